@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the player needs to build, run and test.
+# Does nothing when everything is already there; runs apt-get update once
+# before the first install (a fresh machine's package lists are empty).
+set -euo pipefail
+
+BUILD_PKGS=(cmake g++ pkg-config zlib1g-dev nlohmann-json3-dev libsdl2-dev
+  libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libfreetype-dev
+  xfonts-efont-unicode fonts-vlgothic)
+TEST_PKGS=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  libclang-rt-14-dev xvfb xauth libsndfile1-dev libspng-dev)
+
+want=("${BUILD_PKGS[@]}")
+if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

@@ -1,0 +1,18 @@
+# Layering, bottom to top. Each line is one subsystem library.
+vsk_library(vsk_common   common)
+vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 ZLIB::ZLIB)
+vsk_library(vsk_data     data     vsk_platform)
+vsk_library(vsk_graphics graphics vsk_data)
+vsk_library(vsk_audio    audio    vsk_data)
+vsk_library(vsk_input    input    vsk_platform)
+# The game layers own each other's objects through the runtime; they are
+# linked as one group so that a unit may call any of them.
+vsk_library(vsk_ui       ui       vsk_graphics vsk_audio vsk_input)
+vsk_library(vsk_field    field    vsk_graphics vsk_audio vsk_input)
+vsk_library(vsk_script   script   vsk_graphics vsk_audio vsk_input)
+vsk_library(vsk_battle   battle   vsk_graphics vsk_audio vsk_input)
+vsk_library(vsk_shell    shell    vsk_graphics vsk_audio vsk_input)
+add_library(vsk_game INTERFACE)
+target_link_libraries(vsk_game INTERFACE
+  -Wl,--start-group vsk_shell vsk_ui vsk_field vsk_script vsk_battle -Wl,--end-group
+  vsk_graphics vsk_audio vsk_input vsk_data vsk_platform vsk_common)

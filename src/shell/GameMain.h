@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vsk {
+
+// The program: parses the command line, builds the runtime and runs the
+// game; returns the process exit status.
+int RunPlayer(int argc, char** argv);
+
+}  // namespace vsk
