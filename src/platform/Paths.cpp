@@ -1,0 +1,57 @@
+#include "platform/Paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace vsk {
+
+namespace fs = std::filesystem;
+
+static fs::path Home() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? fs::path(home) : fs::current_path();
+}
+
+fs::path ProgramFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+fs::path ConfigFolder() {
+  if (const char* dir = std::getenv("VSK_RT_CONFIG_DIR"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "vsk_rt";
+  return Home() / ".config" / "vsk_rt";
+}
+
+// Reads XDG_DOCUMENTS_DIR="$HOME/..." from user-dirs.dirs.
+static fs::path DocumentsFromUserDirs() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const fs::path file = (xdg && *xdg ? fs::path(xdg) : Home() / ".config") / "user-dirs.dirs";
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (!value.empty() && value.back() == '"') value.pop_back();
+    if (value.rfind("$HOME", 0) == 0) value = Home().string() + value.substr(5);
+    return value;
+  }
+  return {};
+}
+
+fs::path DocumentsFolder() {
+  std::error_code ec;
+  if (const char* dir = std::getenv("XDG_DOCUMENTS_DIR"); dir && *dir) return dir;
+  if (fs::path p = DocumentsFromUserDirs(); !p.empty() && fs::is_directory(p, ec)) return p;
+  if (fs::path p = Home() / "Documents"; fs::is_directory(p, ec)) return p;
+  return Home();
+}
+
+bool IsReadOnlyFile(const fs::path& path) { return ::access(path.c_str(), W_OK) != 0 && fs::exists(path); }
+
+}  // namespace vsk

@@ -1,0 +1,18 @@
+#pragma once
+// Desktop folder conventions.
+#include <filesystem>
+
+namespace vsk {
+
+// Folder of the program's own file.
+std::filesystem::path ProgramFolder();
+// The player's configuration folder: $VSK_RT_CONFIG_DIR, else
+// $XDG_CONFIG_HOME/vsk_rt, else ~/.config/vsk_rt.
+std::filesystem::path ConfigFolder();
+// The user's documents folder: $XDG_DOCUMENTS_DIR, else what xdg-user-dirs
+// records, else ~/Documents when it exists, else the home folder.
+std::filesystem::path DocumentsFolder();
+// True when the file carries no write permission for us.
+bool IsReadOnlyFile(const std::filesystem::path& path);
+
+}  // namespace vsk
