@@ -1,0 +1,20 @@
+#include "shell/GameRuntime.h"
+
+#include "graphics/FrameHost.h"
+
+namespace vsk {
+
+void ApplyEditorWords(const TCommandLine& cl, TGameFacts& facts) {
+  facts.IsBattleTest = cl.Word(1) == "BattleTest";
+  facts.IsTestPlay = facts.IsBattleTest || cl.Word(1) == "TestPlay";
+  facts.ShowLogo = !facts.IsTestPlay;
+  facts.ShowTitle = cl.Word(2) != "HideTitle";
+  facts.StartWindowed = cl.window.value_or(cl.Word(3) == "Window");
+}
+
+TGameRuntime::TGameRuntime(TCommandLine options, TGameFacts facts, IFrameHost& display)
+    : Options(std::move(options)), Facts(std::move(facts)), Display(display) {}
+
+TGameRuntime::~TGameRuntime() = default;
+
+}  // namespace vsk

@@ -1,0 +1,75 @@
+#pragma once
+// The long-lived objects of one run, in their creation order, and the
+// process facts fixed at start-up. Subsystems reach each other through it.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/CommandLine.h"
+#include "shell/LGD_System.h"
+#include "shell/LS_Base.h"
+
+namespace vsk {
+
+class IFrameHost;
+
+// Facts fixed at start-up.
+struct TGameFacts {
+  std::filesystem::path GameFolder;
+  std::string GameFolderName;
+  bool IsBattleTest = false;
+  bool IsTestPlay = false;
+  bool ShowLogo = true;
+  bool ShowTitle = true;
+  bool ExeReadOnly = false;
+  bool StartWindowed = false;
+  std::string GameTitle = "Sin título";
+};
+
+// The facts that follow from the editor's words 1 to 3 (compared exactly).
+void ApplyEditorWords(const TCommandLine& cl, TGameFacts& facts);
+
+// The battle test's words 4 to 7, parsed and checked by StartBattleTest.
+struct TBattleTestSetup {
+  int32_t troopId = 0;
+  int32_t formation = 0;
+  int32_t condition = 0;
+  int32_t terrainId = 0;
+  bool canEscape = false;
+};
+
+class TGameRuntime {
+ public:
+  TGameRuntime(TCommandLine options, TGameFacts facts, IFrameHost& display);
+  ~TGameRuntime();
+  TGameRuntime(const TGameRuntime&) = delete;
+  TGameRuntime& operator=(const TGameRuntime&) = delete;
+
+  TLcfScene* Scene(int id) const { return (id >= 0 && id < kSceneCount) ? Scenes[size_t(id)].get() : nullptr; }
+
+  TCommandLine Options;
+  TGameFacts Facts;
+  IFrameHost& Display;
+
+  // Game state (owned by the save data once it exists).
+  TLcfgSystem System;
+
+  // The nine scenes, by id; a scene not built yet is empty and does nothing.
+  std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
+
+  // The field scene asks for its frame to be drawn even when late; its Draw
+  // clears the request.
+  bool FieldForceDraw = false;
+
+  TBattleTestSetup BattleTest;
+
+  // Hooks to subsystems that plug in as they are built.
+  std::function<void()> UpdateInput;
+  std::function<bool()> ResetKeyHeld;  // F12 is down
+  std::function<void()> StopAllAudio;
+  std::function<bool(int32_t terrainId)> TerrainExists;
+};
+
+}  // namespace vsk

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/Messages.h"
+#include "graphics/FrameHost.h"
+#include "shell/GameMain.h"
+#include "shell/GameRuntime.h"
+
+namespace vsk {
+namespace {
+
+// A frame host that counts what the loop asks of it and ends the run after
+// a number of waits.
+class FakeHost : public IFrameHost {
+ public:
+  int lag = 0;
+  int waits = 0;
+  int presents = 0;
+  int stopAfter = 100;
+  int Lag() override { return lag; }
+  int MaxLag() const override { return 20; }
+  void Present() override { ++presents; }
+  void WaitFrame() override {
+    if (++waits >= stopAfter) throw EKivrelDrawAbort();
+  }
+  void ResetTiming() override {}
+  TKivrelBoard& Board() override { throw std::logic_error("no board"); }
+};
+
+struct Log {
+  std::vector<std::string> calls;
+};
+
+class ProbeScene : public TLcfScene {
+ public:
+  ProbeScene(TGameRuntime& rt, Log& log, std::string name, int switchTo = -1)
+      : TLcfScene(rt), log_(log), name_(std::move(name)), switchTo_(switchTo) {}
+  void Initialize() override { log_.calls.push_back(name_ + ".init"); }
+  void Update() override {
+    log_.calls.push_back(name_ + ".update@" + std::to_string(Runtime.System.FrameCount));
+    if (switchTo_ >= 0) {
+      Runtime.System.Scene = uint8_t(switchTo_);
+      switchTo_ = -1;
+    }
+  }
+  void Draw() override { log_.calls.push_back(name_ + ".draw"); }
+
+ private:
+  Log& log_;
+  std::string name_;
+  int switchTo_;
+};
+
+struct Fixture {
+  FakeHost host;
+  Log log;
+  TGameRuntime rt{TCommandLine(), TGameFacts(), host};
+  void Run() {
+    try {
+      KivrelDrawMain(rt);
+    } catch (const EKivrelDrawAbort&) {
+    }
+  }
+};
+
+TEST(MainLoop, ResetWaitsTwentyFramesThenEntersTitle) {
+  Fixture f;
+  f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title");
+  f.host.stopAfter = 21;
+  f.Run();
+  ASSERT_EQ(f.log.calls.size(), 3u);
+  EXPECT_EQ(f.log.calls[0], "title.init");
+  EXPECT_EQ(f.log.calls[1], "title.update@1");
+  EXPECT_EQ(f.log.calls[2], "title.draw");
+}
+
+TEST(MainLoop, HeldResetKeyKeepsTheGameOnABlackScreen) {
+  Fixture f;
+  int held = 5;
+  f.rt.ResetKeyHeld = [&] { return held-- > 0; };
+  f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title");
+  f.host.stopAfter = 26;
+  f.Run();
+  EXPECT_EQ(f.host.waits, 26);
+  EXPECT_EQ(f.log.calls.back(), "title.draw");
+  EXPECT_EQ(f.rt.System.FrameCount, 1);
+}
+
+TEST(MainLoop, SceneSwitchUpdatesNewSceneInSameFrameUndrawn) {
+  Fixture f;
+  f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title", kSceneField);
+  f.rt.Scenes[kSceneField] = std::make_unique<ProbeScene>(f.rt, f.log, "field");
+  f.host.stopAfter = 21;
+  f.Run();
+  const std::vector<std::string> expected = {"field.init", "title.init", "title.update@1", "field.update@2",
+                                             "field.draw"};
+  EXPECT_EQ(f.log.calls, expected);
+  EXPECT_EQ(f.rt.System.FrameCount, 2);
+}
+
+TEST(MainLoop, NoDrawWhileLagAtHalfMaxLag) {
+  const struct {
+    int lag;
+    bool forced;
+    int scene;
+    bool drawn;
+  } cases[] = {
+      {9, false, kSceneTitle, true},   {10, false, kSceneTitle, false}, {15, false, kSceneTitle, false},
+      {10, true, kSceneField, true},   {10, true, kSceneTitle, false},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title", c.scene == kSceneField ? 0 : -1);
+    f.rt.Scenes[kSceneField] = std::make_unique<ProbeScene>(f.rt, f.log, "field");
+    f.rt.FieldForceDraw = c.forced;
+    f.host.lag = c.lag;
+    f.host.stopAfter = 21;
+    f.Run();
+    const bool drew = f.log.calls.back().find(".draw") != std::string::npos;
+    EXPECT_EQ(drew, c.drawn) << "lag " << c.lag << " forced " << c.forced;
+    EXPECT_EQ(f.host.presents, 1 + (c.drawn ? 1 : 0));  // reset presents once
+  }
+}
+
+TEST(MainLoop, BattleTestEndsWhenSceneLeavesBattle) {
+  Fixture f;
+  TCommandLine cl;
+  ASSERT_FALSE(ParseCommandLine({"BattleTest", "", "Window", "3", "0", "0", "0"}, cl));
+  f.rt.Options = cl;
+  ApplyEditorWords(cl, f.rt.Facts);
+  f.rt.Scenes[kSceneBattle] = std::make_unique<ProbeScene>(f.rt, f.log, "battle", kSceneField);
+  f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title");
+  f.Run();  // returns by itself
+  EXPECT_EQ(f.rt.BattleTest.troopId, 3);
+  EXPECT_TRUE(f.rt.BattleTest.canEscape);
+  EXPECT_EQ(f.log.calls.back(), "battle.update@1");
+}
+
+TEST(BattleTest, BadWordsRaiseTheTroopMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"BattleTest", "", "Window", "x", "0", "0", "0"},
+      {"BattleTest", "", "Window", "1", "0", "0"},
+      {"BattleTest", "", "Window", "1", "0", "0", "9"},  // terrain 9 does not exist
+      {"BattleTest", "", "Window", "1", "0", "0", "1.5"},
+  };
+  for (const auto& words : cases) {
+    Fixture f;
+    ASSERT_FALSE(ParseCommandLine(words, f.rt.Options));
+    ApplyEditorWords(f.rt.Options, f.rt.Facts);
+    f.rt.TerrainExists = [](int32_t id) { return id <= 2; };
+    try {
+      StartBattleTest(f.rt);
+      ADD_FAILURE() << words[3] << " " << words.size();
+    } catch (const EVskError& e) {
+      EXPECT_EQ(std::string(e.what()), Message(kMsgTroop));
+    }
+  }
+}
+
+TEST(CommandLine, EditorWordsAreComparedExactly) {
+  const struct {
+    std::vector<std::string> args;
+    bool battle, test, title, windowed;
+  } cases[] = {
+      {{}, false, false, true, false},
+      {{"TestPlay", "HideTitle", "Window"}, false, true, false, true},
+      {{"battletest"}, false, false, true, false},
+      {{"BattleTest", "x", "window"}, true, true, true, false},
+      {{"--window", "TestPlay", "ShowTitle", "FullScreen"}, false, true, true, true},
+      {{"--fullscreen", "x", "y", "Window"}, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    TCommandLine cl;
+    ASSERT_FALSE(ParseCommandLine(c.args, cl));
+    TGameFacts f;
+    ApplyEditorWords(cl, f);
+    EXPECT_EQ(f.IsBattleTest, c.battle);
+    EXPECT_EQ(f.IsTestPlay, c.test);
+    EXPECT_EQ(f.ShowLogo, !c.test);
+    EXPECT_EQ(f.ShowTitle, c.title);
+    EXPECT_EQ(f.StartWindowed, c.windowed);
+  }
+}
+
+TEST(CommandLine, OptionsAndErrors) {
+  TCommandLine cl;
+  ASSERT_FALSE(ParseCommandLine({"--game", "g", "--headless", "--frames", "120", "--screenshot", "5:/tmp/a.png",
+                                 "--seed", "7", "--dump", "map", "3", "TestPlay"},
+                                cl));
+  EXPECT_EQ(cl.game, "g");
+  EXPECT_TRUE(cl.headless);
+  EXPECT_EQ(cl.frames, 120);
+  ASSERT_EQ(cl.screenshots.size(), 1u);
+  EXPECT_EQ(cl.screenshots[0].frame, 5);
+  EXPECT_EQ(cl.screenshots[0].file, "/tmp/a.png");
+  EXPECT_EQ(cl.seed, 7u);
+  EXPECT_EQ(cl.dump, "map");
+  EXPECT_EQ(cl.dumpId, 3);
+  EXPECT_EQ(cl.Word(1), "TestPlay");
+  EXPECT_EQ(cl.Word(2), "");
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--screenshot", "5"},
+        {"--screenshot", "0:a.png"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}}) {
+    auto err = ParseCommandLine(bad, cl);
+    ASSERT_TRUE(err.has_value()) << bad[0];
+    EXPECT_NE(err->find("usage:"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vsk
