@@ -1,0 +1,79 @@
+#pragma once
+// The in-memory bitmap that picture readers fill and sheets copy from, and
+// the one entry point that reads a picture file of any supported format.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/VskError.h"
+#include "graphics/KivrelSheet.h"
+
+namespace vsk {
+
+// A picture file or bitmap that cannot be turned into a usable picture.
+class EInvalidGraphic : public EVskError {
+ public:
+  using EVskError::EVskError;
+};
+
+// zlib failed to start, or reported an error while (de)compressing.
+class EZlibError : public EVskError {
+ public:
+  explicit EZlibError(std::string context = {}) : EVskError("Zlib Error", std::move(context)) {}
+};
+
+inline const char kMsgInvalidXyz[] = "Invalid XYZ Image";
+inline const char kMsgInvalidPng[] = "Image PNG invalide";
+inline const char kMsgUnsupportedPng[] = "Image PNG non supportée (PNG 256 couleurs requis)";
+inline const char kMsgInvalidBmp[] = "Image BMP invalide";
+inline const char kMsgInvalidPicture[] = "Image invalide";
+
+// Largest picture any reader accepts, in pixels. Checked before anything is
+// allocated, so a hostile header cannot ask for gigabytes.
+constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
+
+// Device-independent bitmap: 8 bits per pixel (palette indices) or 24 bits
+// per pixel (blue, green, red), top row first, rows `RowBytes()` long with no
+// padding. A bitmap read from a file of another depth keeps that depth and
+// its size but holds no pixels: nothing draws it, and sheets refuse it.
+class TKivrelBitmap {
+ public:
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int BitsPerPixel() const { return bitsPerPixel_; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  bool HasPixels() const { return bitsPerPixel_ == 8 || bitsPerPixel_ == 24; }
+  size_t RowBytes() const { return static_cast<size_t>(width_) * (bitsPerPixel_ == 24 ? 3 : 1); }
+
+  // Sizes the bitmap (zero-filled pixels for 8 and 24 bits). Raises
+  // EInvalidGraphic with `message` when the size is negative or above
+  // kMaxPicturePixels.
+  void SetFormat(int bitsPerPixel, int64_t width, int64_t height, const char* message = kMsgInvalidPicture);
+  void Clear();
+
+  uint8_t* ScanLine(int row) { return data_.data() + row * RowBytes(); }
+  const uint8_t* ScanLine(int row) const { return data_.data() + row * RowBytes(); }
+
+  std::array<TPaletteEntry, 256> Palette{};
+
+ private:
+  std::vector<uint8_t> data_;
+  int width_ = 0;
+  int height_ = 0;
+  int bitsPerPixel_ = 0;
+};
+
+// Checks a picture size before allocating: both dimensions positive (or
+// zero when `allowEmpty`), and the area within kMaxPicturePixels.
+void CheckPictureSize(int64_t width, int64_t height, const char* message, bool allowEmpty = true);
+
+// Reads a picture; its first four bytes choose the reader (PNG signature,
+// "XYZ1", else BMP), never the file name. A result with no pixels of size
+// 0 by 0 raises EInvalidGraphic.
+void LoadImageFile(TKivrelBitmap& bitmap, const std::filesystem::path& fileName);
+// The same over bytes already in memory (built-in pictures).
+void LoadImageBytes(TKivrelBitmap& bitmap, std::vector<uint8_t> bytes);
+
+}  // namespace vsk

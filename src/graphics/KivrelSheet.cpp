@@ -1,0 +1,689 @@
+#include "graphics/KivrelSheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "common/Clamp.h"
+#include "graphics/ImageFile.h"
+#include "graphics/KivrelXyz.h"
+
+namespace vsk {
+
+namespace {
+
+struct TTrigTables {
+  std::array<double, 256> sin{};
+  std::array<double, 256> cos{};
+  TTrigTables() {
+    for (int i = 0; i < 256; ++i) {
+      sin[i] = std::sin(i * M_PI / 128);
+      cos[i] = std::cos(i * M_PI / 128);
+    }
+  }
+};
+
+const TTrigTables& Trig() {
+  static const TTrigTables tables;
+  return tables;
+}
+
+// Halves go to the even neighbour (the default rounding mode).
+double RoundEven(double v) { return std::nearbyint(v); }
+
+int RoundToInt(double v) {
+  v = RoundEven(v);
+  if (!(v > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+int TruncToInt(double v) {
+  if (!(v > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+int64_t TruncToInt64(double v) {
+  constexpr double kLimit = 4.0e18;
+  if (!(v > -kLimit)) return static_cast<int64_t>(-kLimit);
+  if (v > kLimit) return static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(v);
+}
+
+// Tone against a channel's top value: above 100 moves toward it, below 100
+// scales toward 0.
+int ApplyFactor(int v, int factor, int top) {
+  if (factor > 100) return v + (factor - 100) * (top - v) / 100;
+  if (factor < 100) return factor * v / 100;
+  return v;
+}
+
+// Per-channel blend of two RGB565 colours with weights a + b = 257. Each
+// channel sits in its own 16-bit lane of a 64-bit word, so one multiply
+// handles all three without the lanes spilling into each other.
+inline uint64_t Spread(uint16_t c) {
+  return (c & 0x001Fu) | (static_cast<uint64_t>(c & 0x07E0u) << 11) |
+         (static_cast<uint64_t>(c & 0xF800u) << 21);
+}
+
+inline uint16_t Blend(uint16_t src, uint16_t dst, uint32_t a, uint32_t b) {
+  uint64_t x = (Spread(src) * a + Spread(dst) * b) >> 8;
+  return static_cast<uint16_t>((x & 0x1Fu) | ((x >> 11) & 0x07E0u) | ((x >> 21) & 0xF800u));
+}
+
+// The four inner loops (transparent or not, opaque or blended) share this
+// pixel step; the template lets each be compiled without branches on them.
+template <bool kTransparent, bool kBlend>
+inline void PutPixel(uint16_t& dst, uint8_t index, const uint16_t* pal, uint32_t a, uint32_t b) {
+  if (kTransparent && index == 0) return;
+  if (kBlend) {
+    dst = Blend(pal[index], dst, a, b);
+  } else {
+    dst = pal[index];
+  }
+}
+
+struct TOpacity {
+  bool blend;
+  uint32_t a;
+  uint32_t b;
+};
+
+// Opacity outside 0..255 is taken as the nearest end.
+TOpacity OpacityOf(const TKivrelSheet& sheet) {
+  int o = Clamp(sheet.Opacity, 0, 255);
+  uint32_t a = static_cast<uint32_t>(o) + 1;
+  return TOpacity{o < 255, a, 257 - a};
+}
+
+// Calls fn.template operator()<kTransparent, kBlend>() for the sheet's mode.
+template <typename Fn>
+void Dispatch(const TKivrelSheet& sheet, bool blend, Fn&& fn) {
+  if (sheet.Transparent) {
+    if (blend) {
+      fn.template operator()<true, true>();
+    } else {
+      fn.template operator()<true, false>();
+    }
+  } else if (blend) {
+    fn.template operator()<false, true>();
+  } else {
+    fn.template operator()<false, false>();
+  }
+}
+
+// Natural-size clipping: source against its size first, then destination.
+// Returns false when nothing is left.
+struct TClip {
+  int64_t sx, sy, dx, dy, w, h;
+};
+
+bool ClipCopy(TClip& c, int64_t srcW, int64_t srcH, int64_t dstW, int64_t dstH) {
+  if (c.sx < 0) {
+    c.w += c.sx;
+    c.dx -= c.sx;
+    c.sx = 0;
+  }
+  if (c.sx + c.w > srcW) c.w = srcW - c.sx;
+  if (c.sy < 0) {
+    c.h += c.sy;
+    c.dy -= c.sy;
+    c.sy = 0;
+  }
+  if (c.sy + c.h > srcH) c.h = srcH - c.sy;
+  if (c.dx < 0) {
+    c.w += c.dx;
+    c.sx -= c.dx;
+    c.dx = 0;
+  }
+  if (c.dx + c.w > dstW) c.w = dstW - c.dx;
+  if (c.dy < 0) {
+    c.h += c.dy;
+    c.sy -= c.dy;
+    c.dy = 0;
+  }
+  if (c.dy + c.h > dstH) c.h = dstH - c.dy;
+  return c.w > 0 && c.h > 0;
+}
+
+// Proportional clipping of one axis: [start, start + len) against
+// [0, limit), with the other side's span scaled to match.
+void ClipProportional(int64_t& start, int64_t& len, int64_t limit, int64_t& otherStart, int64_t& otherLen) {
+  if (len <= 0) return;
+  if (start < 0) {
+    int64_t newLen = len + start;
+    if (newLen > 0) {
+      int64_t scaled = otherLen * newLen / len;
+      otherStart -= start * otherLen / len;
+      otherLen = scaled;
+    }
+    len = newLen;
+    start = 0;
+    if (len <= 0) return;
+  }
+  if (start + len > limit) {
+    int64_t newLen = limit - start;
+    otherLen = std::max<int64_t>(1, otherLen * newLen / len);
+    len = newLen;
+  }
+}
+
+}  // namespace
+
+double Sin256(int angle) { return Trig().sin[static_cast<uint8_t>(angle)]; }
+double Cos256(int angle) { return Trig().cos[static_cast<uint8_t>(angle)]; }
+
+// ---------------------------------------------------------------------------
+// TKivrelColorControl
+
+void TKivrelColorControl::SetTone(int red, int green, int blue, int gray, bool update) {
+  if (red == Red && green == Green && blue == Blue && gray == Gray) return;
+  Red = red;
+  Green = green;
+  Blue = blue;
+  Gray = gray;
+  Changed(update);
+}
+
+void TKivrelColorControl::SetFlash(int flashRed, int flashGreen, int flashBlue, int flashLevel, bool update) {
+  if (flashRed == FlashRed && flashGreen == FlashGreen && flashBlue == FlashBlue && flashLevel == FlashLevel) {
+    return;
+  }
+  FlashRed = flashRed;
+  FlashGreen = flashGreen;
+  FlashBlue = flashBlue;
+  FlashLevel = flashLevel;
+  Changed(update);
+}
+
+void TKivrelColorControl::SetColor(int red, int green, int blue, int gray, int flashRed, int flashGreen,
+                                   int flashBlue, int flashLevel, bool update) {
+  if (red == Red && green == Green && blue == Blue && gray == Gray && flashRed == FlashRed &&
+      flashGreen == FlashGreen && flashBlue == FlashBlue && flashLevel == FlashLevel) {
+    return;
+  }
+  Red = red;
+  Green = green;
+  Blue = blue;
+  Gray = gray;
+  FlashRed = flashRed;
+  FlashGreen = flashGreen;
+  FlashBlue = flashBlue;
+  FlashLevel = flashLevel;
+  Changed(update);
+}
+
+void TKivrelColorControl::Changed(bool update) {
+  if (update && owner_) owner_->UpdatePalette();
+}
+
+// ---------------------------------------------------------------------------
+// TKivrelSheet
+
+TKivrelSheet::TKivrelSheet() {}
+
+void TKivrelSheet::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  CheckPictureSize(width, height, kMsgInvalidPicture);
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<size_t>(width) * height, 0);
+}
+
+void TKivrelSheet::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  Palette.fill(TPaletteEntry{});
+  HiColorPalette.fill(0);
+}
+
+void TKivrelSheet::FreeImage() {
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  width_ = 0;
+  height_ = 0;
+}
+
+void TKivrelSheet::UpdatePalette() {
+  const int redFactor = Clamp(Color.Red + ScreenColor.Red - 100, 0, 200);
+  const int greenFactor = Clamp(Color.Green + ScreenColor.Green - 100, 0, 200);
+  const int blueFactor = Clamp(Color.Blue + ScreenColor.Blue - 100, 0, 200);
+  const int gray = Clamp(Color.Gray + ScreenColor.Gray - 100, 0, 200);
+  const int b = Brightness;
+  for (int i = 0; i < 256; ++i) {
+    int r = Palette[i].Red >> 3;
+    int g = Palette[i].Green >> 2;
+    int bl = Palette[i].Blue >> 3;
+    if (gray < 100) {
+      int l = (3 * r + 3 * g + bl) / 10;
+      r = (l * (100 - gray) + gray * r) / 100;
+      g = ((100 - gray) * 2 * l + gray * g) / 100;
+      bl = (l * (100 - gray) + gray * bl) / 100;
+    } else if (gray > 100) {
+      int l = (3 * r + 3 * g + bl) / 10;
+      int h = 200 - gray;
+      int lo = gray - 100;
+      r = Clamp((h * r + lo * (3 * r - 2 * l)) / 100, 0, 31);
+      g = Clamp((h * g + lo * (3 * g - 4 * l)) / 100, 0, 63);
+      bl = Clamp((h * bl + lo * (3 * bl - 2 * l)) / 100, 0, 31);
+    }
+    r = ApplyFactor(r, redFactor, 31);
+    g = ApplyFactor(g, greenFactor, 63);
+    bl = ApplyFactor(bl, blueFactor, 31);
+    for (const TKivrelColorControl* c : {&Color, &ScreenColor}) {
+      const int v = c->FlashLevel;
+      if (v <= 0) continue;
+      r = (v * c->FlashRed + (32 - v) * r) / 32;
+      g = (v * 2 * c->FlashGreen + (32 - v) * g) / 32;
+      bl = (v * c->FlashBlue + (32 - v) * bl) / 32;
+    }
+    r = ApplyFactor(r, b, 31);
+    g = ApplyFactor(g, b, 63);
+    bl = ApplyFactor(bl, b, 31);
+    // Out-of-range flash or brightness values would otherwise spill one
+    // channel into its neighbour.
+    r = Clamp(r, 0, 31);
+    g = Clamp(g, 0, 63);
+    bl = Clamp(bl, 0, 31);
+    HiColorPalette[i] = static_cast<uint16_t>(r * 2048 + g * 32 + bl);
+  }
+}
+
+void TKivrelSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 255) return;
+  Palette[index] = TPaletteEntry{red, green, blue, 0};
+}
+
+void TKivrelSheet::ShiftHue(int degrees) {
+  if (degrees != 0) {
+    for (int i = 1; i < 256; ++i) {
+      TPaletteEntry& p = Palette[i];
+      const int r = p.Red, g = p.Green, b = p.Blue;
+      const int mx = std::max({r, g, b});
+      const int mn = std::min({r, g, b});
+      const int v = mx;
+      const int s = mx == 0 ? 0 : (mx - mn) * 255 / mx;
+      double h = 0;
+      if (s != 0) {
+        const double span = mx - mn;
+        if (r == mx) {
+          h = ((g - b) / span) * 60;
+        } else if (g == mx) {
+          h = ((b - r) / span + 2) * 60;
+        } else {
+          h = ((r - g) / span + 4) * 60;
+        }
+        if (h < 0) h += 360;
+      }
+      const int hue = RoundToInt(degrees + h) % 360;
+      double out[3];
+      if (s == 0) {
+        out[0] = out[1] = out[2] = v;
+      } else {
+        const double e = hue / 60.0;
+        const int sector = static_cast<int>(e);
+        const double f = e - sector;
+        const double d = static_cast<double>(s) * v / 255;
+        const double m = RoundEven(f * d);
+        const double c = v - d;
+        switch (sector) {
+          case 0: out[0] = v; out[1] = c + m; out[2] = c; break;
+          case 1: out[0] = v - m; out[1] = v; out[2] = c; break;
+          case 2: out[0] = c; out[1] = v; out[2] = c + m; break;
+          case 3: out[0] = c; out[1] = v - m; out[2] = v; break;
+          case 4: out[0] = c + m; out[1] = c; out[2] = v; break;
+          case 5: out[0] = v; out[1] = c; out[2] = v - m; break;
+          default: out[0] = out[1] = out[2] = v; break;
+        }
+      }
+      // A negative shift can land just outside a channel's range.
+      auto channel = [](double x) { return static_cast<uint8_t>(Clamp(RoundToInt(x), 0, 255)); };
+      p = TPaletteEntry{channel(out[0]), channel(out[1]), channel(out[2]), 0};
+    }
+  }
+  UpdatePalette();
+}
+
+void TKivrelSheet::LoadFromBitmap(const TKivrelBitmap& bitmap, int originX, int originY) {
+  if (bitmap.BitsPerPixel() != 8) throw EInvalidGraphic(kMsgInvalidPicture, "not a 256-colour picture");
+  if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
+  originX = std::max(originX, 0);
+  originY = std::max(originY, 0);
+  const int cols = std::min(bitmap.Width() - originX, width_);
+  const int rows = std::min(bitmap.Height() - originY, height_);
+  for (int y = 0; y < rows && cols > 0; ++y) {
+    std::memcpy(ScanLine(y), bitmap.ScanLine(originY + y) + originX, static_cast<size_t>(cols));
+  }
+  for (int i = 0; i < 256; ++i) {
+    Palette[i] = bitmap.Palette[i];
+    Palette[i].Flags = 0;
+  }
+  UpdatePalette();
+}
+
+template <typename LoadFn>
+void TKivrelSheet::LoadGuarded(bool raiseErrors, LoadFn load) {
+  Clear();
+  try {
+    load();
+  } catch (const EVskError&) {
+    // A picture that failed halfway must not show: back to the cleared sheet.
+    Clear();
+    if (raiseErrors) throw;
+  }
+}
+
+void TKivrelSheet::LoadFromFile(const std::filesystem::path& fileName, int originX, int originY,
+                                bool raiseErrors) {
+  LoadGuarded(raiseErrors, [&] {
+    if (fileName.empty()) return;
+    TKivrelBitmap bitmap;
+    LoadImageFile(bitmap, fileName);
+    LoadFromBitmap(bitmap, originX, originY);
+  });
+}
+
+void TKivrelSheet::LoadFromResource(const std::vector<uint8_t>& bytes, bool raiseErrors) {
+  LoadGuarded(raiseErrors, [&] {
+    TKivrelBitmap bitmap;
+    LoadImageBytes(bitmap, bytes);
+    LoadFromBitmap(bitmap);
+  });
+}
+
+void TKivrelSheet::LoadFromXyzResource(const std::vector<uint8_t>& bytes, bool raiseErrors) {
+  LoadGuarded(raiseErrors, [&] {
+    TKivrelBitmap bitmap;
+    TMemoryStream stream(bytes);
+    ReadXyz(bitmap, stream);
+    LoadFromBitmap(bitmap);
+  });
+}
+
+void TKivrelSheet::Mirror() {
+  for (int y = 0; y < height_; ++y) std::reverse(ScanLine(y), ScanLine(y) + width_);
+}
+
+bool TKivrelSheet::SameRegion(const TRect& a, const TRect& b) const {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  if (a.Width() <= 0 || a.Height() <= 0) return true;
+  for (int y = 0; y < a.Height(); ++y) {
+    if (std::memcmp(ScanLine(a.Top + y) + a.Left, ScanLine(b.Top + y) + b.Left,
+                    static_cast<size_t>(a.Width())) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TKivrelSheet::IsEmptyRegion(const TRect& r) const {
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* row = ScanLine(y);
+    for (int x = r.Left; x < r.Right; ++x) {
+      if (row[x] != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool TKivrelSheet::IsSolidRegion(const TRect& r) const {
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* row = ScanLine(y);
+    for (int x = r.Left; x < r.Right; ++x) {
+      if (row[x] == 0) return false;
+    }
+  }
+  return true;
+}
+
+void TKivrelSheet::FillRect(const TRect& r, uint8_t index) {
+  const int left = std::max(r.Left, 0), right = std::min(r.Right, width_);
+  const int top = std::max(r.Top, 0), bottom = std::min(r.Bottom, height_);
+  if (left >= right) return;
+  for (int y = top; y < bottom; ++y) std::memset(ScanLine(y) + left, index, static_cast<size_t>(right - left));
+}
+
+void TKivrelSheet::Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, source.width_, source.height_, width_, height_)) return;
+  const bool transparent = source.Transparent;
+  for (int64_t j = 0; j < c.h; ++j) {
+    const uint8_t* src = source.ScanLine(static_cast<int>(c.sy + j)) + c.sx;
+    uint8_t* dst = ScanLine(static_cast<int>(c.dy + j)) + c.dx;
+    // Element by element, left to right: a copy onto an overlapping part of
+    // the same row repeats the pixels, which panorama edges rely on.
+    for (int64_t i = 0; i < c.w; ++i) {
+      const uint8_t v = src[i];
+      if (transparent && v == 0) continue;
+      dst[i] = v;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TKivrelBoard
+
+void TKivrelBoard::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != width_ || height != height_) {
+    CheckPictureSize(width, height, kMsgInvalidPicture);
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    width_ = width;
+    height_ = height;
+    pixels_.resize(static_cast<size_t>(width) * height);
+  }
+  Clear();
+}
+
+void TKivrelBoard::Clear() { std::fill(pixels_.begin(), pixels_.end(), 0); }
+
+void TKivrelBoard::FillRect(const TRect& r, uint8_t red, uint8_t green, uint8_t blue) {
+  auto adjust = [b = Brightness](int ch) {
+    if (b < 100) ch = b * ch / 100;
+    if (b > 100) ch = ch + (b - 100) * (255 - ch) / 100;
+    return Clamp(ch, 0, 255);
+  };
+  const uint16_t c = static_cast<uint16_t>((adjust(red) >> 3) * 2048 + (adjust(green) >> 2) * 32 + (adjust(blue) >> 3));
+  const int left = std::max(r.Left, 0), right = std::min(r.Right, width_);
+  const int top = std::max(r.Top, 0), bottom = std::min(r.Bottom, height_);
+  if (left >= right) return;
+  for (int y = top; y < bottom; ++y) std::fill(ScanLine(y) + left, ScanLine(y) + right, c);
+}
+
+void TKivrelBoard::CopyFrom(int x, int y, const TKivrelBoard& source, const TRect& sourceRect) {
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, source.width_, source.height_, width_, height_)) return;
+  const size_t bytes = static_cast<size_t>(c.w) * sizeof(uint16_t);
+  // Copying within one board downwards must start from the bottom row.
+  const bool backwards = &source == this && c.dy > c.sy;
+  for (int64_t n = 0; n < c.h; ++n) {
+    const int64_t j = backwards ? c.h - 1 - n : n;
+    std::memmove(ScanLine(static_cast<int>(c.dy + j)) + c.dx, source.ScanLine(static_cast<int>(c.sy + j)) + c.sx,
+                 bytes);
+  }
+}
+
+void TKivrelBoard::PrepareSheet(TKivrelSheet& sheet) const {
+  if (sheet.Brightness != Brightness) {
+    sheet.Brightness = Brightness;
+    sheet.UpdatePalette();
+  }
+}
+
+void TKivrelBoard::Draw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRect) {
+  PrepareSheet(sheet);
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, sheet.Width(), sheet.Height(), width_, height_)) return;
+  const TOpacity op = OpacityOf(sheet);
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
+    for (int64_t j = 0; j < c.h; ++j) {
+      const uint8_t* src = sheet.ScanLine(static_cast<int>(c.sy + j)) + c.sx;
+      uint16_t* dst = ScanLine(static_cast<int>(c.dy + j)) + c.dx;
+      for (int64_t i = 0; i < c.w; ++i) PutPixel<kTransparent, kBlend>(dst[i], src[i], pal, op.a, op.b);
+    }
+  });
+}
+
+void TKivrelBoard::StretchDraw(const TRect& dest, TKivrelSheet& sheet, const TRect& sourceRect) {
+  if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height()) {
+    Draw(dest.Left, dest.Top, sheet, sourceRect);
+    return;
+  }
+  PrepareSheet(sheet);
+  const int64_t sw = sourceRect.Width(), sh = sourceRect.Height();
+  const int64_t dw = dest.Width(), dh = dest.Height();
+  // Empty rectangles would divide by zero in the maps below.
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  int64_t csx = sourceRect.Left, csw = sw, cdx = dest.Left, cdw = dw;
+  int64_t csy = sourceRect.Top, csh = sh, cdy = dest.Top, cdh = dh;
+  ClipProportional(csx, csw, sheet.Width(), cdx, cdw);
+  ClipProportional(csy, csh, sheet.Height(), cdy, cdh);
+  ClipProportional(cdx, cdw, width_, csx, csw);
+  ClipProportional(cdy, cdh, height_, csy, csh);
+  if (cdw <= 0 || cdh <= 0 || csw < 0 || csh == 0) return;
+  // Stay on the board whatever the proportions did.
+  const int64_t x0 = std::max<int64_t>(cdx, 0), x1 = std::min<int64_t>(cdx + cdw, width_);
+  const int64_t y0 = std::max<int64_t>(cdy, 0), y1 = std::min<int64_t>(cdy + cdh, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  // Maps are taken from the rectangles as passed, so a partly visible
+  // picture samples exactly like the visible part of the whole; clamped to
+  // the part of the source rectangle that lies on the sheet.
+  const int64_t loX = std::max<int64_t>(sourceRect.Left, 0);
+  const int64_t hiX = std::min<int64_t>(sourceRect.Right, sheet.Width()) - 1;
+  const int64_t loY = std::max<int64_t>(sourceRect.Top, 0);
+  const int64_t hiY = std::min<int64_t>(sourceRect.Bottom, sheet.Height()) - 1;
+  if (loX > hiX || loY > hiY) return;
+  std::vector<int> colMap(static_cast<size_t>(x1 - x0));
+  for (int64_t x = x0; x < x1; ++x) {
+    colMap[x - x0] = static_cast<int>(Clamp<int64_t>(sourceRect.Left + (x - dest.Left) * sw / dw, loX, hiX));
+  }
+  const TOpacity op = OpacityOf(sheet);
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
+    for (int64_t y = y0; y < y1; ++y) {
+      const int64_t sy = Clamp<int64_t>(sourceRect.Top + (y - dest.Top) * sh / dh, loY, hiY);
+      const uint8_t* src = sheet.ScanLine(static_cast<int>(sy));
+      uint16_t* dst = ScanLine(static_cast<int>(y)) + x0;
+      const int* map = colMap.data();
+      for (int64_t i = 0; i < x1 - x0; ++i) PutPixel<kTransparent, kBlend>(dst[i], src[map[i]], pal, op.a, op.b);
+    }
+  });
+}
+
+void TKivrelBoard::ZoomDraw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRect, double halfWidth,
+                            double halfHeight, double zoom) {
+  if (zoom == 1.0) {
+    Draw(RoundToInt(x - halfWidth), RoundToInt(y - halfHeight), sheet, sourceRect);
+    return;
+  }
+  const TRect dest{RoundToInt(x - zoom * halfWidth), RoundToInt(y - zoom * halfHeight),
+                   RoundToInt(x + zoom * halfWidth), RoundToInt(y + zoom * halfHeight)};
+  StretchDraw(dest, sheet, sourceRect);
+}
+
+void TKivrelBoard::RotateDraw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRect, int originX,
+                              int originY, uint8_t angle, double zoom) {
+  if (!(zoom > 0)) return;
+  PrepareSheet(sheet);
+  const double s = Sin256(angle), c = Cos256(angle);
+  const double w = sourceRect.Width(), h = sourceRect.Height();
+  const int x0 = TruncToInt(x - zoom * (originX * c - originY * s));
+  const int y0 = TruncToInt(y - zoom * (originX * s + originY * c));
+  const int x1 = TruncToInt(x0 + zoom * w * c), y1 = TruncToInt(y0 + zoom * w * s);
+  const int x2 = TruncToInt(x0 - zoom * h * s), y2 = TruncToInt(y0 + zoom * h * c);
+  const int x3 = TruncToInt(x2 + zoom * w * c), y3 = TruncToInt(y2 + zoom * w * s);
+  const int left = std::max(0, std::min({x0, x1, x2, x3}));
+  const int right = std::min(width_, std::max({x0, x1, x2, x3}));
+  const int top = std::max(0, std::min({y0, y1, y2, y3}));
+  const int bottom = std::min(height_, std::max({y0, y1, y2, y3}));
+  if (left >= right || top >= bottom) return;
+  // The source rectangle may reach past the sheet; only pixels on both are read.
+  const int64_t sl = std::max(sourceRect.Left, 0), sr = std::min(sourceRect.Right, sheet.Width());
+  const int64_t st = std::max(sourceRect.Top, 0), sb = std::min(sourceRect.Bottom, sheet.Height());
+  if (sl >= sr || st >= sb) return;
+  const int64_t du = TruncToInt64(c * 65536 / zoom);
+  const int64_t dv = TruncToInt64(-s * 65536 / zoom);
+  const TOpacity op = OpacityOf(sheet);
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
+    for (int row = top; row < bottom; ++row) {
+      const double rx = left - x, ry = row - y;
+      int64_t u = TruncToInt64(((rx * c + ry * s) / zoom + originX + sourceRect.Left) * 65536);
+      int64_t v = TruncToInt64(((-rx * s + ry * c) / zoom + originY + sourceRect.Top) * 65536);
+      uint16_t* dst = ScanLine(row);
+      for (int col = left; col < right; ++col, u += du, v += dv) {
+        // High halves read as unsigned 16-bit: negative positions fall outside.
+        const int64_t su = (u >> 16) & 0xFFFF, sv = (v >> 16) & 0xFFFF;
+        if (su < sl || su >= sr || sv < st || sv >= sb) continue;
+        PutPixel<kTransparent, kBlend>(dst[col], sheet.ScanLine(static_cast<int>(sv))[su], pal, op.a, op.b);
+      }
+    }
+  });
+}
+
+void TKivrelBoard::WaveDraw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRect, double halfWidth,
+                            double halfHeight, int amplitude, int period, uint8_t phase, double zoom) {
+  PrepareSheet(sheet);
+  const int64_t rw = sourceRect.Width(), rh = sourceRect.Height();
+  const int64_t left = x - int64_t{TruncToInt(halfWidth * zoom)};
+  const int64_t top = y - int64_t{TruncToInt(zoom * halfHeight)};
+  const int64_t right = x + int64_t{TruncToInt(halfWidth * zoom)};
+  const int64_t bottom = y + int64_t{TruncToInt(zoom * halfHeight)};
+  const int64_t destHeight = TruncToInt(zoom * rh);
+  // Rows are clipped in proportion; columns are mapped over [left, right)
+  // and skipped one by one where they leave the board.
+  int64_t cst = sourceRect.Top, csh = rh, ctop = top, cdh = bottom - top;
+  ClipProportional(cst, csh, sheet.Height(), ctop, cdh);
+  ClipProportional(ctop, cdh, height_, cst, csh);
+  if (csh <= 0 || cdh <= 0 || left >= right || top >= bottom || period <= 0) return;
+  // The shift divides by the destination height; an empty one draws nothing.
+  if (destHeight <= 0 || rw <= 0 || rh <= 0) return;
+  ctop = std::max<int64_t>(ctop, 0);
+  cdh = std::min<int64_t>(cdh, height_ - ctop);
+  if (cdh <= 0) return;
+  const int64_t span = right - left;
+  const TOpacity op = OpacityOf(sheet);
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  const int64_t sheetW = sheet.Width();
+  Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
+    for (int64_t j = 0; j < cdh; ++j) {
+      const int64_t rowOffset =
+          std::min<int64_t>(csh - 1, rh * (j + ctop - top) / (bottom - top) + sourceRect.Top - cst);
+      const int64_t sy = cst + rowOffset;
+      if (sy < 0 || sy >= sheet.Height()) continue;
+      const int index = static_cast<int>((phase + csh * j * 256 / destHeight / period) % 256);
+      const int64_t shift = TruncToInt(zoom * (amplitude * Sin256(index)));
+      const uint8_t* src = sheet.ScanLine(static_cast<int>(sy));
+      uint16_t* dst = ScanLine(static_cast<int>(ctop + j));
+      const int64_t base = left + shift;
+      const int64_t i0 = std::max<int64_t>(0, -base);
+      const int64_t i1 = std::min<int64_t>(span, width_ - base);
+      if (i0 >= i1) continue;
+      // Column map rw * i div span, stepped without a division per pixel.
+      int64_t q = rw * i0 / span, rem = rw * i0 % span;
+      const int64_t stepQ = rw / span, stepRem = rw % span;
+      for (int64_t i = i0; i < i1; ++i) {
+        const int64_t sx = sourceRect.Left + std::min<int64_t>(rw - 1, q);
+        // The source rectangle is not clipped sideways: columns off the
+        // sheet are skipped.
+        if (sx >= 0 && sx < sheetW) PutPixel<kTransparent, kBlend>(dst[base + i], src[sx], pal, op.a, op.b);
+        q += stepQ;
+        rem += stepRem;
+        if (rem >= span) {
+          ++q;
+          rem -= span;
+        }
+      }
+    }
+  });
+}
+
+}  // namespace vsk
