@@ -1,0 +1,44 @@
+#pragma once
+// How game code turns a resource name from the data files into a file.
+//
+// The lookup itself lives in the shell (TRuntimeData); pictures, music and
+// sounds reach it through this interface so that lower layers need not know
+// the shell, and tests can hand them a locator of their own.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vsk {
+
+using TExtensionList = std::vector<std::string>;
+
+// Extension lists, tried in this order.
+inline const TExtensionList kPictureExtensions = {"bmp", "png", "xyz"};
+inline const TExtensionList kMusicExtensions = {"mid", "wav", "mp3"};
+inline const TExtensionList kSoundExtensions = {"wav"};
+inline const TExtensionList kMovieExtensions = {"avi", "mpg"};
+
+struct TResourceFile {
+  // The file found; empty when the name is empty or was not found. A name
+  // that is not found is never opened as it stands: it would be relative to
+  // the working folder, which is neither the game nor the package.
+  std::filesystem::path path;
+  std::string name;  // the name as the data gave it
+
+  bool Found() const { return !path.empty(); }
+};
+
+class IResourceLocator {
+ public:
+  virtual ~IResourceLocator() = default;
+  // Looks in `subFolder` of the game folder, then of the run-time package,
+  // with each extension in order.
+  virtual TResourceFile FindResourceFile(const std::string& name, const std::string& subFolder,
+                                         const TExtensionList& extensions) const = 0;
+  // --no-rtp: a resource that cannot be found is replaced (an empty sheet,
+  // silence) instead of failing; ReportMissing tells the user once per name.
+  virtual bool NoRuntimePackage() const = 0;
+  virtual void ReportMissing(const std::string& subFolder, const std::string& name) const = 0;
+};
+
+}  // namespace vsk

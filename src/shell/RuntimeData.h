@@ -1,0 +1,80 @@
+#pragma once
+// Where the game's resources come from: the game folder, the shared run-time
+// package, the full-package flag, the user's documents folder.
+//
+// Names from data files and saves are made safe before anything touches the
+// file system: a name is split on "\" and "/"; an absolute name, a drive
+// prefix, a NUL byte, an empty, "." or ".." component, or an over-long name
+// is never looked up (it is not found). The rest resolves ignoring case
+// inside its sub-folder of the game folder or of the package, and nowhere
+// else.
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/ResourceLocator.h"
+
+namespace vsk {
+
+// Registry key and value that name the run-time package; kept in the
+// player's settings file under the same names.
+inline const char kRuntimePackageKey[] = "Software\\Talmoray\\VSK2003";
+inline const char kRuntimePackageValue[] = "RuntimePackagePath";
+
+struct TRuntimeDataOptions {
+  std::filesystem::path gameFolder;
+  std::string rtpOverride;              // --rtp DIR: used instead of the setting
+  bool noRtp = false;                   // --no-rtp
+  std::filesystem::path settingsFile;   // empty: SettingsFilePath()
+  std::filesystem::path documentsFolder;  // empty: the desktop's documents folder
+  std::ostream* report = nullptr;       // where --no-rtp reports; null: stderr
+};
+
+class TRuntimeData : public IResourceLocator {
+ public:
+  explicit TRuntimeData(TRuntimeDataOptions options);
+
+  const std::filesystem::path& GameFolder() const { return options_.gameFolder; }
+
+  // Read afresh at every call: --rtp, else the setting, else a folder "RTP"
+  // in the game folder (which is then written to the setting). Empty when
+  // none is known, or with --no-rtp.
+  std::filesystem::path RuntimePackageFolder() const;
+  // "FullPackageFlag" of section "VSK_RT" in the game's "VSK_RT.ini": set
+  // when it reads as a non-zero integer.
+  bool IsFullPackage() const;
+  // The start-up check: the game may start without a package only when it
+  // carries everything itself, or when --no-rtp asks for it.
+  bool CanStart() const;
+  // The user's documents folder (the save fallback when the game folder is
+  // read-only).
+  std::filesystem::path PersonalFolder() const;
+
+  TResourceFile FindResourceFile(const std::string& name, const std::string& subFolder,
+                                 const TExtensionList& extensions) const override;
+  // The file `name` resolves to inside `subFolder` of `root` (the game folder
+  // or the package), or empty.
+  std::filesystem::path FindInFolder(const std::filesystem::path& root, const std::string& name,
+                                     const std::string& subFolder, const TExtensionList& extensions) const;
+
+  bool NoRuntimePackage() const override { return options_.noRtp; }
+  void ReportMissing(const std::string& subFolder, const std::string& name) const override;
+
+ private:
+  std::filesystem::path SettingsFile() const;
+  TRuntimeDataOptions options_;
+  mutable std::set<std::string> reported_;
+};
+
+// The components of a name from a data file, or none when it may not be
+// looked up.
+std::optional<std::vector<std::string>> SafeNameComponents(const std::string& name);
+
+// True when the file starts with "RIFF"; false when it does not or cannot
+// be read.
+bool IsRiffFile(const std::filesystem::path& path);
+
+}  // namespace vsk
