@@ -1,0 +1,18 @@
+// Where each picture goes in the game folder.
+#include "Art.h"
+
+namespace demo {
+
+std::vector<TPicture> AllPictures() {
+  std::vector<TPicture> out;
+  auto add = [&](const char* folder, const char* name, TCanvas c) { out.push_back({folder, name, std::move(c)}); };
+  add("System", "Lantern", DrawSystem());
+  add("System2", "Lantern2", DrawSystem2());
+  add("Title", "Elmbrook", DrawTitle());
+  add("GameOver", "Grave", DrawGameOver());
+  add("Panorama", "HillSky", DrawPanorama());
+  add("Backdrop", "Meadow", DrawBackdrop());
+  return out;
+}
+
+}  // namespace demo

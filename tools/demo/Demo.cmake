@@ -1,0 +1,13 @@
+# The bundled demo game: vsk_demo draws, composes and lays it out in code and
+# writes it to build/demo, which ./play runs when no game folder is given.
+file(GLOB _demo_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo/*.cpp)
+add_executable(vsk_demo ${_demo_src})
+target_link_libraries(vsk_demo PRIVATE vsk_graphics vsk_data)
+set(VSK_DEMO_DIR ${CMAKE_BINARY_DIR}/demo CACHE INTERNAL "folder of the bundled demo game")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/demo.stamp
+  COMMAND vsk_demo ${VSK_DEMO_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo.stamp
+  DEPENDS vsk_demo
+  COMMENT "Writing the demo game to ${VSK_DEMO_DIR}")
+add_custom_target(demo_game ALL DEPENDS ${CMAKE_BINARY_DIR}/demo.stamp)

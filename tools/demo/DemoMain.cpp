@@ -1,0 +1,33 @@
+// vsk_demo OUTPUT_DIR: writes the bundled demo game, "Lanterns of Elmbrook",
+// into OUTPUT_DIR. Everything is drawn, composed and laid out in code, and
+// the same program always writes the same bytes.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "Art.h"
+#include "DemoWriter.h"
+#include "Music.h"
+#include "Sounds.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR\n");
+    return 2;
+  }
+  try {
+    demo::TDemoWriter out(argv[1]);
+    out.Text("VSK_RT.ini", "[VSK_RT]\r\nGameTitle=" + std::string(demo::kGameTitle) + "\r\nFullPackageFlag=1\r\n");
+    for (const auto& p : demo::AllPictures()) out.Picture(p.folder, p.name, p.canvas);
+    out.Bytes("Music/Lanterns.mid", demo::ComposeTitleTheme());
+    out.Bytes("Music/Elmbrook.mid", demo::ComposeTownTheme());
+    out.Bytes("Music/Skirmish.mid", demo::ComposeBattleTheme());
+    for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + s.name + ".wav", s.bytes);
+    std::printf("vsk_demo: %d files in %s\n", out.Count(), argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vsk_demo: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
