@@ -1,6 +1,9 @@
 # Layering, bottom to top. Each line is one subsystem library.
+if(NOT TARGET PkgConfig::FREETYPE)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+endif()
 vsk_library(vsk_common   common)
-vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 ZLIB::ZLIB)
+vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE ZLIB::ZLIB)
 vsk_library(vsk_data     data     vsk_platform)
 vsk_library(vsk_graphics graphics vsk_data)
 vsk_library(vsk_audio    audio    vsk_data)

@@ -1,0 +1,108 @@
+#include "platform/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/Settings.h"
+#include "platform/TextCodec.h"
+
+namespace vsk {
+
+TFontFiles TFontFiles::FromSettings() {
+  TFontFiles files;
+  TSettingsStore s;
+  s.LoadFromFile(SettingsFilePath());
+  if (auto v = s.Get("Font", "Terminal"); v && !v->empty()) files.Terminal = *v;
+  if (auto v = s.Get("Font", "ZNG4000"); v && !v->empty()) files.Zng4000 = *v;
+  return files;
+}
+
+struct TFontRenderer::TImpl {
+  FT_Library library = nullptr;
+  FT_Face faces[2] = {nullptr, nullptr};  // 0 "Terminal", 1 "ZNG4000"
+  int ascent[2] = {10, 10};
+  int current = 0;
+
+  ~TImpl() {
+    for (FT_Face f : faces)
+      if (f) FT_Done_Face(f);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  void Open(int slot, const std::filesystem::path& file) {
+    if (!library || file.empty()) return;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0) return;
+    bool sized = false;
+    if (face->num_fixed_sizes > 0) {
+      // A bitmap font: take the strike nearest to 12 pixels.
+      int best = 0;
+      for (int i = 1; i < face->num_fixed_sizes; ++i)
+        if (std::abs(face->available_sizes[i].height - 12) < std::abs(face->available_sizes[best].height - 12))
+          best = i;
+      sized = FT_Select_Size(face, best) == 0;
+    }
+    if (!sized && FT_IS_SCALABLE(face)) sized = FT_Set_Pixel_Sizes(face, 0, 12) == 0;
+    if (!sized) {
+      FT_Done_Face(face);
+      return;
+    }
+    faces[slot] = face;
+    const int asc = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    const int desc = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+    // Put the baseline so that ascent and descent share the 12 rows; a face
+    // taller than the cell loses the bottom of its descenders.
+    ascent[slot] = asc + desc <= 12 ? asc + (12 - asc - desc) / 2 : (asc < 11 ? asc : 11);
+  }
+
+  bool Render(int slot, char32_t code, TGlyphCell& cell) {
+    FT_Face face = faces[slot];
+    if (!face) return false;
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0) return false;
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    const int x0 = g->bitmap_left;
+    const int y0 = ascent[slot] - g->bitmap_top;
+    for (unsigned row = 0; row < bm.rows; ++row) {
+      const unsigned char* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+      for (unsigned col = 0; col < bm.width; ++col) {
+        bool on;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+          on = (line[col >> 3] >> (7 - (col & 7))) & 1;
+        else
+          on = line[col] >= 128;
+        if (on) cell.Set(x0 + static_cast<int>(col), y0 + static_cast<int>(row));
+      }
+    }
+    return true;
+  }
+};
+
+TFontRenderer::TFontRenderer(const TTextCodec& codec, const TFontFiles& files)
+    : impl_(std::make_unique<TImpl>()), codec_(codec) {
+  if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
+  impl_->Open(0, files.Terminal);
+  impl_->Open(1, files.Zng4000);
+}
+
+TFontRenderer::~TFontRenderer() = default;
+
+bool TFontRenderer::HasFont() const { return impl_->faces[0] || impl_->faces[1]; }
+
+bool TFontRenderer::IsLeadByte(uint8_t byte) const { return codec_.IsLeadByte(byte); }
+
+void TFontRenderer::SetFontName(const std::string& face) { impl_->current = face == "ZNG4000" ? 1 : 0; }
+
+bool TFontRenderer::RenderCode(char32_t code, TGlyphCell& cell) {
+  if (code == 0xFFFD || code < 0x20) return false;
+  const int first = impl_->current;
+  return impl_->Render(first, code, cell) || impl_->Render(1 - first, code, cell);
+}
+
+void TFontRenderer::RenderChar(std::string_view character, TGlyphCell& cell) {
+  RenderCode(codec_.DecodeChar(character), cell);
+}
+
+}  // namespace vsk

@@ -1,0 +1,76 @@
+#pragma once
+// One character of a named font at a cell height of 12 pixels, in one
+// colour on a black 12 by 12 cell. Text drawing looks only at which pixels
+// are set, so a cell is a mask. Game thread only.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vsk {
+
+class TTextCodec;
+
+struct TGlyphCell {
+  static constexpr int kSize = 12;
+  std::array<uint8_t, kSize * kSize> Bits{};
+  bool At(int x, int y) const { return Bits[static_cast<size_t>(y) * kSize + x] != 0; }
+  void Set(int x, int y) {
+    if (x >= 0 && y >= 0 && x < kSize && y < kSize) Bits[static_cast<size_t>(y) * kSize + x] = 1;
+  }
+  void Clear() { Bits.fill(0); }
+  bool Empty() const {
+    for (uint8_t b : Bits)
+      if (b) return false;
+    return true;
+  }
+};
+
+// What text drawing needs from the platform: how the game's bytes split into
+// characters, and the pixels of one character. Tests give their own.
+class IGlyphRenderer {
+ public:
+  virtual ~IGlyphRenderer() = default;
+  virtual bool IsLeadByte(uint8_t byte) const = 0;
+  // Face names as the game knows them ("Terminal", "ZNG4000").
+  virtual void SetFontName(const std::string& face) = 0;
+  // Adds the set pixels of one character (1 or 2 bytes of game text) to the
+  // cell; an unknown character adds nothing.
+  virtual void RenderChar(std::string_view character, TGlyphCell& cell) = 0;
+};
+
+// The font files behind the two faces; a setting (section "Font", keys
+// "Terminal" and "ZNG4000" of the player's settings file) names any file.
+struct TFontFiles {
+  std::filesystem::path Terminal = "/usr/share/fonts/X11/misc/b12.pcf.gz";
+  std::filesystem::path Zng4000 = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+  static TFontFiles FromSettings();
+};
+
+// FreeType in monochrome. A face whose file is missing falls back to the
+// other; a character missing from the chosen face is taken from the other.
+class TFontRenderer : public IGlyphRenderer {
+ public:
+  // The codec is borrowed and must outlive the renderer.
+  TFontRenderer(const TTextCodec& codec, const TFontFiles& files = TFontFiles::FromSettings());
+  ~TFontRenderer() override;
+  TFontRenderer(const TFontRenderer&) = delete;
+  TFontRenderer& operator=(const TFontRenderer&) = delete;
+
+  bool IsLeadByte(uint8_t byte) const override;
+  void SetFontName(const std::string& face) override;
+  void RenderChar(std::string_view character, TGlyphCell& cell) override;
+  // The same for a Unicode code point; false when no face has it.
+  bool RenderCode(char32_t code, TGlyphCell& cell);
+  // True when at least one face could be opened.
+  bool HasFont() const;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+  const TTextCodec& codec_;
+};
+
+}  // namespace vsk

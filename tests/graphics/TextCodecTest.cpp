@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "common/VskError.h"
+#include "platform/Font.h"
+#include "platform/TextCodec.h"
+
+namespace vsk {
+namespace {
+
+TEST(TextCodec, DecodesOneCharacterAtATime) {
+  struct Case {
+    int page;
+    std::string bytes;
+    char32_t code;
+  } cases[] = {
+      {932, "\x82\xA0", U'\u3042'},  // hiragana a
+      {932, "\x81\x42", U'\u3002'},  // ideographic full stop
+      {932, "\x87\x40", U'\u2460'},  // a vendor row that plain Shift_JIS lacks
+      {932, "A", U'A'},
+      {932, "\xB1", U'\uFF71'},  // half-width katakana
+      {932, "\xA0", U'\uFFFD'},
+      {1252, "\x80", U'\u20AC'},
+      {1252, "\xE9", U'\u00E9'},
+      {1252, "\x81", U'\u0081'},  // the five holes of 1252
+      {1252, "\x8D", U'\u008D'},
+      {1252, "\x8F", U'\u008F'},
+      {1252, "\x90", U'\u0090'},
+      {1252, "\x9D", U'\u009D'},
+  };
+  for (const Case& c : cases) {
+    TTextCodec codec(c.page);
+    EXPECT_EQ(codec.DecodeChar(c.bytes), c.code) << c.page << " " << c.bytes;
+  }
+}
+
+TEST(TextCodec, LeadBytesFollowThePage) {
+  TTextCodec sjis(932), west(1252);
+  EXPECT_TRUE(sjis.IsDoubleByte());
+  EXPECT_FALSE(west.IsDoubleByte());
+  for (int b = 0; b < 256; ++b) {
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    EXPECT_EQ(sjis.IsLeadByte(static_cast<uint8_t>(b)), lead) << b;
+    EXPECT_FALSE(west.IsLeadByte(static_cast<uint8_t>(b)));
+  }
+  const std::string text = "a\x82\xA0\x82";
+  EXPECT_EQ(sjis.CharLength(text, 0), 1u);
+  EXPECT_EQ(sjis.CharLength(text, 1), 2u);
+  EXPECT_EQ(sjis.CharLength(text, 3), 1u);  // a lead byte at the end stands alone
+  EXPECT_EQ(sjis.ToUtf8("\x82\xA0!"), "\xE3\x81\x82!");
+  EXPECT_EQ(west.ToUtf8("caf\xE9\x81"), "caf\xC3\xA9\xC2\x81");
+}
+
+TEST(TextCodec, NamesAndUnknownPages) {
+  EXPECT_EQ(ParseCodePage("cp932"), 932);
+  EXPECT_EQ(ParseCodePage("Windows-1252"), 1252);
+  EXPECT_EQ(ParseCodePage("1250"), 1250);
+  EXPECT_FALSE(ParseCodePage("ISO-8859-1").has_value());
+  TTextCodec latin("ISO-8859-1");
+  EXPECT_EQ(latin.DecodeChar("\xE9"), U'\u00E9');
+  EXPECT_THROW(TTextCodec("no-such-encoding"), EVskError);
+  EXPECT_EQ(TTextCodec(1252).FromUtf8("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");
+}
+
+TEST(TextCodec, DetectsThePageOfTheDatabaseText) {
+  EXPECT_EQ(DetectCodePage("plain ascii"), 1252);
+  EXPECT_EQ(DetectCodePage("Sin t\xEDtulo \xE9p\xE9" "e"), 1252);
+  EXPECT_EQ(DetectCodePage("l\x92\xE9p\xE9" "e"), 1252);
+  EXPECT_EQ(DetectCodePage("\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7"), 932);
+  EXPECT_EQ(DetectCodePage("\x8C\x95\x83\x41\x83\x43\x83\x65\x83\x80"), 932);
+  EXPECT_EQ(DetectCodePage("\x82\xA0\xFF"), 1252);
+  EXPECT_EQ(ChooseCodePage("932", "1252", "x"), "932");
+  EXPECT_EQ(ChooseCodePage("", "1250", "x"), "1250");
+  EXPECT_EQ(ChooseCodePage("", "", "\x82\xA0\x82\xA2"), "932");
+}
+
+// The real fonts are Debian packages; without them the renderer draws
+// nothing, which the game survives, so these checks only run where they are.
+TEST(FontRenderer, DrawsTwelvePixelGlyphsFromBothFaces) {
+  TTextCodec codec(932);
+  TFontRenderer font(codec, TFontFiles{});
+  if (!font.HasFont()) GTEST_SKIP() << "no font packages";
+  TGlyphCell a;
+  font.SetFontName("Terminal");
+  font.RenderChar("A", a);
+  ASSERT_FALSE(a.Empty());
+  for (int y = 0; y < 12; ++y)
+    for (int x = 6; x < 12; ++x) EXPECT_FALSE(a.At(x, y)) << "half-width glyph spills at " << x << "," << y;
+  TGlyphCell kana;
+  font.SetFontName("ZNG4000");
+  font.RenderChar("\x82\xA0", kana);
+  EXPECT_FALSE(kana.Empty());
+  TGlyphCell space;
+  font.RenderChar(" ", space);
+  EXPECT_TRUE(space.Empty());
+}
+
+}  // namespace
+}  // namespace vsk
