@@ -36,7 +36,15 @@ inline void FillRecord(TCatalogBaseItem& r, int seed, int depth) {
         break;
       }
       case ckFlag: *static_cast<uint8_t*>(d.Data) = d.FlagDefault ? 0 : 1; break;
-      case ckString: *static_cast<std::string*>(d.Data) = "S" + std::to_string(id) + "_" + std::to_string(seed); break;
+      case ckString: {
+        // Appended piecewise: g++ 12 at -O3 warns falsely on chained literals.
+        auto& str = *static_cast<std::string*>(d.Data);
+        str.assign(1, 'S');
+        str.append(std::to_string(id));
+        str.push_back('_');
+        str.append(std::to_string(seed));
+        break;
+      }
       case ckRaw: {
         auto* p = static_cast<uint8_t*>(d.Data);
         for (uint32_t k = 0; k < d.Size; ++k) p[k] = uint8_t((seed + id + k) % 7 + 20);
@@ -71,7 +79,9 @@ inline void FillRecord(TCatalogBaseItem& r, int seed, int depth) {
   // Scripts are held as lines; the block is rebuilt from them on writing.
   if (auto* page = dynamic_cast<TLcfBaseEventPageItem*>(&r)) {
     TLcfEventScriptList lines;
-    lines.Append({10110, 0, "Hi" + std::to_string(seed), {}});
+    std::string text(2, 'H');
+    text.append(std::to_string(seed));
+    lines.Append({10110, 0, text, {}});
     lines.Append({11410, 1, "", {seed, 2, 3}});
     lines.Append({0, 0, "", {}});
     page->SetScript(lines);
