@@ -14,7 +14,8 @@ vsk_library(vsk_ui       ui       vsk_graphics vsk_audio vsk_input)
 vsk_library(vsk_field    field    vsk_graphics vsk_audio vsk_input)
 vsk_library(vsk_script   script   vsk_graphics vsk_audio vsk_input)
 vsk_library(vsk_battle   battle   vsk_graphics vsk_audio vsk_input)
-vsk_library(vsk_shell    shell    vsk_graphics vsk_audio vsk_input)
+find_package(nlohmann_json 3 REQUIRED)
+vsk_library(vsk_shell    shell    vsk_graphics vsk_audio vsk_input nlohmann_json::nlohmann_json)
 add_library(vsk_game INTERFACE)
 target_link_libraries(vsk_game INTERFACE
   -Wl,--start-group vsk_shell vsk_ui vsk_field vsk_script vsk_battle -Wl,--end-group

@@ -1,0 +1,27 @@
+#pragma once
+// Names of the fields of the database records, for the JSON dump: the
+// chunk descriptions say where each field lives but not what it is called.
+#include <filesystem>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vsk {
+
+struct TFieldNames {
+  std::vector<std::pair<int, const char*>> fields;
+  const char* Find(int id) const;
+};
+
+// The names of a record class's chunks, or none for a class without a table.
+const TFieldNames* FieldNamesOf(const std::type_info& type);
+
+// The dump's name of a top-level database chunk, or none.
+const char* DatabaseTableName(int chunkId);
+
+// Every table of the game's database, by table name.
+nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder);
+
+}  // namespace vsk

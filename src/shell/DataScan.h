@@ -1,0 +1,36 @@
+#pragma once
+// The resource names that game data refers to, with where each is named;
+// the checker looks every one of them up.
+#include <string>
+#include <vector>
+
+#include "common/ResourceLocator.h"
+#include "data/LD_Event.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_MoveRoute.h"
+
+namespace vsk {
+
+struct TResourceUse {
+  std::string folder;
+  const TExtensionList* extensions;
+  std::string name;
+  std::string where;  // the record, for the report
+};
+
+// The resource folder and extensions of a script line's string, or none when
+// the command names no resource.
+struct TScriptResource {
+  const char* folder;
+  const TExtensionList* extensions;
+};
+const TScriptResource* ScriptLineResource(const TLcfEventScriptLine& line);
+
+void CollectScriptResources(const TLcfEventScriptList& script, const std::string& where,
+                            std::vector<TResourceUse>& out);
+void CollectMoveRouteResources(const TLcfMoveRoute& route, const std::string& where, std::vector<TResourceUse>& out);
+void CollectMapResources(const TLcfMap& map, std::vector<TResourceUse>& out);
+void CollectMapTreeItemResources(const TLcfMapTreeItem& item, std::vector<TResourceUse>& out);
+
+}  // namespace vsk

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "shell/DataCheck.h"
+#include "shell/DataDump.h"
+
+namespace vsk {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A game of two maps: map 1 has an event whose graphic exists, map 2 one
+// whose graphic and sound are missing.
+class CheckDump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = fs::temp_directory_path() /
+           ("vsk_chk_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(game);
+    fs::create_directories(game / "CharSet");
+    std::ofstream(game / "CharSet" / "Hero.png") << "x";
+    std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\n";
+    tree.Get(0);
+    for (int id : {1, 2}) {
+      auto* item = tree.Get(id);
+      item->nodeType = TLcfMapTreeItem::kMap;
+      item->name = "Caf\xE9";  // CP1252
+    }
+    tree.startPosition.partyMapId = 1;
+    tree.order = {0, 1, 2};
+    WriteTree();
+
+    TLcfMap m1;
+    m1.width = 3;
+    m1.height = 2;
+    m1.lowerLayer.Resize(3, 2);
+    m1.upperLayer.Resize(3, 2);
+    m1.lowerLayer.SetTile(2, 1, 4042);
+    auto* ev = m1.events.Get(1);
+    ev->name = "\x80uro";
+    ev->pages.Items(0)->graphicName = "hero";  // found ignoring case
+    TLcfEventScriptList s;
+    s.Append({10110, 0, "Hi", {}});
+    s.Append({11550, 1, "Bell", {100, 100, 50}});
+    s.Append({});
+    ev->pages.Items(0)->SetScript(s);
+    Write(game / "Map0001.lmu", m1.SaveFile());
+
+    TLcfMap m2;
+    m2.events.Get(3)->pages.Items(0)->graphicName = "Ghost";
+    Write(game / "Map0002.lmu", m2.SaveFile());
+  }
+  void TearDown() override { fs::remove_all(game); }
+  void WriteTree() { Write(game / "VSK_RT.lmt", tree.SaveFile()); }
+
+  int Check(std::string& report) {
+    TRuntimeDataOptions o;
+    o.gameFolder = game;
+    o.settingsFile = game / "no-settings.ini";
+    std::ostringstream out;
+    const int status = RunCheck(TRuntimeData(o), out);
+    report = out.str();
+    return status;
+  }
+
+  fs::path game;
+  TLcfMapTree tree;
+};
+
+TEST_F(CheckDump, SoundGameHasOnlyWarningsForMissingResources) {
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  EXPECT_NE(report.find("warning: Map0002.lmu: event 3, page 1: CharSet \"Ghost\""), std::string::npos) << report;
+  EXPECT_NE(report.find("warning: Map0001.lmu: event 1, page 1, line 2: Sound \"Bell\""), std::string::npos) << report;
+  EXPECT_EQ(report.find("\"hero\""), std::string::npos) << report;
+  EXPECT_NE(report.find("0 errors, 2 warnings"), std::string::npos) << report;
+}
+
+TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
+  // Map 2 cut short, map 3 listed but absent, no start position, and a
+  // stray map file that no tree item lists, with a bad header.
+  {
+    std::ifstream in(game / "Map0002.lmu", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 2);
+    Write(game / "Map0002.lmu", bytes);
+  }
+  tree.Get(3)->nodeType = TLcfMapTreeItem::kMap;
+  tree.startPosition.partyMapId = 0;
+  WriteTree();
+  TLcfMapTree wrong;
+  Write(game / "map0009.lmu", wrong.SaveFile());
+  std::string report;
+  EXPECT_EQ(Check(report), 1) << report;
+  EXPECT_NE(report.find("error: Map0002.lmu: map 2: "), std::string::npos) << report;
+  EXPECT_NE(report.find("error: VSK_RT.lmt: map 3: Map0003.lmu is missing: " + Message(kMsgMap)), std::string::npos) << report;
+  EXPECT_NE(report.find("error: VSK_RT.lmt: start position: no start position for the party: " + Message(kMsgNoStartPosition)),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("error: map0009.lmu: map 9: "), std::string::npos) << report;
+  EXPECT_NE(report.find(Message(kMsgBadHeader)), std::string::npos) << report;
+}
+
+TEST_F(CheckDump, MissingTreeIsAnError) {
+  fs::remove(game / "VSK_RT.lmt");
+  std::string report;
+  EXPECT_EQ(Check(report), 1);
+  EXPECT_NE(report.find("error: VSK_RT.lmt"), std::string::npos) << report;
+}
+
+TEST_F(CheckDump, DumpMapAsJson) {
+  std::ostringstream out;
+  ASSERT_EQ(RunDump(game, "map 1", out), 0);
+  const auto j = nlohmann::json::parse(out.str());
+  EXPECT_EQ(j["id"], 1);
+  EXPECT_EQ(j["width"], 3);
+  EXPECT_EQ(j["lowerLayer"], nlohmann::json::parse("[[0,0,0],[0,0,4042]]"));
+  EXPECT_EQ(j["upperLayer"][1][2], 10000);
+  const auto& ev = j["events"][0];
+  EXPECT_EQ(ev["name"], "\xE2\x82\xACuro");
+  const auto& script = ev["pages"][0]["script"];
+  ASSERT_EQ(script.size(), 3u);
+  EXPECT_EQ(script[1], nlohmann::json::parse(R"({"code":11550,"indent":1,"string":"Bell","parameters":[100,100,50]})"));
+  EXPECT_EQ(ev["pages"][0]["condition"]["actorId"], 1);
+}
+
+TEST_F(CheckDump, DumpMapTreeAsJson) {
+  std::ostringstream out;
+  ASSERT_EQ(RunDump(game, "maptree", out), 0);
+  const auto j = nlohmann::json::parse(out.str());
+  EXPECT_EQ(j["items"].size(), 3u);
+  EXPECT_EQ(j["items"][1]["name"], "Caf\xC3\xA9");
+  EXPECT_EQ(j["items"][1]["music"]["name"], "(OFF)");
+  EXPECT_EQ(j["order"], nlohmann::json::parse("[0,1,2]"));
+  EXPECT_EQ(j["startPosition"]["partyMapId"], 1);
+}
+
+TEST_F(CheckDump, DumpErrors) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunDump(game, "map", 7, out, err), 1);
+  EXPECT_EQ(RunDump(game, "maps", 0, out, err), 1);
+  EXPECT_EQ(RunDump(game, "map x", out), 1);
+  EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
+}  // namespace vsk
