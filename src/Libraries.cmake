@@ -4,6 +4,11 @@ if(NOT TARGET PkgConfig::FREETYPE)
 endif()
 vsk_library(vsk_common   common)
 vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE ZLIB::ZLIB)
+# The synthesiser's and the MP3 decoder's compile flags stay inside the
+# platform library (their pkg-config flags would otherwise reach all code).
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)
 vsk_library(vsk_data     data     vsk_platform)
 vsk_library(vsk_graphics graphics vsk_data)
 vsk_library(vsk_audio    audio    vsk_data)

@@ -1,0 +1,31 @@
+#pragma once
+// The General MIDI synthesiser behind the MIDI sequencer (the "MIDI mapper").
+// It renders inside the mixer; every call is made with the mixer's lock held,
+// so implementations need no locking of their own.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vsk {
+
+class IMidiSynth {
+ public:
+  virtual ~IMidiSynth() = default;
+  // Status in the low byte, first data byte in the next, second in the next.
+  virtual void ShortMessage(uint32_t message) = 0;
+  // A whole system exclusive message, from F0 to F7.
+  virtual void LongMessage(const std::vector<uint8_t>& data) = 0;
+  // Adds `frames` interleaved stereo frames (full scale 1.0) to `stereo`.
+  virtual void Render(float* stereo, int frames) = 0;
+};
+
+// The soundfont used when no setting names one.
+std::string DefaultSoundFont();
+
+// A FluidSynth synthesiser at `rate` frames per second with the soundfont
+// loaded and the given master gain. Raises EVskError with the library's text
+// when the synthesiser or the soundfont cannot be made.
+std::unique_ptr<IMidiSynth> CreateSoundFontSynth(const std::string& soundFont, int rate, float gain);
+
+}  // namespace vsk

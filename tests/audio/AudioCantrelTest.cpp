@@ -1,0 +1,221 @@
+#include "audio/AudioCantrel.h"
+
+#include <gtest/gtest.h>
+
+#include "AudioTestUtil.h"
+#include "audio/Cantrel.h"
+#include "audio/MP3Player.h"
+#include "audio/MidiPlay.h"
+#include "audio/MidiWriter.h"
+#include "audio/WavePlayer.h"
+
+namespace vsk {
+namespace {
+
+// A typical General MIDI piece: melody, chords, bass and drums at full
+// velocity, with the file's own channel volumes at 100.
+std::vector<uint8_t> TypicalPiece() {
+  TMidiTrackWriter t;
+  t.Tempo(0, 500000);
+  t.Program(0, 0, 0);
+  t.Program(0, 1, 48);
+  t.Program(0, 2, 33);
+  for (int ch : {0, 1, 2, 9}) t.Controller(0, ch, 7, 100);
+  const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+  for (int bar = 0; bar < 4; ++bar) {
+    for (int k : chords[bar]) t.NoteOn(0, 1, k, 100);
+    t.NoteOn(0, 2, chords[bar][0] - 24, 110);
+    for (int beat = 0; beat < 4; ++beat) {
+      t.NoteOn(beat ? 0 : 0, 0, chords[bar][beat % 3] + 12, 110);
+      t.NoteOn(0, 9, beat % 2 ? 38 : 36, 110);
+      t.NoteOn(0, 9, 42, 90);
+      t.NoteOff(480, 0, chords[bar][beat % 3] + 12);
+    }
+    for (int k : chords[bar]) t.NoteOff(0, 1, k);
+    t.NoteOff(0, 2, chords[bar][0] - 24);
+  }
+  t.EndOfTrack(0);
+  return BuildMidiFile(0, 480, {t});
+}
+
+class AudioFrontTest : public ::testing::Test {
+ protected:
+  uint32_t clock_ = 0;
+  test::TTempDir dir_;
+
+  std::unique_ptr<TAudioCantrel> MakeFront(std::string out = {}) {
+    TAudioOptions o;
+    o.headless = true;
+    o.clockMs = [this] { return clock_; };
+    o.keepMix = true;
+    o.audioOut = std::move(out);
+    auto f = std::make_unique<TAudioCantrel>(std::move(o));
+    f->InitWave();
+    return f;
+  }
+  // Frames of the game at 60 per second.
+  void RunFrames(TAudioCantrel& f, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ++frame_;
+      clock_ = uint32_t(frame_ * 1000 / 60);
+      f.Update();
+    }
+  }
+  std::string Tone(const std::string& name, double hz = 440) {
+    return dir_.File(name, BuildPcm16Wave(1, 22050, test::Tone(22050, hz, 0.5)));
+  }
+  int64_t frame_ = 0;
+};
+
+TEST_F(AudioFrontTest, SynthesisedMusicPeaksNearMinusSixDb) {
+  auto f = MakeFront();
+  ASSERT_TRUE(f->InitMidi());
+  std::string path = dir_.File("piece.mid", TypicalPiece());
+  ASSERT_TRUE(f->PlayMusic(path, 0, 100, 100, 50));
+  RunFrames(*f, 60 * 8);
+  auto mix = f->KeptMix();
+  double peak = std::max(test::Peak(test::ChannelOf(mix, 0)), test::Peak(test::ChannelOf(mix, 1)));
+  std::printf("synth peak %.2f dBFS\n", test::Db(peak));
+  EXPECT_NEAR(test::Db(peak), -6, 3) << "peak " << test::Db(peak) << " dBFS";
+}
+
+TEST_F(AudioFrontTest, MusicIsChosenByContent) {
+  auto f = MakeFront();
+  ASSERT_TRUE(f->InitMidi());
+  // MIDI data under an ".mp3" name plays as MIDI.
+  std::string midi = dir_.File("song.mp3", TypicalPiece());
+  EXPECT_TRUE(f->PlayMusic(midi));
+  EXPECT_TRUE(f->MidiPlayer()->Playing());
+  EXPECT_TRUE(f->IsPlaying());
+  std::string wave = Tone("loop.mid");
+  EXPECT_TRUE(f->PlayMusic(wave));
+  EXPECT_FALSE(f->MidiPlayer()->Playing());
+  EXPECT_TRUE(f->WavePlayer()->MusicChannel().IsPlaying());
+  f->StopMusic();
+  EXPECT_FALSE(f->IsPlaying());
+}
+
+TEST_F(AudioFrontTest, BadOrMissingFilesAreSilenceAndOneLine) {
+  auto f = MakeFront();
+  f->InitMidi();
+  struct TCase {
+    const char* name;
+    std::function<bool()> call;
+  } cases[] = {
+      {"missing music", [&] { return f->PlayMusic(dir_.Path("none.mid")); }},
+      {"bad MIDI", [&] { return f->PlayMusic(dir_.File("bad.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0})); }},
+      {"bad wave music", [&] { return f->PlayMusic(dir_.File("bad.wav", {'R', 'I', 'F', 'F', 1, 0, 0, 0})); }},
+      {"bad MP3", [&] { return f->PlayMusic(dir_.File("bad.mp3", std::vector<uint8_t>(300, 7))); }},
+      {"unknown music", [&] { return f->PlayMusic(dir_.File("x.ogg", std::vector<uint8_t>(30, 7))); }},
+      {"missing sound", [&] { return f->PlaySound(dir_.Path("none.wav"), 100, 100, 50); }},
+      {"bad sound", [&] { return f->PlaySound(dir_.File("bad2.wav", {'R', 'I', 'F', 'F'}), 100, 100, 50); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.call());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(f->IsPlaying());
+  }
+  RunFrames(*f, 10);
+  EXPECT_EQ(test::Peak(test::ChannelOf(f->KeptMix(), 0)), 0.0);
+}
+
+TEST_F(AudioFrontTest, SeventeenthSoundStealsRoundRobin) {
+  auto f = MakeFront();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 17; ++i) paths.push_back(Tone("s" + std::to_string(i) + ".wav", 300 + 10 * i));
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(f->PlaySound(paths[size_t(i)], 100, 100, 50));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(f->ChannelOf(paths[size_t(i)]), i);
+  EXPECT_TRUE(f->PlaySound(paths[16], 100, 100, 50));
+  EXPECT_EQ(f->ChannelOf(paths[16]), 0);
+  EXPECT_EQ(f->ChannelOf(paths[0]), -1);
+  // Once channels are free again, the first free one is taken.
+  RunFrames(*f, 40);
+  EXPECT_TRUE(f->PlaySound(paths[0], 100, 100, 50));
+  EXPECT_EQ(f->ChannelOf(paths[0]), 0);
+}
+
+TEST_F(AudioFrontTest, PreloadedSoundIsFoundByPathAndKept) {
+  auto f = MakeFront();
+  std::string cursor = Tone("cursor.wav");
+  ASSERT_TRUE(f->CacheSound(cursor));
+  int ch = f->ChannelOf(cursor);
+  ASSERT_GE(ch, 0);
+  EXPECT_TRUE(f->IsPreloaded(ch));
+  // Sixteen other sounds never take the preloaded channel while others are free.
+  for (int i = 0; i < 15; ++i) f->PlaySound(Tone("o" + std::to_string(i) + ".wav"), 100, 100, 50);
+  EXPECT_EQ(f->ChannelOf(cursor), ch);
+  EXPECT_TRUE(f->PlaySound(cursor, 100, 100, 50));
+  EXPECT_EQ(f->ChannelOf(cursor), ch);
+  EXPECT_TRUE(f->ReleaseSound(cursor));
+  EXPECT_FALSE(f->IsPreloaded(ch));
+  EXPECT_FALSE(f->ReleaseSound(cursor));
+}
+
+TEST_F(AudioFrontTest, PlayAndAdjustRestartTheFrameSchedule) {
+  auto f = MakeFront();
+  int resets = 0;
+  f->SetResetTiming([&] { ++resets; });
+  std::string wave = Tone("m.wav");
+  EXPECT_TRUE(f->PlayMusic(wave, 0, 80, 100, 50));
+  EXPECT_TRUE(f->AdjustMusic(50, 100, 50));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(f->PlayMusic(dir_.Path("none.wav"), 0, 100, 100, 50));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(resets, 3);
+}
+
+TEST_F(AudioFrontTest, HeadlessMixRepeatsExactlyAndIsWrittenOut) {
+  std::string piece = dir_.File("piece.mid", TypicalPiece());
+  std::string sound = Tone("s.wav", 880);
+  auto run = [&](const std::string& out) {
+    clock_ = 0;
+    frame_ = 0;
+    auto f = MakeFront(out);
+    f->InitMidi();
+    f->PlayMusic(piece, 500, 90, 120, 40);
+    for (int i = 0; i < 6; ++i) {
+      RunFrames(*f, 20);
+      f->PlaySound(sound, 100, 100 + 20 * i, 50);
+    }
+    f->FadeOut(1000);
+    RunFrames(*f, 60);
+    return f->KeptMix();
+  };
+  auto a = run(dir_.Path("a.wav"));
+  auto b = run(dir_.Path("b.wav"));
+  EXPECT_EQ(a, b);
+  EXPECT_GT(test::Peak(test::ChannelOf(a, 0)), 0.01);
+  EXPECT_EQ(a.size(), size_t(2 * 3000 * kMixFramesPerMs));
+  TWaveData w = ReadWave(test::ReadFileBytes(dir_.Path("a.wav")));
+  EXPECT_EQ(w.sampleRate, kMixRate);
+  EXPECT_EQ(w.channels, 2);
+  EXPECT_EQ(w.samples, a);
+}
+
+TEST(Cantrel, FlatProceduresNeverRaise) {
+  EXPECT_FALSE(CantrelPlayMusic("/nonexistent.mid"));
+  EXPECT_FALSE(CantrelIsPlaying());
+  EXPECT_EQ(CantrelPosition(), 0);
+  TAudioOptions o;
+  o.headless = true;
+  uint32_t now = 0;
+  o.clockMs = [&] { return now; };
+  EXPECT_TRUE(CantrelCreate(o));
+  EXPECT_FALSE(CantrelCreate(o));
+  EXPECT_TRUE(CantrelInitWave());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CantrelPlaySound("/nonexistent.wav", 100, 100, 50));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(CantrelStopSounds());
+  EXPECT_TRUE(CantrelFreeWave());
+  EXPECT_FALSE(CantrelPlaySound("/nonexistent.wav", 100, 100, 50));
+  CantrelUpdate();
+  EXPECT_TRUE(CantrelDestroy());
+  EXPECT_FALSE(CantrelDestroy());
+}
+
+}  // namespace
+}  // namespace vsk
