@@ -1,0 +1,100 @@
+#include "audio/MP3Player.h"
+
+#include <gtest/gtest.h>
+
+#include "AudioTestUtil.h"
+
+#ifdef VSK_HAVE_SNDFILE
+#include <sndfile.h>
+#endif
+
+namespace vsk {
+namespace {
+
+TEST(Mp3Player, RefusesWhatIsNotMp3) {
+  TAudioMixer mixer;
+  TMP3Player player(mixer, [] { return 0u; });
+  EXPECT_THROW(player.PlayFromMemory({}), EDirectShowError);
+  EXPECT_THROW(player.PlayFromMemory(std::vector<uint8_t>(4000, 0x55)), EDirectShowError);
+  EXPECT_FALSE(player.Playing());
+  EXPECT_THROW(player.Play("/nonexistent/file.mp3"), EVskError);
+}
+
+#ifdef VSK_HAVE_SNDFILE
+
+// A tone encoded by the independent library's MP3 writer.
+std::vector<uint8_t> EncodeMp3(const std::string& path, double hz, double seconds) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return {};
+  auto tone = test::Tone(44100, hz, seconds, 0.5);
+  sf_write_short(f, tone.data(), sf_count_t(tone.size()));
+  sf_close(f);
+  return test::ReadFileBytes(path);
+}
+
+class Mp3PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bytes_ = EncodeMp3(dir_.Path("tone.mp3"), 1000, 2.0);
+    if (bytes_.empty()) GTEST_SKIP() << "the test library cannot write MP3";
+  }
+  std::vector<int16_t> Run(int ms) {
+    std::vector<int16_t> all;
+    for (int t = 0; t < ms; ++t) {
+      ++clock_;
+      player_.Update();
+      auto slice = test::RenderMs(mixer_, 1);
+      all.insert(all.end(), slice.begin(), slice.end());
+    }
+    return all;
+  }
+  test::TTempDir dir_;
+  std::vector<uint8_t> bytes_;
+  uint32_t clock_ = 0;
+  TAudioMixer mixer_;
+  TMP3Player player_{mixer_, [this] { return clock_; }};
+};
+
+TEST_F(Mp3PlayerTest, PlaysLoopsAndFollowsTempoAndVolume) {
+  player_.PlayFromMemory(bytes_);
+  auto first = test::ChannelOf(Run(400), 0, 100 * 48);
+  EXPECT_NEAR(test::Frequency(first, kMixRate), 1000, 5);
+  EXPECT_FALSE(player_.Looped());
+  EXPECT_NEAR(player_.Position(), 0.4, 0.06);
+  Run(1700);
+  EXPECT_TRUE(player_.Looped());
+  EXPECT_TRUE(player_.Playing());
+
+  player_.SetTempo(200);
+  auto fast = test::ChannelOf(Run(200), 0, 20 * 48);
+  EXPECT_NEAR(test::Frequency(fast, kMixRate), 2000, 20);
+  player_.SetTempo(100);
+
+  double full = test::Rms(test::ChannelOf(Run(100), 0, 10 * 48));
+  player_.SetVolume(50);
+  double half = test::Rms(test::ChannelOf(Run(200), 0, 60 * 48));
+  EXPECT_NEAR(test::Db(half / full), -17.5, 0.5);
+
+  player_.FadeOut(1000);
+  auto fade = Run(1100);
+  EXPECT_EQ(test::Peak(test::ChannelOf(fade, 0, 1060 * 48)), 0.0);
+  player_.Stop();
+  EXPECT_FALSE(player_.Playing());
+}
+
+TEST_F(Mp3PlayerTest, BalancePans) {
+  player_.PlayFromMemory(bytes_);
+  player_.SetBalance(0);
+  auto out = Run(200);
+  double l = test::Rms(test::ChannelOf(out, 0, 20 * 48)), r = test::Rms(test::ChannelOf(out, 1, 20 * 48));
+  EXPECT_NEAR(test::Db(r / l), -30, 0.5);
+}
+
+#endif
+
+}  // namespace
+}  // namespace vsk
