@@ -1,0 +1,144 @@
+#include "platform/KeysSdl.h"
+
+#include <SDL.h>
+
+namespace vsk {
+
+static_assert(TSdlKeySource::kScancodes == SDL_NUM_SCANCODES);
+
+namespace {
+
+SDL_GameController* Pad(void* p) { return static_cast<SDL_GameController*>(p); }
+
+// Joystick button n (from 1) of the key table is bit n - 1; the controller's
+// face buttons and shoulders stand in for buttons 1 to 6.
+int PadButtonBit(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return 0;
+    case SDL_CONTROLLER_BUTTON_B: return 1;
+    case SDL_CONTROLLER_BUTTON_X: return 2;
+    case SDL_CONTROLLER_BUTTON_Y: return 3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+TSdlKeySource::~TSdlKeySource() { CloseController(); }
+
+void TSdlKeySource::Sample(TKeySample& out) {
+  out.Down.reset();
+  out.Active = active_.load();
+  std::array<bool, kScancodes> down{};
+  for (int sc = 0; sc < kScancodes; ++sc) down[sc] = (scan_[sc].fetch_and(1) & 3) != 0;
+  for (int vk = 0; vk < 256; ++vk) {
+    for (int sc : ScancodesOfVk(vk)) {
+      if (down[sc]) out.Down.set(vk);
+    }
+  }
+  for (int vk : {kVkLButton, kVkRButton}) {
+    if (mouse_[vk].fetch_and(1) & 3) out.Down.set(vk);
+  }
+}
+
+bool TSdlKeySource::KeyHeld(int vk) {
+  if (vk == kVkLButton || vk == kVkRButton) return mouse_[vk].load() & 1;
+  for (int sc : ScancodesOfVk(vk)) {
+    if (scan_[sc].load() & 1) return true;
+  }
+  return false;
+}
+
+void TSdlKeySource::OnKey(int scancode, bool down) {
+  if (scancode < 0 || scancode >= kScancodes) return;
+  if (down) {
+    scan_[scancode].fetch_or(3);
+  } else {
+    scan_[scancode].fetch_and(2);
+  }
+}
+
+void TSdlKeySource::OnMouseButton(int vk, bool down) {
+  if (vk != kVkLButton && vk != kVkRButton) return;
+  if (down) {
+    mouse_[vk].fetch_or(3);
+  } else {
+    mouse_[vk].fetch_and(2);
+  }
+}
+
+void TSdlKeySource::SetActive(bool active) { active_.store(active); }
+
+void TSdlKeySource::ReleaseAll() {
+  for (auto& s : scan_) s.store(0);
+  for (auto& m : mouse_) m.store(0);
+  joyLatched_.store(0);
+}
+
+bool TSdlKeySource::JoystickCaps(TJoystickCaps& out) {
+  if (!controller_) {
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) OnControllerAdded(i);
+  }
+  if (!controller_) return false;
+  out = TJoystickCaps{-32768, 32767, -32768, 32767};
+  return true;
+}
+
+bool TSdlKeySource::ReadJoystick(TJoystickState& out) {
+  if (!joyOpen_.load()) return false;
+  out.X = joyX_.load();
+  out.Y = joyY_.load();
+  out.Buttons = joyButtons_.load() | joyLatched_.exchange(0);
+  return true;
+}
+
+void TSdlKeySource::OnControllerAdded(int deviceIndex) {
+  if (controller_ || !SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  controller_ = pad;
+  controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  PollController();
+  joyOpen_.store(true);
+}
+
+void TSdlKeySource::OnControllerRemoved(int instanceId) {
+  if (controller_ && instanceId == controllerId_) CloseController();
+}
+
+void TSdlKeySource::OnControllerButton(int button, bool down) {
+  const int bit = PadButtonBit(button);
+  if (bit >= 0 && down) joyLatched_.fetch_or(1u << bit);
+}
+
+void TSdlKeySource::PollController() {
+  if (!controller_) return;
+  SDL_GameController* pad = Pad(controller_);
+  int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  // The pad's cross reads as the stick pushed all the way, as the cross of
+  // an old joystick did.
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -32768;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 32767;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) y = -32768;
+  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 32767;
+  uint32_t buttons = 0;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    const int bit = PadButtonBit(b);
+    if (bit >= 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) buttons |= 1u << bit;
+  }
+  joyX_.store(x);
+  joyY_.store(y);
+  joyButtons_.store(buttons);
+}
+
+void TSdlKeySource::CloseController() {
+  joyOpen_.store(false);
+  if (controller_) SDL_GameControllerClose(Pad(controller_));
+  controller_ = nullptr;
+  controllerId_ = -1;
+}
+
+}  // namespace vsk

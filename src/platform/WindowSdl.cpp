@@ -1,0 +1,202 @@
+// The SDL window: renderer, streaming RGB565 texture, nearest scaling.
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+
+#include "common/VskError.h"
+#include "platform/KeysSdl.h"
+#include "platform/Window.h"
+
+namespace vsk {
+
+namespace {
+
+[[noreturn]] void RaiseSdl(const char* what) { throw EVskError(std::string(what) + ": " + SDL_GetError()); }
+
+class TSdlWindow final : public IPresenter {
+ public:
+  explicit TSdlWindow(TSdlKeySource& keys) : keys_(keys) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) RaiseSdl("Cannot open a window");
+    // Without a controller subsystem the game still runs on the keyboard.
+    padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  }
+
+  ~TSdlWindow() override {
+    keys_.CloseController();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void SetMode(const TViewMode& mode) override {
+    mode_ = mode;
+    if (!window_) {
+      window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.ViewWidth,
+                                 mode.ViewHeight, mode.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (!window_) RaiseSdl("Cannot open a window");
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) RaiseSdl("Cannot draw in the window");
+      // The game's own cursor is the keyboard; the pointer only hides the
+      // picture (it shows again outside the window).
+      SDL_ShowCursor(SDL_DISABLE);
+    } else if (mode.FullScreen) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, mode.ViewWidth, mode.ViewHeight);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    // The view is scaled to the screen in full screen, keeping its shape.
+    SDL_RenderSetLogicalSize(renderer_, mode.ViewWidth, mode.ViewHeight);
+    if (!last_.empty()) Render();
+    if (renderer_) SDL_RenderPresent(renderer_);
+  }
+
+  void SetTitle(const std::string& utf8) override {
+    title_ = utf8;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
+  void Present(const uint16_t* pixels, int width, int height) override {
+    last_.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    width_ = width;
+    height_ = height;
+    ++presents_;
+    if (!renderer_) return;
+    Render();
+    SDL_RenderPresent(renderer_);
+  }
+
+  const std::vector<uint16_t>& LastFrame() const override { return last_; }
+  int LastWidth() const override { return width_; }
+  int LastHeight() const override { return height_; }
+  int PresentCount() const override { return presents_; }
+
+  void Pump(std::vector<TWindowEvent>& out) override {
+    // Events taken while waiting come first.
+    for (const auto& e : std::exchange(pending_, {})) Handle(e, out);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e, out);
+    keys_.PollController();
+  }
+
+  void WaitMessage(uint32_t timeoutMs) override {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) pending_.push_back(e);
+  }
+
+  bool Active() const override { return active_; }
+  bool Graphical() const override { return true; }
+
+  bool ReadBack(std::vector<uint32_t>& rgb, int& width, int& height) {
+    if (!renderer_ || last_.empty()) return false;
+    // Draw the last frame again and read the renderer's picture before it is
+    // shown, which is when its content is defined.
+    Render();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4) != 0) return false;
+    SDL_RenderPresent(renderer_);
+    for (auto& p : argb) p &= 0xFFFFFF;
+    rgb = std::move(argb);
+    width = w;
+    height = h;
+    return true;
+  }
+
+ private:
+  void Render() {
+    if (!texture_ || texW_ != width_ || texH_ != height_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+      if (!texture_) RaiseSdl("Cannot draw in the window");
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      texW_ = width_;
+      texH_ = height_;
+    }
+    SDL_UpdateTexture(texture_, nullptr, last_.data(), width_ * 2);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dest{mode_.Dest.Left, mode_.Dest.Top, mode_.Dest.Width(), mode_.Dest.Height()};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  }
+
+  void Handle(const SDL_Event& e, std::vector<TWindowEvent>& out) {
+    switch (e.type) {
+      case SDL_QUIT:
+        out.push_back({TWindowEvent::kClose});
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: out.push_back({TWindowEvent::kClose}); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            active_ = true;
+            keys_.SetActive(true);
+            out.push_back({TWindowEvent::kActivate});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            active_ = false;
+            keys_.SetActive(false);
+            keys_.ReleaseAll();
+            out.push_back({TWindowEvent::kDeactivate});
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back({TWindowEvent::kExpose}); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        keys_.OnKey(e.key.keysym.scancode, true);
+        if (!e.key.repeat) {
+          if (int vk = VkFromScancode(e.key.keysym.scancode))
+            out.push_back({TWindowEvent::kKeyDown, vk, (e.key.keysym.mod & KMOD_ALT) != 0});
+        }
+        break;
+      case SDL_KEYUP: keys_.OnKey(e.key.keysym.scancode, false); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT) keys_.OnMouseButton(kVkLButton, down);
+        if (e.button.button == SDL_BUTTON_RIGHT) keys_.OnMouseButton(kVkRButton, down);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED: keys_.OnControllerAdded(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED: keys_.OnControllerRemoved(e.cdevice.which); break;
+      case SDL_CONTROLLERBUTTONDOWN: keys_.OnControllerButton(e.cbutton.button, true); break;
+      default: break;
+    }
+  }
+
+  TSdlKeySource& keys_;
+  bool padSubsystem_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  TViewMode mode_;
+  std::string title_ = " ";
+  std::vector<uint16_t> last_;
+  int width_ = 0, height_ = 0, presents_ = 0;
+  // Until the window manager says otherwise, a window that was just shown has
+  // the keyboard (a bare X server never sends focus events).
+  bool active_ = true;
+  std::vector<SDL_Event> pending_;
+
+};
+
+}  // namespace
+
+std::unique_ptr<IPresenter> CreateSdlWindow(TSdlKeySource& keys) { return std::make_unique<TSdlWindow>(keys); }
+
+bool ReadBackSdlWindow(IPresenter& presenter, std::vector<uint32_t>& rgb, int& width, int& height) {
+  auto* w = dynamic_cast<TSdlWindow*>(&presenter);
+  return w && w->ReadBack(rgb, width, height);
+}
+
+}  // namespace vsk

@@ -1,0 +1,84 @@
+// The real SDL window: opens it, presents a known board for a few frames and
+// reads back what the renderer showed. Runs under any SDL video driver that
+// can make a window (the dummy driver in the unit run, x11 under Xvfb).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "graphics/KivrelDraw.h"
+#include "input/MultiInput.h"
+
+namespace vsk {
+namespace {
+
+TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
+  TDisplayOptions o;
+  o.FullScreen = false;
+  o.Zoom = true;
+  o.Title = "vsk_rt smoke";
+  std::unique_ptr<TKivrelDraw> draw;
+  try {
+    draw = CreateKivrelDraw(o);
+    draw->Start();
+  } catch (const EVskError& e) {
+    GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
+  }
+  TMultiInput input(draw->KeySource(), draw->Clock());
+  TKivrelBoard& board = draw->Board();
+  board.Clear();
+  // Quarter planes of pure colours, which every pixel format keeps exactly.
+  const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+  for (int y = 0; y < kBoardHeight; ++y) {
+    for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, colours[(y >= 120) * 2 + (x >= 160)]);
+  }
+  board.SetPixel(7, 9, 0x0000);
+  int frames = 0;
+  draw->SetFrameLimit(6);
+  EXPECT_EQ(draw->Run([&] {
+              for (;;) {
+                input.Update();
+                draw->Present();
+                draw->WaitFrame();
+                ++frames;
+              }
+            }),
+            0);
+  EXPECT_EQ(frames, 5);
+  // A window may also be repainted when it is first shown.
+  EXPECT_GE(draw->Presenter().PresentCount(), 6);
+
+  std::vector<uint32_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadBackSdlWindow(draw->Presenter(), rgb, w, h)) << SDL_GetError();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  // Back to RGB565: renderers widen 5 and 6 bits to 8 in different ways.
+  auto at = [&](int x, int y) {
+    const uint32_t p = rgb[static_cast<size_t>(y) * w + x];
+    return static_cast<uint16_t>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
+  };
+  EXPECT_EQ(at(0, 0), 0xF800);
+  EXPECT_EQ(at(639, 0), 0x07E0);
+  EXPECT_EQ(at(0, 479), 0x001F);
+  EXPECT_EQ(at(639, 479), 0xFFFF);
+  // One board pixel covers two by two window pixels, by the nearest pixel.
+  for (int dy = 0; dy < 2; ++dy)
+    for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(at(14 + dx, 18 + dy), 0);
+  EXPECT_EQ(at(16, 18), 0xF800);
+  EXPECT_EQ(at(14, 20), 0xF800);
+  EXPECT_EQ(at(319, 0), 0xF800);
+  EXPECT_EQ(at(320, 0), 0x07E0);
+}
+
+TEST(WindowSmoke, ReportsTheVideoDriver) {
+  const char* want = std::getenv("VSK_EXPECT_VIDEO_DRIVER");
+  if (!want) GTEST_SKIP() << "no driver expected";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), want);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace vsk
