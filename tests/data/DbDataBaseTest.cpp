@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/DbFixture.h"
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace vsk {
@@ -154,6 +155,39 @@ TEST(DbDataBase, LookupPastTheEndRaisesTheTablesMessage) {
   }
 }
 
+// Ids of the chunks a record wrote.
+std::set<int> WrittenChunks(const TCatalogBaseItem& r) {
+  TMemoryStream s(r.SaveToBytes());
+  std::set<int> ids;
+  for (int id = s.ReadVarInt(); id != 0; id = s.ReadVarInt()) {
+    ids.insert(id);
+    const size_t len = size_t(uint32_t(s.ReadVarInt()));
+    s.Seek(s.Position() + len);
+  }
+  return ids;
+}
+
+// The fixture sets every chunk a table's records declare, so the round trip
+// below covers every field.
+TEST(DbDataBase, FixtureWritesEveryDeclaredChunk) {
+  TLcfDataBase db;
+  fixture::FillDataBase(db, 2);
+  for (int id : kAllTableIds) {
+    SCOPED_TRACE(id);
+    TCatalogBaseItem* r = db.RecordTable(id);
+    if (!r) r = db.CatalogTable(id)->Items(1);
+    const auto written = WrittenChunks(*r);
+    TCatalogVarData d;
+    for (int chunk = 1; chunk <= r->MaxChunkId(); ++chunk) {
+      d.Reset();
+      r->DescribeChunk(chunk, d, true);
+      if (d.Kind != ckNone) {
+        EXPECT_TRUE(written.count(chunk)) << "chunk " << chunk;
+      }
+    }
+  }
+}
+
 // Write, read, write: the second writing equals the first, table by table,
 // and every table carries more than its defaults (the fixture reached it).
 TEST(DbDataBase, WriteReadWriteIsIdenticalForEveryTable) {
@@ -274,6 +308,34 @@ TEST(DbDataBase, MalformedFilesEndInAClearError) {
       EXPECT_NE(std::string(e.what()), "");
     }
   }
+}
+
+// Every cut and every damaged byte (at a stride) either loads or ends in
+// an EVskError: never a crash, a hang or a read outside the file.
+TEST(DbDataBase, CutAndDamagedFilesNeverCrash) {
+  TLcfDataBase src;
+  fixture::FillDataBase(src, 2);
+  const auto good = src.SaveToBytes();
+  size_t errors = 0;
+  auto tryLoad = [&](std::vector<uint8_t> bytes) {
+    TLcfDataBase db;
+    try {
+      Load(db, std::move(bytes));
+      db.SaveToBytes();
+    } catch (const EVskError&) {
+      ++errors;
+    }
+  };
+  const size_t cutStride = good.size() / 120 | 1, damageStride = good.size() / 60 | 1;
+  for (size_t cut = 0; cut < good.size(); cut += cutStride) tryLoad(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+  for (size_t at = 13; at < good.size(); at += damageStride) {
+    for (uint8_t v : {uint8_t(0x00), uint8_t(0x8F), uint8_t(0xFF)}) {
+      auto bad = good;
+      bad[at] = v;
+      tryLoad(std::move(bad));
+    }
+  }
+  EXPECT_GT(errors, 0u);
 }
 
 // Damaged but bounded tables: counts that disagree with their blocks, huge
