@@ -7,6 +7,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Messages.h"
+#include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
@@ -67,6 +68,7 @@ class TChecker {
   int Status() const { return errors_ ? 1 : 0; }
 
  private:
+  void CheckDatabase();
   void CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles);
   void CheckMap(int32_t id, const fs::path& path);
 
@@ -74,7 +76,26 @@ class TChecker {
   std::ostream& out_;
   int errors_ = 0, warnings_ = 0;
   std::map<std::string, bool> known_;
+  TLcfDataBase db_;
+  bool dbLoaded_ = false;
 };
+
+void TChecker::CheckDatabase() {
+  const fs::path& game = data_.GameFolder();
+  fs::path path = FindEntryNoCase(game, kDataBaseFileName);
+  const std::string file = kDataBaseFileName;
+  try {
+    TMemoryStream s = TMemoryStream::FromFile(path.empty() ? game / kDataBaseFileName : path);
+    db_.LoadFromStream(s, file);
+    dbLoaded_ = true;
+  } catch (const EVskError& e) {
+    Error(file, "database", e);
+    return;
+  }
+  std::vector<TResourceUse> uses;
+  CollectDatabaseResources(db_, uses);
+  CheckResources(file, uses);
+}
 
 void TChecker::CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles) {
   const std::string file = kMapTreeFileName;
@@ -85,6 +106,11 @@ void TChecker::CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFi
       Error(file, record, "parent " + std::to_string(item.parentId) + " is not in the tree", Message(kMsgMap));
     if (item.nodeType == TLcfMapTreeItem::kMap && !mapFiles.count(item.Id))
       Error(file, record, MapFileName(item.Id) + " is missing", Message(kMsgMap));
+    if (dbLoaded_)
+      for (const auto& e : item.encounters)
+        if (!db_.troops.Find(e.troopId))
+          Error(file, record + ", encounter " + std::to_string(e.Id), "troop " + std::to_string(e.troopId) + " does not exist",
+                Message(kMsgTroop));
     CollectMapTreeItemResources(item, uses);
   }
   const int32_t start = tree.startPosition.partyMapId;
@@ -110,6 +136,8 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
     Error(file, "map " + std::to_string(id), e);
     return;
   }
+  if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
+    Warning(file, "map " + std::to_string(id), "tileset " + std::to_string(map.chipSetId) + " does not exist; tileset 1 is used");
   std::vector<TResourceUse> uses;
   CollectMapResources(map, uses);
   CheckResources(file, uses);
@@ -131,6 +159,8 @@ void TChecker::Run() {
     const int32_t id = MapIdOfFileName(it->path().filename().string());
     if (id > 0) mapFiles.emplace(id, it->path());
   }
+
+  CheckDatabase();
 
   TLcfMapTree tree;
   const fs::path treePath = FindEntryNoCase(game, kMapTreeFileName);

@@ -2,7 +2,7 @@
 
 #include <cxxabi.h>
 
-#include "data/LD_CmnEvent.h"
+#include "data/DataBaseObj.h"
 #include "platform/FileLookup.h"
 #include "shell/DataDump.h"
 
@@ -58,17 +58,18 @@ const std::map<std::string, TFieldNames>& Table() {
   return table;
 }
 
-std::string ClassName(const std::type_info& type) {
+}  // namespace
+
+std::string FieldClassName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string full = status == 0 && name ? name.get() : type.name();
   const size_t colon = full.rfind("::");
   return colon == std::string::npos ? full : full.substr(colon + 2);
 }
-}  // namespace
 
 const TFieldNames* FieldNamesOf(const std::type_info& type) {
-  auto it = Table().find(ClassName(type));
+  auto it = Table().find(FieldClassName(type));
   return it == Table().end() ? nullptr : &it->second;
 }
 
@@ -97,30 +98,17 @@ const char* DatabaseTableName(int chunkId) {
 }
 
 nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder) {
-  std::filesystem::path path = FindEntryNoCase(gameFolder, "VSK_RT.ldb");
-  if (path.empty()) path = gameFolder / "VSK_RT.ldb";
+  TLcfDataBase db;
+  std::filesystem::path path = FindEntryNoCase(gameFolder, kDataBaseFileName);
+  if (path.empty()) path = gameFolder / kDataBaseFileName;
   TMemoryStream s = TMemoryStream::FromFile(path);
-  ReadHeader(s, "LcfDataBase", "VSK_RT.ldb");
+  db.LoadFromStream(s, path.filename().string());
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  // Tables whose records this program decodes are shown in full; the others
-  // by their size until their readers exist.
-  while (s.Remaining() > 0) {
-    const int32_t id = s.ReadVarInt();
-    const uint32_t len = uint32_t(s.ReadVarInt());
-    if (len > s.Remaining()) throw EReadError("Stream read error", "VSK_RT.ldb: table " + std::to_string(id) + " is longer than the file");
-    const size_t end = s.Position() + len;
+  for (int id = 1; id <= 99; ++id) {
     const char* name = DatabaseTableName(id);
-    if (name) {
-      TMemoryStream::LimitScope scope(s, end);
-      if (id == 25) {
-        TLcfCommonEvent table;
-        table.LoadFromStream(s);
-        out[name] = CatalogToJson(table);
-      } else {
-        out[name] = {{"bytes", len}};
-      }
-    }
-    s.Seek(end);
+    if (!name) continue;
+    if (const TCatalog* list = db.CatalogTable(id)) out[name] = CatalogToJson(*list);
+    if (const TCatalogBaseItem* record = db.RecordTable(id)) out[name] = RecordToJson(*record);
   }
   return out;
 }

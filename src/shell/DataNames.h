@@ -2,6 +2,7 @@
 // Names of the fields of the database records, for the JSON dump: the
 // chunk descriptions say where each field lives but not what it is called.
 #include <filesystem>
+#include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ const TFieldNames* FieldNamesOf(const std::type_info& type);
 
 // The dump's name of a top-level database chunk, or none.
 const char* DatabaseTableName(int chunkId);
+
+// A record class's own name, without its namespace.
+std::string FieldClassName(const std::type_info& type);
 
 // Every table of the game's database, by table name.
 nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder);

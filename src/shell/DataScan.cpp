@@ -1,5 +1,10 @@
 #include "shell/DataScan.h"
 
+#include <cstring>
+#include <typeinfo>
+
+#include "shell/DataNames.h"
+
 namespace vsk {
 
 namespace {
@@ -68,6 +73,97 @@ void CollectMapTreeItemResources(const TLcfMapTreeItem& item, std::vector<TResou
   const std::string where = "map " + std::to_string(item.Id);
   if (item.musicType == 2) out.push_back({"Music", &kMusicExtensions, item.music.name, where + ", music"});
   if (item.backdropType == 2) out.push_back({"Backdrop", &kPictureExtensions, item.backdropName, where + ", backdrop"});
+}
+
+namespace {
+// Picture names of database records, by class and field.
+struct TPictureField {
+  const char* record;
+  const char* field;
+  const char* folder;
+};
+const TPictureField kPictureFields[] = {
+    {"TLcfSystem", "boatName", "CharSet"},
+    {"TLcfSystem", "shipName", "CharSet"},
+    {"TLcfSystem", "airshipName", "CharSet"},
+    {"TLcfSystem", "titleName", "Title"},
+    {"TLcfSystem", "gameOverName", "GameOver"},
+    {"TLcfSystem", "systemName", "System"},
+    {"TLcfSystem", "system2Name", "System2"},
+    {"TLcfSystem", "frameName", "Frame"},
+    {"TLcfSystem", "battleTestBackdrop", "Backdrop"},
+    {"TLcfPlayerItem", "charSetName", "CharSet"},
+    {"TLcfPlayerItem", "faceName", "FaceSet"},
+    {"TLcfMonsterItem", "graphicName", "Monster"},
+    {"TLcfChipSetItem", "graphicName", "ChipSet"},
+    {"TLcfGroundItem", "backdropName", "Backdrop"},
+    {"TLcfGroundItem", "backFrameName", "Frame"},
+    {"TLcfGroundItem", "frontFrameName", "Frame"},
+    {"TLcfBattleMyCharacterItem", "graphicName", "BattleCharSet"},
+    {"TLcfCBAWeaponItem", "graphicName", "BattleWeapon"},
+};
+
+const char* PictureFolder(const TCatalogBaseItem& record, const char* className, const char* field) {
+  // Large battle animations keep their graphics apart, with bigger cells.
+  if (auto* anim = dynamic_cast<const TLcfAnimationItem*>(&record))
+    return std::strcmp(field, "graphicName") == 0 ? (anim->large ? "Battle2" : "Battle") : nullptr;
+  for (const auto& f : kPictureFields)
+    if (std::strcmp(f.record, className) == 0 && std::strcmp(f.field, field) == 0) return f.folder;
+  return nullptr;
+}
+
+void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::vector<TResourceUse>& out);
+
+void WalkCatalog(const TCatalog& list, const std::string& where, std::vector<TResourceUse>& out) {
+  for (size_t i = 0; i < list.Count(); ++i) {
+    const TCatalogItem* item = list.Items(i);
+    WalkRecord(*item, where + " " + std::to_string(item->Id), out);
+  }
+}
+
+// Walks a record through its chunk descriptions, so that every music and
+// sound record and every script anywhere in the tables is seen.
+void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::vector<TResourceUse>& out) {
+  if (auto* m = dynamic_cast<const TLcfMusic*>(&record)) {
+    out.push_back({"Music", &kMusicExtensions, m->name, where});
+    return;
+  }
+  if (auto* snd = dynamic_cast<const TLcfSound*>(&record)) {
+    out.push_back({"Sound", &kSoundExtensions, snd->name, where});
+    return;
+  }
+  if (auto* holder = dynamic_cast<const TLcfBaseEventPageItem*>(&record)) CollectScriptResources(holder->script, where, out);
+  const TFieldNames* names = FieldNamesOf(typeid(record));
+  const std::string className = FieldClassName(typeid(record));
+  auto* self = const_cast<TCatalogBaseItem*>(&record);
+  TCatalogVarData d;
+  for (int id = 1; id <= record.MaxChunkId(); ++id) {
+    d.Reset();
+    self->DescribeChunk(id, d, false);
+    const char* field = names ? names->Find(id) : nullptr;
+    const std::string label = where + ", " + (field ? field : "chunk " + std::to_string(id));
+    switch (d.Kind) {
+      case ckString:
+        if (field)
+          if (const char* folder = PictureFolder(record, className.c_str(), field))
+            out.push_back({folder, &kPictureExtensions, *static_cast<const std::string*>(d.Data), label});
+        break;
+      case ckList: WalkCatalog(*static_cast<const TCatalog*>(d.Data), label, out); break;
+      case ckRecord: WalkRecord(*static_cast<const TCatalogBaseItem*>(d.Data), label, out); break;
+      default: break;
+    }
+  }
+}
+}  // namespace
+
+void CollectDatabaseResources(const TLcfDataBase& db, std::vector<TResourceUse>& out) {
+  auto& base = const_cast<TLcfDataBase&>(db);
+  for (int id = 1; id <= 99; ++id) {
+    const char* table = DatabaseTableName(id);
+    if (!table) continue;
+    if (const TCatalog* list = base.CatalogTable(id)) WalkCatalog(*list, table, out);
+    if (const TCatalogBaseItem* record = base.RecordTable(id)) WalkRecord(*record, table, out);
+  }
 }
 
 }  // namespace vsk

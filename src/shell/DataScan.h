@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ResourceLocator.h"
+#include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -32,5 +33,7 @@ void CollectScriptResources(const TLcfEventScriptList& script, const std::string
 void CollectMoveRouteResources(const TLcfMoveRoute& route, const std::string& where, std::vector<TResourceUse>& out);
 void CollectMapResources(const TLcfMap& map, std::vector<TResourceUse>& out);
 void CollectMapTreeItemResources(const TLcfMapTreeItem& item, std::vector<TResourceUse>& out);
+// Every music, sound, script and picture name of the database's tables.
+void CollectDatabaseResources(const TLcfDataBase& db, std::vector<TResourceUse>& out);
 
 }  // namespace vsk

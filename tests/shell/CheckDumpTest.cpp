@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "shell/DataCheck.h"
@@ -31,6 +32,14 @@ class CheckDump : public ::testing::Test {
     fs::create_directories(game / "CharSet");
     std::ofstream(game / "CharSet" / "Hero.png") << "x";
     std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\n";
+    TLcfDataBase db;
+    db.system.titleName = "Opening";  // missing
+    db.troops.Get(1)->name = "Slimes";
+    TLcfEventScriptList cs;
+    cs.Append({11510, 0, "Theme", {0, 100, 100, 50}});  // missing
+    cs.Append({});
+    db.commonEvents.Get(1)->SetScript(cs);
+    db.SaveToFile(game);
     tree.Get(0);
     for (int id : {1, 2}) {
       auto* item = tree.Get(id);
@@ -84,7 +93,9 @@ TEST_F(CheckDump, SoundGameHasOnlyWarningsForMissingResources) {
   EXPECT_NE(report.find("warning: Map0002.lmu: event 3, page 1: CharSet \"Ghost\""), std::string::npos) << report;
   EXPECT_NE(report.find("warning: Map0001.lmu: event 1, page 1, line 2: Sound \"Bell\""), std::string::npos) << report;
   EXPECT_EQ(report.find("\"hero\""), std::string::npos) << report;
-  EXPECT_NE(report.find("0 errors, 2 warnings"), std::string::npos) << report;
+  EXPECT_NE(report.find("warning: VSK_RT.ldb: system, titleName: Title \"Opening\""), std::string::npos) << report;
+  EXPECT_NE(report.find("warning: VSK_RT.ldb: commonEvents 1, line 1: Music \"Theme\""), std::string::npos) << report;
+  EXPECT_NE(report.find("0 errors, 4 warnings"), std::string::npos) << report;
 }
 
 TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
@@ -97,6 +108,7 @@ TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
     Write(game / "Map0002.lmu", bytes);
   }
   tree.Get(3)->nodeType = TLcfMapTreeItem::kMap;
+  tree.Get(1)->encounters.Get(1)->troopId = 2;
   tree.startPosition.partyMapId = 0;
   WriteTree();
   TLcfMapTree wrong;
@@ -110,6 +122,29 @@ TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
       << report;
   EXPECT_NE(report.find("error: map0009.lmu: map 9: "), std::string::npos) << report;
   EXPECT_NE(report.find(Message(kMsgBadHeader)), std::string::npos) << report;
+  EXPECT_NE(report.find("error: VSK_RT.lmt: map 1, encounter 1: troop 2 does not exist: " + Message(kMsgTroop)),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(CheckDump, BrokenDatabaseIsAnError) {
+  std::ofstream(game / "VSK_RT.ldb", std::ios::binary) << "\x0bLcfDataBase\x0b\x85";
+  std::string report;
+  EXPECT_EQ(Check(report), 1);
+  EXPECT_NE(report.find("error: VSK_RT.ldb: database: "), std::string::npos) << report;
+}
+
+TEST_F(CheckDump, DumpDatabaseAsJson) {
+  std::ostringstream out;
+  ASSERT_EQ(RunDump(game, "database", out), 0);
+  const auto j = nlohmann::json::parse(out.str());
+  EXPECT_EQ(j["system"]["titleName"], "Opening");
+  EXPECT_EQ(j["troops"][0]["name"], "Slimes");
+  EXPECT_EQ(j["commonEvents"][0]["trigger"], 5);
+  EXPECT_EQ(j["commonEvents"][0]["script"][0]["string"], "Theme");
+  EXPECT_EQ(j["commonEvents"][0]["script"][0]["parameters"], nlohmann::json::parse("[0,100,100,50]"));
+  EXPECT_TRUE(j["actors"].is_array());
+  EXPECT_TRUE(j["vocabulary"].is_object());
 }
 
 TEST_F(CheckDump, MissingTreeIsAnError) {
