@@ -23,6 +23,7 @@ TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
     draw = CreateKivrelDraw(o);
     draw->Start();
   } catch (const EVskError& e) {
+    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
     GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
   }
   TMultiInput input(draw->KeySource(), draw->Clock());
@@ -70,6 +71,36 @@ TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
   EXPECT_EQ(at(14, 20), 0xF800);
   EXPECT_EQ(at(319, 0), 0xF800);
   EXPECT_EQ(at(320, 0), 0x07E0);
+}
+
+TEST(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
+  TDisplayOptions o;
+  o.FullScreen = false;
+  std::unique_ptr<TKivrelDraw> draw;
+  try {
+    draw = CreateKivrelDraw(o);
+    draw->Start();
+  } catch (const EVskError& e) {
+    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
+    GTEST_SKIP() << "no window here: " << e.what();
+  }
+  TKivrelBoard& board = draw->Board();
+  for (int y = 0; y < kBoardHeight; ++y)
+    for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, 0xFFFF);
+  draw->SetScreenMode(TScreenMode::smFullScreen);
+  EXPECT_EQ(draw->DestRect(), (TViewRect{0, 0, 320, 240}));
+  draw->Present();
+  draw->WaitFrame();
+  std::vector<uint32_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadBackSdlWindow(draw->Presenter(), rgb, w, h)) << SDL_GetError();
+  // The middle of the screen is board, whatever its size and shape.
+  EXPECT_EQ(rgb[static_cast<size_t>(h / 2) * w + w / 2] & 0xF8FCF8u, 0xF8FCF8u) << w << "x" << h;
+  draw->SetScreenMode(TScreenMode::smWindow);
+  draw->Present();
+  ASSERT_TRUE(ReadBackSdlWindow(draw->Presenter(), rgb, w, h));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
 }
 
 TEST(WindowSmoke, ReportsTheVideoDriver) {
