@@ -12,4 +12,8 @@ foreach(_src ${_bench_src})
   # Benchmarks reuse the fixtures the tests build in code.
   target_include_directories(bench_${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(bench_${_name} PRIVATE vsk_game benchmark::benchmark)
+  # A benchmark may add its own fixture-only dependencies.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/${_name}.cmake)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/bench/${_name}.cmake)
+  endif()
 endforeach()

@@ -11,16 +11,12 @@
 #include "audio/MidiPlay.h"
 #include "audio/WaveFile.h"
 #include "audio/WavePlayer.h"
+#include "data/LD_Music.h"
 #include "platform/SynthDevice.h"
 
 namespace vsk {
 
 namespace {
-
-// Measured with the default soundfont: a piece of melody, chords, bass and
-// drums at full velocity and volume 100 peaks near -6 dBFS at this gain,
-// level with wave sounds at volume 100 (see the front's tests).
-constexpr float kSynthGain = 0.2f;
 
 std::function<uint32_t()> SteadyClock() {
   auto start = std::chrono::steady_clock::now();
@@ -89,7 +85,7 @@ bool TAudioCantrel::InitMidi() {
   if (midi_) return true;
   try {
     std::string font = options_.soundFont.empty() ? DefaultSoundFont() : options_.soundFont;
-    midi_ = std::make_unique<TMidiPlayer>(*mixer_, CreateSoundFontSynth(font, kMixRate, kSynthGain));
+    midi_ = std::make_unique<TMidiPlayer>(*mixer_, CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain));
     return true;
   } catch (const std::exception& e) {
     std::cerr << "No MIDI music: " << e.what();
@@ -219,6 +215,21 @@ bool TAudioCantrel::AdjustMusic(int volume, int tempo, int balance) {
   // Starting music can take longer than a frame.
   if (resetTiming_) resetTiming_();
   return true;
+}
+
+bool TAudioCantrel::StartMusic(const std::string& path, const TLcfMusic& music) {
+  if (!PlayMusic(path)) return false;
+  return FadeIn(music.fadeIn);
+}
+
+bool TAudioCantrel::ApplyMusicLevels(const TLcfMusic& music) {
+  SetVolume(music.volume);
+  SetTempo(music.tempo);
+  return SetBalance(music.balance);
+}
+
+bool TAudioCantrel::PlaySound(const std::string& path, const TLcfSound& sound) {
+  return PlaySound(path, sound.volume, sound.tempo, sound.balance);
 }
 
 int TAudioCantrel::ChannelOf(const std::string& path) const {

@@ -18,10 +18,17 @@
 namespace vsk {
 
 class TAudioMixer;
+class TLcfMusic;
+class TLcfSound;
 class TMidiPlayer;
 class TWavePlayer;
 class TMP3Player;
 class TWaveFileWriter;
+
+// Measured with the default soundfont: a typical piece of game music at
+// volume 100 peaks near -6 dBFS at this gain (the library's default of 0.2
+// leaves it near -13 dBFS, far below wave sounds at volume 100).
+constexpr float kDefaultSynthGain = 0.45f;
 
 struct TAudioOptions {
   // No sound device: the mix is pulled by Update on `clockMs`.
@@ -75,6 +82,13 @@ class TAudioCantrel {
   bool AdjustMusic(int volume, int tempo, int balance);
   bool FadeOutMusic(int ms) { return FadeOut(ms); }
   void SetResetTiming(std::function<void()> resetTiming) { resetTiming_ = std::move(resetTiming); }
+  // The same in terms of the database's records, for the system state's
+  // hooks: StartMusic plays the resolved file with the record's fade-in,
+  // ApplyMusicLevels sets its volume, tempo and balance (no schedule reset),
+  // PlaySound plays a resolved file with the record's values.
+  bool StartMusic(const std::string& path, const TLcfMusic& music);
+  bool ApplyMusicLevels(const TLcfMusic& music);
+  bool PlaySound(const std::string& path, const TLcfSound& sound);
 
   // Sounds on the 16 channels.
   bool PlaySound(const std::string& path, int volume, int tempo, int balance);

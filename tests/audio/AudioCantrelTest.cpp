@@ -3,40 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestUtil.h"
+#include "audio/AudioFixtures.h"
 #include "audio/Cantrel.h"
 #include "audio/MP3Player.h"
 #include "audio/MidiPlay.h"
 #include "audio/MidiWriter.h"
 #include "audio/WavePlayer.h"
+#include "data/LD_Music.h"
 
 namespace vsk {
 namespace {
-
-// A typical General MIDI piece: melody, chords, bass and drums at full
-// velocity, with the file's own channel volumes at 100.
-std::vector<uint8_t> TypicalPiece() {
-  TMidiTrackWriter t;
-  t.Tempo(0, 500000);
-  t.Program(0, 0, 0);
-  t.Program(0, 1, 48);
-  t.Program(0, 2, 33);
-  for (int ch : {0, 1, 2, 9}) t.Controller(0, ch, 7, 100);
-  const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-  for (int bar = 0; bar < 4; ++bar) {
-    for (int k : chords[bar]) t.NoteOn(0, 1, k, 100);
-    t.NoteOn(0, 2, chords[bar][0] - 24, 110);
-    for (int beat = 0; beat < 4; ++beat) {
-      t.NoteOn(beat ? 0 : 0, 0, chords[bar][beat % 3] + 12, 110);
-      t.NoteOn(0, 9, beat % 2 ? 38 : 36, 110);
-      t.NoteOn(0, 9, 42, 90);
-      t.NoteOff(480, 0, chords[bar][beat % 3] + 12);
-    }
-    for (int k : chords[bar]) t.NoteOff(0, 1, k);
-    t.NoteOff(0, 2, chords[bar][0] - 24);
-  }
-  t.EndOfTrack(0);
-  return BuildMidiFile(0, 480, {t});
-}
 
 class AudioFrontTest : public ::testing::Test {
  protected:
@@ -70,12 +46,11 @@ class AudioFrontTest : public ::testing::Test {
 TEST_F(AudioFrontTest, SynthesisedMusicPeaksNearMinusSixDb) {
   auto f = MakeFront();
   ASSERT_TRUE(f->InitMidi());
-  std::string path = dir_.File("piece.mid", TypicalPiece());
+  std::string path = dir_.File("piece.mid", test::TypicalPiece());
   ASSERT_TRUE(f->PlayMusic(path, 0, 100, 100, 50));
   RunFrames(*f, 60 * 8);
   auto mix = f->KeptMix();
   double peak = std::max(test::Peak(test::ChannelOf(mix, 0)), test::Peak(test::ChannelOf(mix, 1)));
-  std::printf("synth peak %.2f dBFS\n", test::Db(peak));
   EXPECT_NEAR(test::Db(peak), -6, 3) << "peak " << test::Db(peak) << " dBFS";
 }
 
@@ -83,7 +58,7 @@ TEST_F(AudioFrontTest, MusicIsChosenByContent) {
   auto f = MakeFront();
   ASSERT_TRUE(f->InitMidi());
   // MIDI data under an ".mp3" name plays as MIDI.
-  std::string midi = dir_.File("song.mp3", TypicalPiece());
+  std::string midi = dir_.File("song.mp3", test::TypicalPiece());
   EXPECT_TRUE(f->PlayMusic(midi));
   EXPECT_TRUE(f->MidiPlayer()->Playing());
   EXPECT_TRUE(f->IsPlaying());
@@ -165,10 +140,19 @@ TEST_F(AudioFrontTest, PlayAndAdjustRestartTheFrameSchedule) {
   EXPECT_FALSE(f->PlayMusic(dir_.Path("none.wav"), 0, 100, 100, 50));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(resets, 3);
+  // The record forms leave the schedule to the system state.
+  TLcfMusic m;
+  m.name = "m";
+  m.volume = 40;
+  EXPECT_TRUE(f->StartMusic(wave, m));
+  EXPECT_TRUE(f->ApplyMusicLevels(m));
+  TLcfSound s;
+  EXPECT_TRUE(f->PlaySound(wave, s));
+  EXPECT_EQ(resets, 3);
 }
 
 TEST_F(AudioFrontTest, HeadlessMixRepeatsExactlyAndIsWrittenOut) {
-  std::string piece = dir_.File("piece.mid", TypicalPiece());
+  std::string piece = dir_.File("piece.mid", test::TypicalPiece());
   std::string sound = Tone("s.wav", 880);
   auto run = [&](const std::string& out) {
     clock_ = 0;
