@@ -337,6 +337,23 @@ TEST(DbMonGroup, TerrainsMembersAndPages) {
   EXPECT_EQ(page.trigger.SaveToBytes(), (std::vector<uint8_t>{1, 2, 0x08, 0x02, 23, 1, 2, 0}));
 }
 
+// A page's script is cleared to four zero bytes (one end line) while the
+// size chunk's write default is 0: a cleared page writes both chunks, and a
+// page read without them runs the single end line.
+TEST(DbMonGroup, BattlePageScriptDefaults) {
+  TLcfBattleEventPageItem page(1);
+  EXPECT_EQ(page.SaveToBytes(),
+            (std::vector<uint8_t>{2, 5, 1, 2, 0, 0, 0, 11, 1, 4, 12, 4, 0, 0, 0, 0, 0}));
+  LoadBytes(page, {2, 4, 1, 2, 1, 0, 0});
+  EXPECT_EQ(page.trigger.flags, 1);
+  ASSERT_EQ(page.script.Count(), 1u);
+  EXPECT_EQ(page.script.Line(0).code, 0);
+  // A troop read without its page list keeps one default page.
+  TLcfMonGroupItem t(1);
+  LoadBytes(t, {1, 1, 'T', 0});
+  EXPECT_EQ(t.battleEventPages.Count(), 1u);
+}
+
 TEST(DbAnimation, DefaultsAndKeptBytes) {
   TLcfAnimationItem a(1);
   EXPECT_EQ(a.frames.Count(), 20u);
