@@ -15,11 +15,13 @@ static fs::path Home() {
   return home && *home ? fs::path(home) : fs::current_path();
 }
 
-fs::path ProgramFolder() {
+fs::path ProgramFile() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : exe.parent_path();
+  return ec ? fs::current_path() / "vsk_rt" : exe;
 }
+
+fs::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 fs::path ConfigFolder() {
   if (const char* dir = std::getenv("VSK_RT_CONFIG_DIR"); dir && *dir) return dir;

@@ -4,6 +4,8 @@
 
 namespace vsk {
 
+// The program's own file.
+std::filesystem::path ProgramFile();
 // Folder of the program's own file.
 std::filesystem::path ProgramFolder();
 // The player's configuration folder: $VSK_RT_CONFIG_DIR, else

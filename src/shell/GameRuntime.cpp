@@ -1,6 +1,12 @@
 #include "shell/GameRuntime.h"
 
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "graphics/FrameHost.h"
+#include "input/MultiInput.h"
+#include "shell/RuntimeData.h"
+#include "shell/SystemDefaults.h"
 
 namespace vsk {
 

@@ -14,6 +14,12 @@
 namespace vsk {
 
 class IFrameHost;
+class TMultiInput;
+class TLcfMapTree;
+class TLcfMap;
+class TLcfDataBase;
+class TRuntimeData;
+class TDataBaseSystemDefaults;
 
 // Facts fixed at start-up.
 struct TGameFacts {
@@ -52,6 +58,14 @@ class TGameRuntime {
   TCommandLine Options;
   TGameFacts Facts;
   IFrameHost& Display;
+
+  // The long-lived objects, in creation order. Each may be empty in tests.
+  std::unique_ptr<TRuntimeData> Resources;
+  std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TLcfMapTree> MapTree;
+  std::unique_ptr<TLcfMap> Map;
+  std::unique_ptr<TLcfDataBase> DataBase;
+  std::unique_ptr<TDataBaseSystemDefaults> SystemDefaults;
 
   // Game state (owned by the save data once it exists).
   TLcfgSystem System;

@@ -4,6 +4,7 @@
 
 #include "common/Messages.h"
 #include "graphics/FrameHost.h"
+#include "graphics/KivrelSheet.h"
 #include "shell/GameMain.h"
 #include "shell/GameRuntime.h"
 
@@ -25,7 +26,8 @@ class FakeHost : public IFrameHost {
     if (++waits >= stopAfter) throw EKivrelDrawAbort();
   }
   void ResetTiming() override {}
-  TKivrelBoard& Board() override { throw std::logic_error("no board"); }
+  TKivrelBoard& Board() override { return board; }
+  TKivrelBoard board{320, 240};
 };
 
 struct Log {
@@ -73,6 +75,7 @@ TEST(MainLoop, ResetWaitsTwentyFramesThenEntersTitle) {
   EXPECT_EQ(f.log.calls[0], "title.init");
   EXPECT_EQ(f.log.calls[1], "title.update@1");
   EXPECT_EQ(f.log.calls[2], "title.draw");
+  EXPECT_EQ(f.host.board.Brightness, 0);  // the reset leaves the screen black
 }
 
 TEST(MainLoop, HeldResetKeyKeepsTheGameOnABlackScreen) {
