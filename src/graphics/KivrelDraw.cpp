@@ -208,6 +208,7 @@ void TKivrelDraw::TakeScreenshots() {
 
 void TKivrelDraw::WaitFrame() {
   ++frameNumber_;
+  if (OnFrame) OnFrame();
   keys_->BeginFrame(frameNumber_);
   TakeScreenshots();
   if (frameLimit_ > 0 && frameNumber_ >= frameLimit_) throw EKivrelDrawAbort();

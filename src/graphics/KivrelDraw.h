@@ -96,6 +96,9 @@ class TKivrelDraw final : public IFrameHost {
   const std::string& Title() const { return title_; }
 
   std::function<void(TKivrelDraw&)> OnModeChange;
+  // Runs at the start of every frame wait, on the game thread (the audio
+  // front's timers and, headless, its mix).
+  std::function<void()> OnFrame;
 
   // Opens the window (or the headless view) in the current mode.
   void Start();

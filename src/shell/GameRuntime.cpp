@@ -1,5 +1,6 @@
 #include "shell/GameRuntime.h"
 
+#include "audio/AudioCantrel.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"

@@ -14,6 +14,7 @@
 namespace vsk {
 
 class IFrameHost;
+class TAudioCantrel;
 class TMultiInput;
 class TLcfMapTree;
 class TLcfMap;
@@ -61,6 +62,7 @@ class TGameRuntime {
 
   // The long-lived objects, in creation order. Each may be empty in tests.
   std::unique_ptr<TRuntimeData> Resources;
+  std::unique_ptr<TAudioCantrel> Audio;
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TLcfMapTree> MapTree;
   std::unique_ptr<TLcfMap> Map;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "audio/AudioCantrel.h"
 #include "common/Messages.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -10,6 +11,7 @@
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "shell/GameMain.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
@@ -22,6 +24,22 @@ constexpr int kVirtualKeyF12 = 123;
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
   auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display);
+  if (draw && !rt.Audio) {
+    TAudioOptions ao;
+    ao.headless = rt.Options.headless;
+    ao.clockMs = [draw] { return uint32_t(draw->Clock().NowMs()); };
+    ao.soundFont = rt.Options.soundfont;
+    if (ao.soundFont.empty()) {
+      TSettingsStore settings;
+      settings.LoadFromFile(SettingsFilePath());
+      ao.soundFont = settings.Get("Audio", "SoundFont", "");
+    }
+    ao.audioOut = rt.Options.audioOut;
+    rt.Audio = std::make_unique<TAudioCantrel>(ao);
+    rt.Audio->InitMidi();
+    rt.Audio->InitWave();
+    draw->OnFrame = [&rt] { rt.Audio->Update(); };
+  }
   if (draw && !rt.Input) rt.Input = std::make_unique<TMultiInput>(draw->KeySource(), draw->Clock());
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
@@ -49,6 +67,25 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     return f.path;
   };
   svc.ResetTiming = [&rt] { rt.Display.ResetTiming(); };
+  if (TAudioCantrel* audio = rt.Audio.get()) {
+    svc.StartMusic = [audio](const std::filesystem::path& f, const TLcfMusic& m) { audio->StartMusic(f.string(), m); };
+    svc.AdjustMusic = [audio](const TLcfMusic& m) { audio->ApplyMusicLevels(m); };
+    svc.StopMusic = [audio] { audio->StopMusic(); };
+    svc.FadeOutMusic = [audio](int32_t ms) { audio->FadeOutMusic(ms); };
+    svc.PlaySound = [audio](const std::filesystem::path& f, const TLcfSound& s) { audio->PlaySound(f.string(), s); };
+    svc.CacheSound = [audio, resolve = svc.Resolve](const TLcfSound& s) {
+      if (s.IsOff()) return;
+      if (auto f = resolve("Sound", s.name)) audio->CacheSound(f->string());
+    };
+    svc.ReleaseSound = [audio, resolve = svc.Resolve](const TLcfSound& s) {
+      if (s.IsOff()) return;
+      if (auto f = resolve("Sound", s.name)) audio->ReleaseSound(f->string());
+    };
+    rt.StopAllAudio = [audio] {
+      audio->StopMusic();
+      audio->StopAllSounds();
+    };
+  }
   rt.System.Clear();
 }
 
