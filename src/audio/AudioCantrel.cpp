@@ -81,10 +81,17 @@ std::unique_ptr<TAudioCantrel> TAudioCantrel::Headless(std::function<uint32_t()>
   return std::make_unique<TAudioCantrel>(std::move(o));
 }
 
+std::unique_ptr<TAudioCantrel> TAudioCantrel::StartUp(TAudioOptions options) {
+  auto front = std::make_unique<TAudioCantrel>(std::move(options));
+  front->InitMidi();
+  front->InitWave();
+  return front;
+}
+
 bool TAudioCantrel::InitMidi() {
   if (midi_) return true;
   try {
-    std::string font = options_.soundFont.empty() ? DefaultSoundFont() : options_.soundFont;
+    std::string font = options_.soundFont.empty() ? ConfiguredSoundFont() : options_.soundFont;
     midi_ = std::make_unique<TMidiPlayer>(*mixer_, CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain));
     return true;
   } catch (const std::exception& e) {

@@ -36,7 +36,7 @@ struct TAudioOptions {
   // The game's millisecond clock; empty means the steady clock of the machine.
   // Headless runs pass the simulated clock so that output repeats exactly.
   std::function<uint32_t()> clockMs;
-  // General MIDI soundfont; empty means DefaultSoundFont().
+  // General MIDI soundfont (--soundfont); empty means the setting, else TimGM6mb.
   std::string soundFont;
   // Headless: the whole mix of the run is written here as a wave file.
   std::string audioOut;
@@ -57,6 +57,10 @@ class TAudioCantrel {
 
   // A headless front on the given clock.
   static std::unique_ptr<TAudioCantrel> Headless(std::function<uint32_t()> clockMs, std::string audioOut = {});
+
+  // The start-up sequence: the front, then the MIDI player and the wave
+  // player with its 16 channels (either may fail, leaving that part silent).
+  static std::unique_ptr<TAudioCantrel> StartUp(TAudioOptions options);
 
   bool InitMidi();
   bool InitWave();

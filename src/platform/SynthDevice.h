@@ -20,8 +20,11 @@ class IMidiSynth {
   virtual void Render(float* stereo, int frames) = 0;
 };
 
-// The soundfont used when no setting names one.
+// The soundfont used when no setting names one (TimGM6mb).
 std::string DefaultSoundFont();
+// Key "SoundFont" of section "Audio" in the player's settings file when it
+// names a file, else DefaultSoundFont().
+std::string ConfiguredSoundFont();
 
 // A FluidSynth synthesiser at `rate` frames per second with the soundfont
 // loaded and the given master gain. Raises EVskError with the library's text

@@ -203,3 +203,21 @@ TEST(Cantrel, FlatProceduresNeverRaise) {
 
 }  // namespace
 }  // namespace vsk
+
+namespace vsk {
+namespace {
+
+// With a sound device (the dummy driver under test), the device pulls the mix.
+TEST(AudioDevice, TheDevicePullsTheMix) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  TAudioOptions o;
+  auto front = TAudioCantrel::StartUp(o);
+  if (!front->Mixer().HasDevice()) GTEST_SKIP() << "no sound device";
+  for (int i = 0; i < 50 && front->Mixer().FramesMixed() == 0; ++i) usleep(10000);
+  EXPECT_GT(front->Mixer().FramesMixed(), 0u);
+  EXPECT_NE(front->MidiPlayer(), nullptr);
+  EXPECT_NE(front->WavePlayer(), nullptr);
+}
+
+}  // namespace
+}  // namespace vsk
