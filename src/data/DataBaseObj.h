@@ -77,6 +77,10 @@ class TLcfDataBase {
   // that name no table.
   TCatalog* CatalogTable(int chunkId);
   TCatalogBaseItem* RecordTable(int chunkId);
+  const TCatalog* CatalogTable(int chunkId) const { return const_cast<TLcfDataBase*>(this)->CatalogTable(chunkId); }
+  const TCatalogBaseItem* RecordTable(int chunkId) const {
+    return const_cast<TLcfDataBase*>(this)->RecordTable(chunkId);
+  }
 
   // Tables, in their creation order.
   TLcfPlayer actors;
