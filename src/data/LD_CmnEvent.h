@@ -15,6 +15,7 @@ class TLcfCommonEventItem : public TLcfBaseEventPageItem {
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
   void Clear() override;
   int MaxChunkId() const override { return 22; }
+  std::string RecordLabel() const override { return "common event " + std::to_string(Id); }
 
   std::string name;
   uint8_t trigger = kTriggerCall;

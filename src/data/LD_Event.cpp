@@ -54,11 +54,11 @@ void TLcfBaseEventPageItem::ClearScript() {
 }
 
 void TLcfBaseEventPageItem::LoadFromStream(TMemoryStream& s) {
-  TCatalogItem::LoadFromStream(s);
   try {
+    TCatalogItem::LoadFromStream(s);
     script.Decode(scriptBytes.data(), scriptBytes.size());
   } catch (EVskError& e) {
-    e.AddContext("record " + std::to_string(Id));
+    e.AddContext(RecordLabel());
     throw;
   }
 }
@@ -159,6 +159,15 @@ void TLcfEventItem::DescribeChunk(int id, TCatalogVarData& d, bool) {
     case 3: DescribeInteger(d, y, 0); break;
     case 5: DescribeList(d, pages); break;
     default: break;
+  }
+}
+
+void TLcfEventItem::LoadFromStream(TMemoryStream& s) {
+  try {
+    TCatalogItem::LoadFromStream(s);
+  } catch (EVskError& e) {
+    e.AddContext("event " + std::to_string(Id));
+    throw;
   }
 }
 

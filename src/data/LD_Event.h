@@ -67,6 +67,8 @@ class TLcfBaseEventPageItem : public TCatalogItem {
 
   // Replaces the script by these lines (tests, the demo builder).
   void SetScript(const TLcfEventScriptList& lines);
+  // How a load error names this record ("page 2").
+  virtual std::string RecordLabel() const { return "record " + std::to_string(Id); }
 
   // Cleared to 4 while the write default is 0, so a cleared script writes
   // its size chunk.
@@ -122,6 +124,7 @@ class TLcfEventPageItem : public TLcfBaseEventPageItem {
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
   void Clear() override;
   int MaxChunkId() const override { return 52; }
+  std::string RecordLabel() const override { return "page " + std::to_string(Id); }
 
   TLcfEventCondition condition;
   std::string graphicName;  // folder "CharSet"; empty: a tile or nothing
@@ -145,6 +148,7 @@ class TLcfEventItem : public TCatalogItem {
  public:
   explicit TLcfEventItem(int32_t id = 0) : TCatalogItem(id) { pages.Get(1); }
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
+  void LoadFromStream(TMemoryStream& s) override;
   void Clear() override;
   int MaxChunkId() const override { return 5; }
 

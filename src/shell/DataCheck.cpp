@@ -44,7 +44,9 @@ class TChecker {
     out_ << '\n';
   }
   void Error(const std::string& file, const std::string& record, const EVskError& e) {
-    Error(file, record, e.Context().empty() ? "cannot be read" : e.Context(), e.what());
+    std::string where = e.Context();
+    if (where.rfind(file + ": ", 0) == 0) where.erase(0, file.size() + 2);
+    Error(file, record, where.empty() ? "cannot be read" : where, e.what());
   }
   void Warning(const std::string& file, const std::string& record, const std::string& what) {
     ++warnings_;

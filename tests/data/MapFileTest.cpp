@@ -272,6 +272,17 @@ TEST(MapTree, WithoutStartPositionPartyMapIsZero) {
   EXPECT_EQ(back.startPosition.partyMapId, 0);
 }
 
+TEST(MapFiles, ErrorsNameTheEventAndPage) {
+  TMemoryStream in(WithHeader("LcfMapUnit", {81, 10, 1, 4, 5, 6, 1, 2, 52, 2, 0x05, 0x00, 0, 0}));
+  TLcfMap map;
+  try {
+    map.LoadFile(in, "Map0003.lmu");
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Context().rfind("Map0003.lmu: event 4: page 2: event script at byte 2", 0), 0u) << e.Context();
+  }
+}
+
 TEST(MapFiles, MalformedFilesEndInAReadError) {
   TLcfMap good;
   const Bytes goodMap = good.SaveFile();
