@@ -188,8 +188,6 @@ void TLcfMap::LoadFromStream(TMemoryStream& s) {
   lowerLayer.loopY = upperLayer.loopY = loopY;
 }
 
-void TLcfMap::SaveToStream(TMemoryStream& s) const { TCatalogBaseItem::SaveToStream(s); }
-
 void TLcfMap::LoadFile(TMemoryStream& s, const std::string& fileName) {
   Clear();
   try {

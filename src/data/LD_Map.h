@@ -73,7 +73,6 @@ class TLcfMap : public TLcfBaseMapUnit {
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
   void Clear() override;
   void LoadFromStream(TMemoryStream& s) override;
-  void SaveToStream(TMemoryStream& s) const override;
   int MaxChunkId() const override { return 91; }
 
   // Reads "Map%.4d.lmu" of `folder` (the header included) and takes its id.

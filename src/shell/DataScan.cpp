@@ -157,12 +157,11 @@ void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::v
 }  // namespace
 
 void CollectDatabaseResources(const TLcfDataBase& db, std::vector<TResourceUse>& out) {
-  auto& base = const_cast<TLcfDataBase&>(db);
   for (int id = 1; id <= 99; ++id) {
     const char* table = DatabaseTableName(id);
     if (!table) continue;
-    if (const TCatalog* list = base.CatalogTable(id)) WalkCatalog(*list, table, out);
-    if (const TCatalogBaseItem* record = base.RecordTable(id)) WalkRecord(*record, table, out);
+    if (const TCatalog* list = db.CatalogTable(id)) WalkCatalog(*list, table, out);
+    if (const TCatalogBaseItem* record = db.RecordTable(id)) WalkRecord(*record, table, out);
   }
 }
 

@@ -37,6 +37,14 @@ std::optional<std::vector<std::string>> SafeNameComponents(const std::string& na
   return parts;
 }
 
+TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const fs::path& gameFolder) {
+  TRuntimeDataOptions o;
+  o.gameFolder = gameFolder;
+  o.rtpOverride = options.rtp;
+  o.noRtp = options.noRtp;
+  return o;
+}
+
 TRuntimeData::TRuntimeData(TRuntimeDataOptions options) : options_(std::move(options)) {}
 
 fs::path TRuntimeData::SettingsFile() const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/ResourceLocator.h"
+#include "shell/CommandLine.h"
 
 namespace vsk {
 
@@ -68,6 +69,9 @@ class TRuntimeData : public IResourceLocator {
   TRuntimeDataOptions options_;
   mutable std::set<std::string> reported_;
 };
+
+// The options that --rtp and --no-rtp give, for the game in `gameFolder`.
+TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const std::filesystem::path& gameFolder);
 
 // The components of a name from a data file, or none when it may not be
 // looked up.

@@ -127,6 +127,23 @@ TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
       << report;
 }
 
+TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {
+  // Real databases carry empty top-level chunks no table reads; real maps
+  // chunks no field describes.
+  {
+    std::ofstream db(game / "VSK_RT.ldb", std::ios::binary | std::ios::app);
+    db << std::string("\x1a\x00\x1b\x00\x1c\x00\x1f\x00", 8);
+  }
+  TLcfMap m;
+  std::vector<uint8_t> bytes = m.SaveFile();
+  bytes.pop_back();  // the record's closing 0
+  for (uint8_t b : {0x63, 0x02, 0x07, 0x07, 0x00}) bytes.push_back(b);  // chunk 99, 2 bytes
+  Write(game / "Map0002.lmu", bytes);
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  EXPECT_NE(report.find("0 errors"), std::string::npos) << report;
+}
+
 TEST_F(CheckDump, BrokenDatabaseIsAnError) {
   std::ofstream(game / "VSK_RT.ldb", std::ios::binary) << "\x0bLcfDataBase\x0b\x85";
   std::string report;

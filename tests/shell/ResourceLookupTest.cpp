@@ -146,6 +146,16 @@ TEST_F(ResourceLookup, PackageFolderComesFromOverrideSettingOrRtpFolder) {
   EXPECT_TRUE(Data("", true).CanStart());
 }
 
+TEST_F(ResourceLookup, CommandLineOptions) {
+  TCommandLine cl;
+  cl.rtp = "/opt/rtp";
+  cl.noRtp = true;
+  const auto o = RuntimeDataOptionsFor(cl, game);
+  EXPECT_EQ(o.gameFolder, game);
+  EXPECT_EQ(o.rtpOverride, "/opt/rtp");
+  EXPECT_TRUE(o.noRtp);
+}
+
 TEST_F(ResourceLookup, FullPackageFlag) {
   const struct {
     const char* ini;
