@@ -12,6 +12,14 @@ std::vector<TPicture> AllPictures() {
   add("GameOver", "Grave", DrawGameOver());
   add("Panorama", "HillSky", DrawPanorama());
   add("Backdrop", "Meadow", DrawBackdrop());
+  add("ChipSet", "Elmbrook", DrawChipSet());
+  add("CharSet", "People", DrawPeople());
+  add("CharSet", "Vehicles", DrawVehicles());
+  add("FaceSet", "Faces", DrawFaces());
+  add("Monster", "DewSlime", DrawMonsterSlime());
+  add("Monster", "DuskBat", DrawMonsterBat());
+  add("Battle", "Slash", DrawSlashAnimation());
+  add("Battle", "Spark", DrawSparkAnimation());
   return out;
 }
 
