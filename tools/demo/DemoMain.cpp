@@ -3,13 +3,18 @@
 // the same program always writes the same bytes.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <filesystem>
 #include <string>
 
 #include "Art.h"
+#include "Database.h"
+#include "MapPlans.h"
+#include "Maps.h"
 #include "DemoWriter.h"
 #include "Music.h"
 #include "Sounds.h"
+#include "data/DataBaseObj.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,6 +29,14 @@ int main(int argc, char** argv) {
     out.Bytes("Music/Elmbrook.mid", demo::ComposeTownTheme());
     out.Bytes("Music/Skirmish.mid", demo::ComposeBattleTheme());
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + s.name + ".wav", s.bytes);
+    auto db = std::make_unique<vsk::TLcfDataBase>();
+    demo::BuildDatabase(*db);
+    out.Bytes(vsk::kDataBaseFileName, db->SaveToBytes());
+    const demo::TWorldPlan world = demo::PlanWorld();
+    vsk::TLcfMapTree tree;
+    demo::BuildMapTree(world, demo::kGameTitle, tree);
+    out.Bytes(vsk::kMapTreeFileName, tree.SaveFile());
+    for (const auto& map : demo::BuildMaps(world)) out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());
     std::printf("vsk_demo: %d files in %s\n", out.Count(), argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vsk_demo: %s\n", e.what());
