@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 #include "audio/WavePlayer.h"
 #include "common/Clamp.h"
@@ -95,11 +96,19 @@ TMidiSong ReadMidiSong(const std::vector<uint8_t>& b) {
   }
   song.sysEx.push_back(kGeneralMidiReset);
 
-  while (true) {
-    TTrackReader* r = nullptr;
-    for (auto& candidate : readers)
-      if (candidate.Remaining() > 0 && (!r || candidate.nextTime < r->nextTime)) r = &candidate;
-    if (!r) break;
+  // The track whose next event is earliest, the lower track on a tie; a
+  // heap keeps a file of thousands of tracks from taking quadratic time.
+  auto later = [&](int a, int b) {
+    const TTrackReader &x = readers[size_t(a)], &y = readers[size_t(b)];
+    return x.nextTime != y.nextTime ? x.nextTime > y.nextTime : a > b;
+  };
+  std::priority_queue<int, std::vector<int>, decltype(later)> due(later);
+  for (int t = 0; t < int(readers.size()); ++t)
+    if (readers[size_t(t)].Remaining() > 0) due.push(t);
+  while (!due.empty()) {
+    int current = due.top();
+    due.pop();
+    TTrackReader* r = &readers[size_t(current)];
     TMidiEvent e;
     e.time = int32_t(r->nextTime);
     uint8_t status = r->Byte();
@@ -132,7 +141,10 @@ TMidiSong ReadMidiSong(const std::vector<uint8_t>& b) {
       if (status < 0xC0 || status > 0xDF) d2 = r->Byte();
       e.message = uint32_t(status) | uint32_t(d1) << 8 | uint32_t(d2) << 16;
     }
-    if (r->Remaining() > 0) r->AdvanceTime();
+    if (r->Remaining() > 0) {
+      r->AdvanceTime();
+      due.push(current);
+    }
     bool loopMarker = (e.message & 0xF0) == 0xB0 && ((e.message >> 8) & 0xFF) == 111;
     if (!e.data.empty() && e.data[0] == 0xF0) {
       e.sysExIndex = int32_t(song.sysEx.size());

@@ -300,3 +300,23 @@ TEST_F(MidiPlayerTest, ABadFileLeavesNothingToPlay) {
 
 }  // namespace
 }  // namespace vsk
+
+namespace vsk {
+namespace {
+
+// Thousands of tracks merge in time order, each tie going to the lower track.
+TEST(MidiReader, ManyTracksMergeInOrder) {
+  std::vector<TMidiTrackWriter> tracks(3000);
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    tracks[i].NoteOn(uint32_t(i % 7), int(i % 16), int(i % 128), 1);
+    tracks[i].EndOfTrack(0);
+  }
+  TMidiSong s = ReadMidiSong(BuildMidiFile(1, 96, tracks));
+  ASSERT_EQ(s.events.Count(), 6000);
+  for (int i = 1; i < s.events.Count(); ++i) ASSERT_LE(s.events.Get(i - 1)->time, s.events.Get(i)->time);
+  EXPECT_EQ(s.events.Get(0)->message, On(0, 0, 1));
+  EXPECT_EQ(s.events.Get(2)->message, On(7, 7, 1));
+}
+
+}  // namespace
+}  // namespace vsk
