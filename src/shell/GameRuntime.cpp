@@ -5,7 +5,10 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/FrameHost.h"
+#include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "platform/Font.h"
+#include "platform/TextCodec.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 

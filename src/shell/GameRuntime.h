@@ -10,6 +10,7 @@
 #include "shell/CommandLine.h"
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
+#include "ui/GameWindows.h"
 
 namespace vsk {
 
@@ -21,6 +22,9 @@ class TLcfMap;
 class TLcfDataBase;
 class TRuntimeData;
 class TDataBaseSystemDefaults;
+class TTextCodec;
+class TFontRenderer;
+class TLcfSystemGraphic;
 
 // Facts fixed at start-up.
 struct TGameFacts {
@@ -72,6 +76,13 @@ class TGameRuntime {
   // Game state (owned by the save data once it exists).
   TLcfgSystem System;
 
+  // The game's text code page, the platform font and the system graphic
+  // with the windows' context (InstallTitleScenes builds them).
+  std::unique_ptr<TTextCodec> TextCodec;
+  std::unique_ptr<TFontRenderer> Font;
+  std::unique_ptr<TLcfSystemGraphic> SystemGraphic;
+  TWindowContext Windows;
+
   // The nine scenes, by id; a scene not built yet is empty and does nothing.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
 
@@ -86,6 +97,13 @@ class TGameRuntime {
   std::function<bool()> ResetKeyHeld;  // F12 is down
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
+  // For the title: whether a save slot (1..15) holds a game (its header's
+  // time stamp is above 0); starting a new game on the field; putting the
+  // save/load scene in load mode; asking the main form to close.
+  std::function<bool(int slot)> SaveSlotHasGame;
+  std::function<void()> StartNewGame;
+  std::function<void()> OpenLoadScreen;
+  std::function<void()> RequestQuit;
 };
 
 }  // namespace vsk

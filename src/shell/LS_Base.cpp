@@ -6,8 +6,12 @@
 
 #include "common/Clamp.h"
 #include "common/Random.h"
+#include "common/ResourceLocator.h"
+#include "common/VskError.h"
 #include "graphics/FrameHost.h"
+#include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
+#include "shell/RuntimeData.h"
 
 namespace vsk {
 
@@ -68,9 +72,38 @@ IFrameHost& TLcfScene::Display() { return Runtime.Display; }
 bool TLcfScene::Late() { return Display().Lag() >= Display().MaxLag() / 2; }
 
 void TLcfScene::FlushInput() {
-  if (!Runtime.UpdateInput) return;
-  Runtime.UpdateInput();
-  Runtime.UpdateInput();
+  if (Runtime.Input) {
+    Runtime.Input->Flush();
+  } else if (Runtime.UpdateInput) {
+    Runtime.UpdateInput();
+    Runtime.UpdateInput();
+  }
+}
+
+bool TLcfScene::InputTriggered(int button) const { return Runtime.Input && Runtime.Input->Triggered(button); }
+bool TLcfScene::InputHeld(int button) const { return Runtime.Input && Runtime.Input->Held(button); }
+
+void TLcfScene::UpdateInput() {
+  if (Runtime.Input)
+    Runtime.Input->Update();
+  else if (Runtime.UpdateInput)
+    Runtime.UpdateInput();
+}
+
+std::filesystem::path FindPictureFile(const IResourceLocator* locator, const std::string& folder,
+                                      const std::string& name) {
+  if (name.empty()) return {};
+  if (locator) {
+    const TResourceFile file = locator->FindResourceFile(name, folder, kPictureExtensions);
+    if (file.Found()) return file.path;
+    if (locator->NoRuntimePackage()) {
+      locator->ReportMissing(folder, name);
+      return {};
+    }
+  }
+  // Never opened as it stands: it would be relative to the working folder.
+  const std::string shown = folder + "/" + name;
+  throw EVskError("Cannot open file \"" + shown + "\"", shown);
 }
 
 void TLcfScene::IdleFrame() {

@@ -4,6 +4,8 @@
 // writing another scene id into the system state. Fades, screen transitions
 // and waits run nested frame loops of their own here.
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "graphics/KivrelSheet.h"
@@ -12,6 +14,7 @@ namespace vsk {
 
 class TGameRuntime;
 class IFrameHost;
+class IResourceLocator;
 
 enum TSceneId : int {
   kSceneField = 0,
@@ -96,6 +99,10 @@ class TLcfScene {
   bool Late();
   // Forget every key pressed so far (two input updates).
   void FlushInput();
+  // The input's sets (nothing is pressed without an input object).
+  bool InputTriggered(int button) const;
+  bool InputHeld(int button) const;
+  void UpdateInput();
 
   TGameRuntime& Runtime;
 
@@ -107,6 +114,14 @@ class TLcfScene {
 
   std::vector<int> blockOrder_;
 };
+
+// The file of a picture named by the game's data in one of its folders
+// ("Title", "System"...). An empty name gives an empty path (the sheet stays
+// cleared). A name that cannot be found raises a file error, or, when the
+// game runs without its run-time package, is reported once and gives an
+// empty path.
+std::filesystem::path FindPictureFile(const IResourceLocator* locator, const std::string& folder,
+                                      const std::string& name);
 
 // Blends two boards into a third, per 5-6-5 channel: (h * a + (257 - h) * b)
 // div 256.
