@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "shell/GameMain.h"
+#include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 
@@ -86,6 +87,8 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
       audio->StopAllSounds();
     };
   }
+  InstallTitleScenes(rt);
+  if (draw) rt.RequestQuit = [draw] { draw->Close(); };
   rt.System.Clear();
 }
 
