@@ -1,0 +1,33 @@
+# End-to-end cases: the demo game run headless by vsk_e2e, checked by the
+# data checker, by PNG goldens of the board at chosen frames, and by how the
+# program ends. `tests/e2e/run --rebaseline` records the goldens anew.
+add_executable(vsk_e2e ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/E2ERunner.cpp)
+target_link_libraries(vsk_e2e PRIVATE vsk_graphics vsk_data)
+
+set(_e2e_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e)
+set(_e2e_base $<TARGET_FILE:vsk_e2e> --player $<TARGET_FILE:vsk_rt> --game ${CMAKE_BINARY_DIR}/demo
+    --golden ${_e2e_dir}/golden --out ${CMAKE_BINARY_DIR}/e2e)
+
+function(vsk_e2e_case name)
+  add_test(NAME e2e_${name} COMMAND ${_e2e_base} --case ${name} ${ARGN})
+  set_tests_properties(e2e_${name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+endfunction()
+
+# The demo's data: every record loads and every named picture, music and
+# sound is in the game folder.
+vsk_e2e_case(check --mode check)
+# The title with its command window, after the logo and the fade.
+vsk_e2e_case(title --mode shot --shot 300)
+# The cursor moves to Continue.
+vsk_e2e_case(cursor --mode shot --shot 330 --input ${_e2e_dir}/input/cursor.txt)
+# Quit ends the program on its own, well before the frame limit.
+vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
+# Each map through the map viewer.
+foreach(_map 1 2 3)
+  vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
+endforeach()
+# The demo game is the same bytes on every build.
+add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
+  -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
+set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)

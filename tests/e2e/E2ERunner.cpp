@@ -1,0 +1,353 @@
+// vsk_e2e: one end-to-end case of the demo game, run by ctest.
+//
+//   vsk_e2e --mode check|shot|quit --player EXE --game DIR --golden DIR --out DIR
+//           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
+//           [--requires GOLDEN] [--rebaseline] [-- PLAYER_ARGS...]
+//
+// check: `--check` of the game folder reports no error and no warning.
+// shot:  a headless run with seed 1 writes the board at each --shot frame;
+//        each must equal its golden NAME@FRAME.png. A mismatch writes
+//        NAME@FRAME.png (what was seen) and NAME@FRAME.diff.png (golden,
+//        seen, and the differing pixels in red) into the out folder.
+// quit:  a headless run with the input script must end by itself, with
+//        status 0, before frame N.
+//
+// Exit status 0 pass, 1 fail, 77 skipped: the player does not know an
+// option of the case yet, a golden the case needs is not recorded, or (for
+// shots) no golden is recorded yet. With --rebaseline (or VSK_E2E_REBASELINE
+// set) the goldens are written from this run instead; a blank board is never
+// recorded.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/StreamUtils.h"
+#include "graphics/KivrelPng.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPass = 0, kFail = 1, kSkip = 77;
+
+struct TOptions {
+  std::string mode, player, game, golden, out, name, input, needs;
+  std::vector<int> shots;
+  int frames = 0;
+  bool rebaseline = false;
+  std::vector<std::string> extra;
+};
+
+struct TRun {
+  int status = -1;  // exit status, or -1 when killed or not started
+  bool timedOut = false;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs a program with a deadline; its output goes to a file we read back.
+TRun Run(const std::vector<std::string>& args, const fs::path& log, int seconds) {
+  TRun r;
+  pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    FILE* f = std::fopen(log.c_str(), "w");
+    if (f) {
+      dup2(fileno(f), 1);
+      dup2(fileno(f), 2);
+    }
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!r.timedOut && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  std::ifstream in(log);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.output = ss.str();
+  return r;
+}
+
+bool UnknownOption(const TRun& r) { return r.status == 2 && r.output.find("unknown option") != std::string::npos; }
+
+vsk::TKivrelBitmap ReadPicture(const fs::path& path) {
+  vsk::TKivrelBitmap b;
+  vsk::TMemoryStream s = vsk::TMemoryStream::FromFile(path);
+  vsk::ReadPng(b, s);
+  return b;
+}
+
+void WritePicture(const vsk::TKivrelBitmap& b, const fs::path& path) {
+  vsk::TMemoryStream s;
+  vsk::WritePng(b, s);
+  s.SaveToFile(path);
+}
+
+// The colour of pixel (x, y) as blue, green, red.
+void PixelAt(const vsk::TKivrelBitmap& b, int x, int y, uint8_t bgr[3]) {
+  const uint8_t* row = b.ScanLine(y);
+  if (b.BitsPerPixel() == 24) {
+    for (int i = 0; i < 3; ++i) bgr[i] = row[3 * x + i];
+  } else {
+    const auto& p = b.Palette[row[x]];
+    bgr[0] = p.Blue;
+    bgr[1] = p.Green;
+    bgr[2] = p.Red;
+  }
+}
+
+bool Blank(const vsk::TKivrelBitmap& b) {
+  uint8_t first[3], c[3];
+  PixelAt(b, 0, 0, first);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      PixelAt(b, x, y, c);
+      if (c[0] != first[0] || c[1] != first[1] || c[2] != first[2]) return false;
+    }
+  return true;
+}
+
+uint64_t Hash(const vsk::TKivrelBitmap& b) {
+  uint64_t h = 1469598103934665603ull;
+  uint8_t c[3];
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      PixelAt(b, x, y, c);
+      for (uint8_t v : c) h = (h ^ v) * 1099511628211ull;
+    }
+  return h;
+}
+
+// Number of differing pixels; writes golden | seen | difference side by side.
+int Compare(const vsk::TKivrelBitmap& golden, const vsk::TKivrelBitmap& seen, const fs::path& diffPath) {
+  if (golden.Width() != seen.Width() || golden.Height() != seen.Height()) {
+    std::cerr << "size differs: golden " << golden.Width() << "x" << golden.Height() << ", seen " << seen.Width()
+              << "x" << seen.Height() << "\n";
+    return -1;
+  }
+  const int w = golden.Width(), h = golden.Height();
+  int differing = 0;
+  vsk::TKivrelBitmap diff;
+  diff.SetFormat(24, 3 * w, h);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* out = diff.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      uint8_t a[3], b[3];
+      PixelAt(golden, x, y, a);
+      PixelAt(seen, x, y, b);
+      bool same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+      differing += !same;
+      for (int i = 0; i < 3; ++i) {
+        out[3 * x + i] = a[i];
+        out[3 * (w + x) + i] = b[i];
+        // Matching pixels dimmed, differing ones in red.
+        out[3 * (2 * w + x) + i] = same ? static_cast<uint8_t>(b[i] / 4) : (i == 2 ? 255 : 0);
+      }
+    }
+  }
+  if (differing) WritePicture(diff, diffPath);
+  return differing;
+}
+
+std::vector<std::string> PlayerArgs(const TOptions& o) {
+  std::vector<std::string> a = {o.player, "--game", o.game, "--headless", "--seed", "1"};
+  if (!o.input.empty()) a.insert(a.end(), {"--input", o.input});
+  for (const auto& x : o.extra) a.push_back(x);
+  return a;
+}
+
+int RunCheck(const TOptions& o) {
+  TRun r = Run({o.player, "--check", "--game", o.game}, fs::path(o.out) / (o.name + ".log"), 120);
+  std::cout << r.output;
+  if (r.timedOut) {
+    std::cerr << "the check did not finish\n";
+    return kFail;
+  }
+  bool problems = false, summary = false;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("error:", 0) == 0 || line.rfind("warning:", 0) == 0) problems = true;
+    if (line.find(" errors, ") != std::string::npos && line.find(" warnings") != std::string::npos) summary = true;
+  }
+  if (r.status != 0 || problems || !summary) {
+    std::cerr << "the demo game does not check clean (status " << r.status << ")\n";
+    return kFail;
+  }
+  return kPass;
+}
+
+int RunShots(const TOptions& o) {
+  std::vector<std::string> args = PlayerArgs(o);
+  int last = 0;
+  for (int f : o.shots) last = std::max(last, f);
+  args.insert(args.end(), {"--frames", std::to_string(o.frames > last ? o.frames : last)});
+  std::vector<fs::path> seenPaths;
+  for (int f : o.shots) {
+    fs::path p = fs::path(o.out) / (o.name + "@" + std::to_string(f) + ".png");
+    fs::remove(p);
+    seenPaths.push_back(p);
+    args.insert(args.end(), {"--screenshot", std::to_string(f) + ":" + p.string()});
+  }
+  TRun r = Run(args, fs::path(o.out) / (o.name + ".log"), 300);
+  if (UnknownOption(r)) {
+    std::cout << "skipped: the player does not know an option of this case yet\n" << r.output;
+    return kSkip;
+  }
+  if (r.timedOut || r.status != 0) {
+    std::cerr << "the player failed (status " << r.status << (r.timedOut ? ", timed out" : "") << ")\n" << r.output;
+    return kFail;
+  }
+  int result = kPass;
+  bool anyGolden = false;
+  for (size_t i = 0; i < o.shots.size(); ++i) {
+    const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
+    const fs::path golden = fs::path(o.golden) / shot;
+    if (!fs::exists(seenPaths[i])) {
+      std::cerr << shot << ": no screenshot was written\n";
+      return kFail;
+    }
+    vsk::TKivrelBitmap seen = ReadPicture(seenPaths[i]);
+    std::cout << shot << ": board hash " << std::hex << Hash(seen) << std::dec << "\n";
+    if (o.rebaseline) {
+      if (Blank(seen)) {
+        std::cerr << shot << ": not recorded, the board is blank\n";
+        result = kFail;
+        continue;
+      }
+      fs::create_directories(o.golden);
+      fs::copy_file(seenPaths[i], golden, fs::copy_options::overwrite_existing);
+      std::cout << shot << ": golden recorded; look at " << golden << "\n";
+      continue;
+    }
+    if (!fs::exists(golden)) {
+      std::cout << shot << ": no golden recorded yet (tests/e2e/run --rebaseline)\n";
+      continue;
+    }
+    anyGolden = true;
+    const fs::path diffPath = fs::path(o.out) / (o.name + "@" + std::to_string(o.shots[i]) + ".diff.png");
+    int d = Compare(ReadPicture(golden), seen, diffPath);
+    if (d != 0) {
+      std::cerr << shot << ": " << (d < 0 ? std::string("size differs") : std::to_string(d) + " pixels differ")
+                << "; see " << diffPath << "\n";
+      result = kFail;
+    }
+  }
+  if (result == kPass && !anyGolden && !o.rebaseline) return kSkip;
+  return result;
+}
+
+int RunQuit(const TOptions& o) {
+  std::vector<std::string> args = PlayerArgs(o);
+  const fs::path capShot = fs::path(o.out) / (o.name + "@cap.png");
+  fs::remove(capShot);
+  args.insert(args.end(), {"--frames", std::to_string(o.frames), "--screenshot",
+                           std::to_string(o.frames) + ":" + capShot.string()});
+  TRun r = Run(args, fs::path(o.out) / (o.name + ".log"), 300);
+  if (UnknownOption(r)) return kSkip;
+  if (r.timedOut || r.status != 0) {
+    std::cerr << "the player failed (status " << r.status << ")\n" << r.output;
+    return kFail;
+  }
+  if (fs::exists(capShot)) {
+    std::cerr << "the game was still running at frame " << o.frames << "\n";
+    return kFail;
+  }
+  return kPass;
+}
+
+bool Parse(int argc, char** argv, TOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string& v) {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--") {
+      for (++i; i < argc; ++i) o.extra.push_back(argv[i]);
+    } else if (a == "--mode") {
+      if (!next(o.mode)) return false;
+    } else if (a == "--player") {
+      if (!next(o.player)) return false;
+    } else if (a == "--game") {
+      if (!next(o.game)) return false;
+    } else if (a == "--golden") {
+      if (!next(o.golden)) return false;
+    } else if (a == "--out") {
+      if (!next(o.out)) return false;
+    } else if (a == "--case") {
+      if (!next(o.name)) return false;
+    } else if (a == "--input") {
+      if (!next(o.input)) return false;
+    } else if (a == "--requires") {
+      if (!next(o.needs)) return false;
+    } else if (a == "--shot") {
+      if (!next(v)) return false;
+      o.shots.push_back(std::stoi(v));
+    } else if (a == "--frames") {
+      if (!next(v)) return false;
+      o.frames = std::stoi(v);
+    } else if (a == "--rebaseline") {
+      o.rebaseline = true;
+    } else {
+      std::cerr << "vsk_e2e: unknown argument " << a << "\n";
+      return false;
+    }
+  }
+  return !o.mode.empty() && !o.player.empty() && !o.game.empty() && !o.out.empty() && !o.name.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions o;
+  if (!Parse(argc, argv, o)) {
+    std::cerr << "usage: vsk_e2e --mode check|shot|quit --player EXE --game DIR --golden DIR --out DIR --case NAME\n";
+    return kFail;
+  }
+  if (std::getenv("VSK_E2E_REBASELINE")) o.rebaseline = true;
+  try {
+    fs::create_directories(o.out);
+    if (!fs::exists(fs::path(o.game) / "VSK_RT.ldb")) {
+      std::cerr << "no demo game in " << o.game << " (build the demo_game target)\n";
+      return kFail;
+    }
+    if (!o.needs.empty() && !fs::exists(fs::path(o.golden) / o.needs) && !o.rebaseline) {
+      std::cout << "skipped: needs the golden " << o.needs << ", not recorded yet\n";
+      return kSkip;
+    }
+    if (o.mode == "check") return RunCheck(o);
+    if (o.mode == "shot") return RunShots(o);
+    if (o.mode == "quit") return o.rebaseline ? kSkip : RunQuit(o);
+  } catch (const std::exception& e) {
+    std::cerr << "vsk_e2e: " << e.what() << "\n";
+    return kFail;
+  }
+  std::cerr << "vsk_e2e: unknown mode " << o.mode << "\n";
+  return kFail;
+}
