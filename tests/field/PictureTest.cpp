@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "field/FieldFixtures.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
+
+namespace vsk {
+namespace {
+
+class PictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TKivrelSheet card;
+    card.SetSize(20, 10);
+    card.FillRect(card.BoundsRect(), 5);
+    card.FillRect(Bounds(0, 0, 4, 10), 0);  // a band of index 0 on the left
+    pictures.Add("Picture/Card", card);
+    TKivrelSheet big;
+    big.SetSize(40, 40);
+    big.FillRect(big.BoundsRect(), 9);
+    pictures.Add("Picture/Big", big);
+    slots.SetLoader(pictures.Loader());
+    board.SetSize(320, 240);
+  }
+
+  TPictureShow Show(const std::string& name = "Card") {
+    TPictureShow s;
+    s.Name = name;
+    s.X = 160;
+    s.Y = 120;
+    return s;
+  }
+  TPictureMove Move(double x, double y, int frames) {
+    TPictureMove m;
+    m.X = x;
+    m.Y = y;
+    m.Frames = frames;
+    return m;
+  }
+  int RedAt(int x, int y) const { return board.Pixel(x, y) >> 11; }
+
+  test::TFakePictures pictures;
+  TLcfgPicture slots;
+  TLcfgScreen screen;
+  TKivrelBoard board;
+};
+
+TEST_F(PictureTest, ShownPictureIsCentredAndGlidesToItsTarget) {
+  TLcfgPictureItem& p = slots.Item(1);
+  p.Show(Show());
+  slots.Draw(board, screen);
+  EXPECT_EQ(RedAt(155, 115), 5);
+  EXPECT_EQ(RedAt(169, 124), 5);
+  EXPECT_EQ(board.Pixel(170, 124), 0);
+  EXPECT_EQ(board.Pixel(155, 125), 0);
+  p.MoveTo(Move(160, 0, 60));
+  for (int i = 1; i <= 60; ++i) {
+    slots.Update();
+    if (i == 30) {
+      EXPECT_DOUBLE_EQ(p.Y, 60);
+    }
+  }
+  EXPECT_EQ(p.Y, 0);
+  EXPECT_EQ(p.Frames, 0);
+}
+
+TEST_F(PictureTest, ScrollingPicturesCarryTheirUnfinishedMove) {
+  TLcfgPictureItem& p = slots.Item(2);
+  TPictureShow s = Show();
+  s.ScrollWithMap = true;
+  p.Show(s);
+  slots.ScrollWithMapDown(16);
+  EXPECT_EQ(p.Y, 119);
+  slots.ScrollWithMapRight(8);
+  EXPECT_EQ(p.X, 159.5);
+  p.MoveTo(Move(100, 100, 10));
+  EXPECT_EQ(p.TargetY, 100);
+  slots.ScrollWithMapUp(32);  // the target moves with the map too
+  EXPECT_EQ(p.TargetY, 102);
+  for (int i = 0; i < 5; ++i) slots.Update();
+  // Half way there: a new move keeps the part not yet travelled.
+  const double leftY = p.TargetY - p.Y;
+  p.MoveTo(Move(50, 50, 10));
+  EXPECT_DOUBLE_EQ(p.TargetY, 50 + leftY);
+  EXPECT_EQ(p.StartY, p.Y);
+}
+
+TEST_F(PictureTest, RotationWindsDownAndStopsUpright) {
+  TLcfgPictureItem& p = slots.Item(3);
+  TPictureShow s = Show();
+  s.Effect = 1;
+  s.Power = 8;
+  p.Show(s);
+  for (int i = 0; i < 5; ++i) slots.Update();
+  EXPECT_EQ(p.Angle, 40);
+  TPictureMove m = Move(160, 120, 0);
+  m.Effect = 0;
+  p.MoveTo(m);
+  EXPECT_EQ(p.Effect, 0);
+  int updates = 0;
+  while (p.Angle != 0 && updates < 100) {
+    slots.Update();
+    ++updates;
+  }
+  EXPECT_EQ(updates, 27);  // 40 + 27 * 8 = 256
+  slots.Update();
+  EXPECT_EQ(p.Angle, 0);
+  EXPECT_EQ(p.DrawAngle(), 0);
+}
+
+TEST_F(PictureTest, EffectChangesFollowTheirRules) {
+  TLcfgPictureItem& p = slots.Item(4);
+  TPictureShow s = Show();
+  s.Effect = 2;
+  s.Power = 6;
+  p.Show(s);
+  TPictureMove m = Move(160, 120, 3);
+  m.Effect = 0;
+  p.MoveTo(m);
+  EXPECT_EQ(p.Effect, 2);
+  slots.Update();
+  EXPECT_DOUBLE_EQ(p.EffectPower, 4);
+  slots.Update();
+  slots.Update();
+  EXPECT_EQ(p.EffectPower, 0);
+  EXPECT_EQ(p.WaveCounter, 24);
+
+  s.Effect = 1;
+  s.Power = 3;
+  p.Show(s);
+  m.Effect = 2;
+  m.Power = 7;
+  p.MoveTo(m);
+  EXPECT_EQ(p.Effect, 2);
+  EXPECT_EQ(p.EffectPower, 7);
+
+  s.Effect = 0;
+  s.Power = 9;
+  p.Show(s);
+  EXPECT_EQ(p.EffectPower, 0);
+}
+
+TEST_F(PictureTest, TransparentColourSplitsThePictureIntoTwoHalves) {
+  TLcfgPictureItem& p = slots.Item(5);
+  TPictureShow s = Show();
+  s.UseTransparentColor = true;
+  s.TopTransparency = 0;
+  s.BottomTransparency = 100;
+  p.Show(s);
+  board.FillRect(Bounds(0, 0, 320, 240), 255, 255, 255);
+  slots.Draw(board, screen);
+  for (int y = 115; y < 125; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(board.Pixel(152, y), 0xFFFF);  // index 0 stays transparent
+    EXPECT_EQ(board.Pixel(160, y), y < 120 ? 5 << 11 : 0xFFFF);
+  }
+  p.BottomTransparency = 0;
+  p.TopTransparency = 100;
+  board.FillRect(Bounds(0, 0, 320, 240), 255, 255, 255);
+  slots.Draw(board, screen);
+  EXPECT_EQ(board.Pixel(160, 119), 0xFFFF);
+  EXPECT_EQ(board.Pixel(160, 120), 5 << 11);
+}
+
+TEST_F(PictureTest, WithoutTransparentColourIndexZeroIsDrawnAndOnlyTheTopTransparencyCounts) {
+  TLcfgPictureItem& p = slots.Item(6);
+  TPictureShow s = Show();
+  s.BottomTransparency = 100;
+  p.Show(s);
+  board.FillRect(Bounds(0, 0, 320, 240), 255, 255, 255);
+  slots.Draw(board, screen);
+  EXPECT_EQ(board.Pixel(152, 122), 0);       // index 0 in its palette colour
+  EXPECT_EQ(board.Pixel(160, 122), 5 << 11);  // bottom half opaque
+}
+
+TEST_F(PictureTest, ErasedSlotDrawsNothingButKeepsItsValues) {
+  TLcfgPictureItem& p = slots.Item(7);
+  p.Show(Show());
+  p.Erase();
+  slots.Draw(board, screen);
+  EXPECT_TRUE(test::BoardIsBlack(board));
+  EXPECT_EQ(p.X, 160);
+  EXPECT_TRUE(p.Name.empty());
+}
+
+TEST_F(PictureTest, LaterSlotsLieOnTop) {
+  slots.Item(2).Show(Show("Card"));
+  slots.Item(1).Show(Show("Big"));
+  slots.Draw(board, screen);
+  EXPECT_EQ(RedAt(160, 120), 5);
+  EXPECT_EQ(RedAt(145, 105), 9);
+}
+
+TEST_F(PictureTest, NumbersOutsideTheSlotsAreRefused) {
+  EXPECT_THROW(slots.Item(0), EAssertionFailed);
+  EXPECT_THROW(slots.Item(51), EAssertionFailed);
+  EXPECT_EQ(slots.Slot(-3), nullptr);
+  EXPECT_NE(slots.Slot(50), nullptr);
+}
+
+TEST_F(PictureTest, SaveKeepsMovementsAndIgnoresSlotsThatDoNotExist) {
+  TLcfgPictureItem& p = slots.Item(9);
+  TPictureShow s = Show();
+  s.Effect = 1;
+  s.Power = 5;
+  p.Show(s);
+  p.MoveTo(Move(10, 20, 30));
+  slots.Update();
+  TMemoryStream out;
+  slots.SaveToStream(out);
+  // Append a record for slot 60 by hand: count 51, then the record.
+  std::vector<uint8_t> bytes = out.TakeBytes();
+  ASSERT_EQ(bytes[0], 50);
+  bytes[0] = 51;
+  TLcfgPictureItem stray(60);
+  stray.Name = "Card";
+  TMemoryStream strayBytes;
+  strayBytes.WriteVarInt(60);
+  stray.SaveToStream(strayBytes);
+  bytes.insert(bytes.end(), strayBytes.Bytes().begin(), strayBytes.Bytes().end());
+
+  TLcfgPicture loaded;
+  loaded.SetLoader(pictures.Loader());
+  TMemoryStream in(bytes);
+  loaded.LoadFromStream(in);
+  EXPECT_EQ(loaded.Count(), 50u);
+  const TLcfgPictureItem& q = loaded.Item(9);
+  EXPECT_EQ(q.Name, "Card");
+  EXPECT_EQ(q.Frames, 29);
+  EXPECT_EQ(q.Angle, p.Angle);
+  EXPECT_EQ(q.TargetX, 10);
+  EXPECT_EQ(q.SheetBottom.Width(), 20);
+}
+
+TEST_F(PictureTest, HugeAnglesAndOpacitiesStayInRange) {
+  TLcfgPictureItem& p = slots.Item(10);
+  p.Show(Show());
+  p.Effect = 1;
+  p.Angle = 1e15 + 0.5;
+  EXPECT_GE(p.DrawAngle(), -255);
+  EXPECT_LE(p.DrawAngle(), 255);
+  p.Angle = -300;
+  EXPECT_EQ(p.DrawAngle(), -44);
+  p.TopTransparency = -50;
+  slots.Draw(board, screen);
+  EXPECT_EQ(p.SheetTop.Opacity, 255);
+  p.TopTransparency = 150;
+  slots.Draw(board, screen);
+  EXPECT_EQ(p.SheetTop.Opacity, 0);
+}
+
+TEST_F(PictureTest, RotatedAndWavedPicturesDraw) {
+  TLcfgPictureItem& p = slots.Item(11);
+  TPictureShow s = Show("Big");
+  s.Effect = 1;
+  s.Power = 64;
+  p.Show(s);
+  slots.Update();  // a quarter turn: still a square around the centre
+  slots.Draw(board, screen);
+  EXPECT_EQ(RedAt(160, 120), 9);
+  EXPECT_EQ(RedAt(145, 105), 9);
+  board.Clear();
+  s.Effect = 2;
+  s.Power = 2;
+  p.Show(s);
+  slots.Update();
+  slots.Draw(board, screen);
+  EXPECT_EQ(RedAt(160, 120), 9);
+}
+
+}  // namespace
+}  // namespace vsk
