@@ -112,7 +112,8 @@ void TLcfCharSetGraphic::DrawCharacter(TKivrelBoard& board, int x, int y, int in
 
 TRect FaceRect(int index) { return Bounds((index % 4) * 48, (index / 4) * 48, 48, 48); }
 
-void LoadFace(TKivrelSheet& sheet, const std::string& name, int index, bool mirror) {
+void LoadFace(TKivrelSheet& sheet, const IResourceLocator& locator, const std::string& name, int index,
+              bool mirror) {
   sheet.SetSize(48, 48);
   if (name.empty()) {
     sheet.Clear();
@@ -121,7 +122,12 @@ void LoadFace(TKivrelSheet& sheet, const std::string& name, int index, bool mirr
   // A face index from a script outside 0..15 would read past the picture.
   index = Clamp(index, 0, 15);
   const TRect r = FaceRect(index);
-  sheet.LoadFromFile(ResolvePicture("FaceSet", name), r.Left, r.Top, true);
+  const std::filesystem::path path = ResolvePicture(locator, "FaceSet", name);
+  if (path.empty()) {
+    sheet.Clear();
+    return;
+  }
+  sheet.LoadFromFile(path, r.Left, r.Top, true);
   if (mirror) sheet.Mirror();
 }
 

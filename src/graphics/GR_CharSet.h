@@ -11,6 +11,8 @@
 
 namespace vsk {
 
+class IResourceLocator;
+
 class TLcfCharSetGraphic {
  public:
   static constexpr int kSheetWidth = 288;
@@ -56,7 +58,8 @@ class TLcfCharSetGraphic {
 
 // Face i (0..15) of a face-set picture into a 48 by 48 sheet; with no name
 // the sheet is cleared. `mirror` turns a message face the other way.
-void LoadFace(TKivrelSheet& sheet, const std::string& name, int index, bool mirror = false);
+void LoadFace(TKivrelSheet& sheet, const IResourceLocator& locator, const std::string& name, int index,
+              bool mirror = false);
 TRect FaceRect(int index);
 
 }  // namespace vsk

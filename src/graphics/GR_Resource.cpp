@@ -1,16 +1,43 @@
 #include "graphics/GR_Resource.h"
 
+#include "common/ResourceLocator.h"
 #include "common/VskError.h"
 #include "graphics/KivrelSheet.h"
 
 namespace vsk {
 
-std::filesystem::path ResolvePicture(const std::string& folder, const std::string& name) {
-  throw EVskError("resource lookup pending", folder + "/" + name);
+namespace {
+
+[[noreturn]] void RaiseMissing(const std::string& folder, const std::string& name) {
+  throw EVskError("Cannot open file \"" + name + "\"", folder + "/" + name);
 }
 
-void LoadResourceSheet(const std::string& folder, const std::string& name, TKivrelSheet& sheet) {
-  sheet.LoadFromFile(ResolvePicture(folder, name), 0, 0, true);
+}  // namespace
+
+std::filesystem::path ResolvePicture(const IResourceLocator& locator, const std::string& folder,
+                                     const std::string& name) {
+  const TResourceFile file = locator.FindResourceFile(name, folder, kPictureExtensions);
+  if (file.Found()) return file.path;
+  if (locator.NoRuntimePackage()) {
+    locator.ReportMissing(folder, name);
+    return {};
+  }
+  RaiseMissing(folder, name);
+}
+
+TSheetLoader SheetLoaderFrom(const IResourceLocator& locator) {
+  return [&locator](const std::string& folder, const std::string& name, TKivrelSheet& sheet) {
+    const std::filesystem::path path = ResolvePicture(locator, folder, name);
+    if (path.empty()) {
+      sheet.Clear();
+      return;
+    }
+    sheet.LoadFromFile(path, 0, 0, true);
+  };
+}
+
+TSheetLoader DefaultSheetLoader() {
+  return [](const std::string& folder, const std::string& name, TKivrelSheet&) { RaiseMissing(folder, name); };
 }
 
 }  // namespace vsk

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "common/ResourceLocator.h"
 #include "common/VskError.h"
 #include "graphics/GR_Resource.h"
 #include "graphics/KivrelSheet.h"
@@ -88,6 +89,26 @@ struct TFakePictures {
       SetIndexPalette(sheet);
     };
   }
+};
+
+// A locator over one folder: FOLDER/SUB/NAME.png.
+struct TFolderLocator : IResourceLocator {
+  explicit TFolderLocator(std::filesystem::path root) : Root(std::move(root)) {}
+  TResourceFile FindResourceFile(const std::string& name, const std::string& sub,
+                                 const TExtensionList&) const override {
+    TResourceFile f;
+    f.name = name;
+    const auto p = Root / sub / (name + ".png");
+    if (!name.empty() && std::filesystem::exists(p)) f.path = p;
+    return f;
+  }
+  bool NoRuntimePackage() const override { return NoRtp; }
+  void ReportMissing(const std::string& sub, const std::string& name) const override {
+    Missing.push_back(sub + "/" + name);
+  }
+  std::filesystem::path Root;
+  bool NoRtp = false;
+  mutable std::vector<std::string> Missing;
 };
 
 }  // namespace vsk::test

@@ -2,6 +2,9 @@
 
 #include "field/FieldFixtures.h"
 #include "graphics/GR_CharSet.h"
+#include "graphics/KivrelPng.h"
+
+#include <unistd.h>
 
 namespace vsk {
 namespace {
@@ -142,11 +145,30 @@ TEST(FaceTest, FaceRectanglesFollowTheGrid) {
   EXPECT_EQ(FaceRect(0), Bounds(0, 0, 48, 48));
   EXPECT_EQ(FaceRect(5), Bounds(48, 48, 48, 48));
   EXPECT_EQ(FaceRect(15), Bounds(144, 144, 48, 48));
+}
+
+TEST(FaceTest, FaceIsCutFromItsPictureAndMirroredOnRequest) {
+  const auto root = std::filesystem::temp_directory_path() / ("vsk_face_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "FaceSet");
+  TKivrelSheet set;
+  test::FillUnitSheet(set, 192, 192);
+  SavePng(set, root / "FaceSet" / "Faces.png");
+  test::TFolderLocator locator(root);
+
   TKivrelSheet face;
-  face.SetSize(48, 48);
-  face.FillRect(face.BoundsRect(), 3);
-  LoadFace(face, "", 0);
+  LoadFace(face, locator, "Faces", 5);
+  ASSERT_EQ(face.Width(), 48);
+  EXPECT_EQ(face.ScanLine(0)[0], 6 + 1);  // unit (6, 6): pixel (0, 0) holds x + 1
+  EXPECT_EQ(face.ScanLine(0)[1], 6 + 1);
+  LoadFace(face, locator, "Faces", 5, true);
+  EXPECT_EQ(face.ScanLine(0)[47 - 40], 11 + 1);  // unit (11, 6) mirrored
+  LoadFace(face, locator, "", 0);
   EXPECT_EQ(face.ScanLine(10)[10], 0);
+  EXPECT_THROW(LoadFace(face, locator, "Nobody", 0), EVskError);
+  locator.NoRtp = true;
+  LoadFace(face, locator, "Nobody", 0);
+  EXPECT_EQ(locator.Missing.size(), 1u);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
