@@ -1,0 +1,132 @@
+// Drawing a full map frame (both layers, panorama, 30 characters, rain) and
+// full-screen pictures rotated and waved, each against a plain copy of the
+// board. The "copies" counter is the time of one iteration in board copies.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "data/LD_ChipSet.h"
+#include "field/FieldFixtures.h"
+#include "field/LGD_Picture.h"
+#include "field/MapViewer.h"
+
+namespace vsk {
+namespace {
+
+double CopyNanoseconds() {
+  static const double ns = [] {
+    TKivrelBoard a(320, 240), b(320, 240);
+    const auto start = std::chrono::steady_clock::now();
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      a.CopyFrom(0, 0, b, Bounds(0, 0, 320, 240));
+      benchmark::DoNotOptimize(a.Pixels());
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+  }();
+  return ns;
+}
+
+template <typename Fn>
+void RunInCopies(benchmark::State& state, Fn&& fn) {
+  const double copy = CopyNanoseconds();
+  int64_t n = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    fn();
+    ++n;
+  }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  state.counters["copies"] = n > 0 ? ns / n / copy : 0;
+}
+
+void BM_BoardCopy(benchmark::State& state) {
+  TKivrelBoard a(320, 240), b(320, 240);
+  RunInCopies(state, [&] {
+    a.CopyFrom(0, 0, b, Bounds(0, 0, 320, 240));
+    benchmark::DoNotOptimize(a.Pixels());
+  });
+}
+BENCHMARK(BM_BoardCopy);
+
+void BM_MapFrame(benchmark::State& state) {
+  test::TFakePictures pictures;
+  TKivrelSheet tiles, chars, sky;
+  test::FillUnitSheet(tiles, 480, 256);
+  // Holes in the lower tiles so that the panorama shows behind some of them.
+  tiles.FillRect(Bounds(192, 0, 16, 16), 0);
+  test::FillUnitSheet(chars, 288, 256);
+  test::FillUnitSheet(sky, 320, 240);
+  pictures.Add("ChipSet/Tiles", tiles);
+  pictures.Add("CharSet/People", chars);
+  pictures.Add("Panorama/Sky", sky);
+  TLcfChipSet chipSets;
+  chipSets.Get(1)->graphicName = "Tiles";
+  chipSets.Find(1)->upperPassability[3] = 31;  // one above tile for the second pass
+  TMapView view(chipSets, {}, pictures.Loader());
+  TLcfMap& map = view.MapFile();
+  map.width = 40;
+  map.height = 30;
+  map.lowerLayer.Resize(40, 30);
+  map.upperLayer.Resize(40, 30);
+  map.panoramaEnabled = 1;
+  map.panoramaName = "Sky";
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const int kind = (x + y) % 4;
+      map.lowerLayer.SetTile(x, y, uint16_t(kind == 0 ? (x * 7 + y) % 47 : kind == 1 ? 4000 + (x * 3 + y) % 47
+                                            : kind == 2 ? 5000 + (x + y * 6) % 144 : 3000));
+      map.upperLayer.SetTile(x, y, uint16_t((x * y) % 5 == 0 ? 10001 + (x + y) % 6 : 10000));
+    }
+  for (int i = 0; i < 30; ++i) {
+    TLcfEventItem* e = map.events.Add();
+    e->x = (i * 7) % 20;
+    e->y = (i * 3) % 15;
+    e->pages.Items(0)->graphicName = "People";
+    e->pages.Items(0)->graphicIndex = i % 8;
+    e->pages.Items(0)->layer = uint8_t(i % 3);
+  }
+  view.Show();
+  view.Screen().SetWeather(kWeatherRain, 2);
+  TKivrelBoard board(320, 240);
+  for (int i = 0; i < 60; ++i) view.Update();
+  RunInCopies(state, [&] {
+    view.Update();
+    view.Draw(board);
+    benchmark::DoNotOptimize(board.Pixels());
+  });
+}
+BENCHMARK(BM_MapFrame);
+
+void PictureBench(benchmark::State& state, int effect) {
+  test::TFakePictures pictures;
+  TKivrelSheet full;
+  test::FillUnitSheet(full, 320, 240);
+  pictures.Add("Picture/Full", full);
+  TLcfgPicture slots;
+  slots.SetLoader(pictures.Loader());
+  TLcfgScreen screen;
+  TPictureShow s;
+  s.Name = "Full";
+  s.X = 160;
+  s.Y = 120;
+  s.Effect = effect;
+  s.Power = effect == 1 ? 3 : 5;
+  slots.Item(1).Show(s);
+  TKivrelBoard board(320, 240);
+  RunInCopies(state, [&] {
+    slots.Update();
+    slots.Draw(board, screen);
+    benchmark::DoNotOptimize(board.Pixels());
+  });
+}
+
+void BM_PictureRotated(benchmark::State& state) { PictureBench(state, 1); }
+void BM_PictureWaved(benchmark::State& state) { PictureBench(state, 2); }
+BENCHMARK(BM_PictureRotated);
+BENCHMARK(BM_PictureWaved);
+
+}  // namespace
+}  // namespace vsk
+
+BENCHMARK_MAIN();
