@@ -54,6 +54,27 @@ TEST_F(AudioFrontTest, SynthesisedMusicPeaksNearMinusSixDb) {
   EXPECT_NEAR(test::Db(peak), -6, 3) << "peak " << test::Db(peak) << " dBFS";
 }
 
+// The front's one-second fade-out silences every kind of music.
+TEST_F(AudioFrontTest, OneSecondFadeSilencesEveryMusic) {
+  auto f = MakeFront();
+  ASSERT_TRUE(f->InitMidi());
+  std::vector<std::string> files = {dir_.File("piece.mid", test::TypicalPiece(8)), Tone("loop.wav")};
+  for (const auto& path : files) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(f->PlayMusic(path, 0, 100, 100, 50));
+    size_t from = f->KeptMix().size();
+    RunFrames(*f, 60);
+    EXPECT_GT(test::Peak(test::ChannelOf(f->KeptMix(), 0, from / 2)), 0.05);
+    f->FadeOutMusic(1000);
+    RunFrames(*f, 66);
+    // After the fade (and the synthesiser's release and reverb), silence.
+    from = f->KeptMix().size();
+    RunFrames(*f, 60);
+    EXPECT_LT(test::Db(test::Peak(test::ChannelOf(f->KeptMix(), 0, from / 2))), -60);
+    EXPECT_TRUE(f->IsPlaying());
+  }
+}
+
 TEST_F(AudioFrontTest, MusicIsChosenByContent) {
   auto f = MakeFront();
   ASSERT_TRUE(f->InitMidi());
@@ -217,6 +238,23 @@ TEST(AudioDevice, TheDevicePullsTheMix) {
   EXPECT_GT(front->Mixer().FramesMixed(), 0u);
   EXPECT_NE(front->MidiPlayer(), nullptr);
   EXPECT_NE(front->WavePlayer(), nullptr);
+
+  // Requests from the game thread while the device mixes: starts, stops and
+  // fades meet the sequencer's ticks and must neither race nor deadlock.
+  test::TTempDir dir;
+  std::string midi = dir.File("m.mid", test::TypicalPiece(2));
+  std::string wave = dir.File("s.wav", BuildPcm16Wave(1, 22050, test::Tone(22050, 440, 0.05)));
+  uint64_t before = front->Mixer().FramesMixed();
+  for (int i = 0; i < 60; ++i) {
+    if (i % 10 == 0) front->PlayMusic(midi, 100, 100, 100 + i, 50);
+    front->PlaySound(wave, 100, 50 + i, i);
+    if (i % 7 == 0) front->FadeOut(50);
+    if (i % 13 == 0) front->StopMusic();
+    front->Update();
+    usleep(2000);
+  }
+  front->StopSounds();
+  EXPECT_GT(front->Mixer().FramesMixed(), before);
 }
 
 }  // namespace
