@@ -1,0 +1,17 @@
+// Fuzz target: the standard MIDI file reader.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/VskError.h"
+#include "audio/MidiPlay.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  try {
+    (void)vsk::ReadMidiSong(bytes);
+  } catch (const vsk::EVskError&) {
+    // A program error is the expected end of a malformed file.
+  }
+  return 0;
+}

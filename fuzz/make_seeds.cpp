@@ -1,0 +1,144 @@
+// Writes the small seed inputs of the fuzz targets (fuzz/corpus/FORMAT/).
+// Run by hand when a format changes:
+//   cmake --build build --target fuzz_seeds && build/fuzz_seeds fuzz/corpus
+// The demo game's own files make further seeds: copy the small ones.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "audio/MidiWriter.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Event.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "graphics/ImageFile.h"
+#include "graphics/KivrelPng.h"
+#include "graphics/KivrelXyz.h"
+#include "shell/LGD_System.h"
+
+namespace fs = std::filesystem;
+using namespace vsk;
+
+static fs::path root;
+
+static void Put(const std::string& format, const std::string& name, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(root / format);
+  std::ofstream(root / format / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+static std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+static TKivrelBitmap SmallBitmap(int bits) {
+  TKivrelBitmap b;
+  b.SetFormat(bits, 12, 9);
+  for (int y = 0; y < 9; ++y)
+    for (size_t x = 0; x < b.RowBytes(); ++x) b.ScanLine(y)[x] = uint8_t((x * 7 + size_t(y) * 13) % 5);
+  for (int i = 0; i < 5; ++i) b.Palette[size_t(i)] = {uint8_t(i * 50), uint8_t(200 - i * 30), uint8_t(i * 20), 0};
+  return b;
+}
+
+static std::vector<uint8_t> SmallBmp() {
+  // 4 by 2, 8 bits, 2 palette entries, rows bottom-up padded to 4 bytes.
+  std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,  // file header
+                            40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 8, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,  // info header
+                            0, 0, 0, 0, 255, 255, 255, 0,                      // palette
+                            0, 1, 0, 1, 1, 0, 1, 0};
+  b[2] = uint8_t(b.size());
+  return b;
+}
+
+static std::vector<uint8_t> SoundFile(int format, const fs::path& tmp) {
+  SF_INFO info{};
+  info.samplerate = 22050;
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* f = sf_open(tmp.c_str(), SFM_WRITE, &info);
+  if (!f) return {};
+  std::vector<short> tone(2205);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = short(8000 * std::sin(double(i) * 0.2));
+  sf_write_short(f, tone.data(), sf_count_t(tone.size()));
+  sf_close(f);
+  auto bytes = ReadAll(tmp);
+  fs::remove(tmp);
+  return bytes;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds CORPUS_DIR\n");
+    return 2;
+  }
+  root = argv[1];
+
+  TLcfDataBase db;
+  Put("database", "default.ldb", db.SaveToBytes());
+
+  TLcfMap map(1);
+  map.width = 6;
+  map.height = 4;
+  map.lowerLayer.Resize(6, 4);
+  map.upperLayer.Resize(6, 4);
+  map.lowerLayer.SetTile(2, 1, 4051);
+  map.upperLayer.SetTile(3, 2, 10005);
+  Put("map", "small.lmu", map.SaveFile());
+
+  TLcfMapTree tree;
+  Put("maptree", "default.lmt", tree.SaveFile());
+
+  TLcfEventScriptList script;
+  script.Append({10110, 0, "Hello", {}});
+  script.Append({12010, 1, "", {0, 3, 3, 0}});
+  script.Append({10, 0, "", {}});
+  Put("script", "three_lines.bin", script.Encode());
+
+  TLcfgSystem system;
+  system.SetSwitch(7, 1);
+  system.SetVariable(3, -42);
+  system.faceName = "Face";
+  Put("system", "small.bin", system.SaveToBytes());
+
+  for (int bits : {8, 24}) {
+    TMemoryStream s;
+    WritePng(SmallBitmap(bits), s);
+    Put("png", "small" + std::to_string(bits) + ".png", s.Bytes());
+    Put("image", "small" + std::to_string(bits) + ".png", s.Bytes());
+  }
+  {
+    TMemoryStream s;
+    WriteXyz(SmallBitmap(8), s);
+    Put("xyz", "small.xyz", s.Bytes());
+    Put("image", "small.xyz", s.Bytes());
+  }
+  Put("bmp", "small.bmp", SmallBmp());
+  Put("image", "small.bmp", SmallBmp());
+
+  for (bool running : {false, true}) {
+    TMidiTrackWriter t(running);
+    t.Tempo(0, 500000);
+    t.Program(0, 0, 5);
+    t.Controller(0, 0, 111, 0);
+    t.NoteOn(0, 0, 60, 100);
+    t.NoteOn(0, 0, 64, 100);
+    t.NoteOff(96, 0, 60);
+    t.NoteOff(0, 0, 64);
+    t.SysEx(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    t.EndOfTrack(0);
+    Put("midi", running ? "running_status.mid" : "plain.mid", BuildMidiFile(0, 96, {t}));
+  }
+
+  const fs::path tmp = fs::temp_directory_path() / "vsk_seed.tmp";
+  Put("wave", "pcm16.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_16, tmp));
+  Put("wave", "pcm8.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, tmp));
+  Put("wave", "msadpcm.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, tmp));
+  Put("mp3", "tone.mp3", SoundFile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, tmp));
+  return 0;
+}
