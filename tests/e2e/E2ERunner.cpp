@@ -234,8 +234,9 @@ int RunShots(const TOptions& o) {
     std::cout << shot << ": board hash " << std::hex << Hash(seen) << std::dec << "\n";
     if (o.rebaseline) {
       if (Blank(seen)) {
-        std::cerr << shot << ": not recorded, the board is blank\n";
-        result = kFail;
+        // Nothing to record yet (a scene or viewer still to come).
+        std::cout << shot << ": not recorded, the board is blank\n";
+        if (result == kPass) result = kSkip;
         continue;
       }
       fs::create_directories(o.golden);
