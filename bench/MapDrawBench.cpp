@@ -55,6 +55,7 @@ void BM_MapFrame(benchmark::State& state) {
   test::FillUnitSheet(tiles, 480, 256);
   // Holes in the lower tiles so that the panorama shows behind some of them.
   tiles.FillRect(Bounds(192, 0, 16, 16), 0);
+  tiles.FillRect(Bounds(288, 128, 16, 16), 0);  // upper tile 0 is empty, as in every tileset
   test::FillUnitSheet(chars, 288, 256);
   test::FillUnitSheet(sky, 320, 240);
   pictures.Add("ChipSet/Tiles", tiles);

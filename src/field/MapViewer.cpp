@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
+#include "graphics/FrameHost.h"
+#include "shell/GameRuntime.h"
+#include "shell/RuntimeData.h"
 
 namespace vsk {
 
@@ -129,6 +133,21 @@ void TMapView::Draw(TKivrelBoard& board) {
   map_.DrawTiles(board, counter_, sx, sy, 2);
   for (TViewerEvent* e : layers[2]) e->Draw(board, map_, screen_, counter_);
   screen_.DrawWeather(board);
+}
+
+int RunMapViewer(TGameRuntime& runtime, int mapId) {
+  if (!runtime.DataBase || !runtime.Resources) return 1;
+  TMapView view(runtime.DataBase->chipSets, runtime.Facts.GameFolder, SheetLoaderFrom(*runtime.Resources));
+  view.Load(mapId);
+  TKivrelBoard& board = runtime.Display.Board();
+  // Runs until the display ends the run: --frames, or the window closing,
+  // both leave through the frame wait.
+  for (;;) {
+    view.Draw(board);
+    runtime.Display.Present();
+    runtime.Display.WaitFrame();
+    view.Update();
+  }
 }
 
 }  // namespace vsk
