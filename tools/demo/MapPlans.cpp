@@ -385,8 +385,24 @@ TMapPlan PlanField(TWorldPlan& world) {
   g.Set(22, 22, Fixed(kTownMarker));
   for (int y = 23; y < 36; ++y)
     if (g.Kind(22, y) == kKindGrass || g.Kind(22, y) == Auto(kAutoTallGrass)) g.Set(22, y, Auto(kAutoPath));
-  for (int x = 22; x < 40; ++x)
-    if (g.Kind(x, 26) == kKindGrass || g.Kind(x, 26) == Auto(kAutoTallGrass)) g.Set(x, 26, Auto(kAutoPath));
+  // A stream runs from the lake to the south coast; the road crosses it on
+  // a bridge, which also keeps the boat out of the lake.
+  int riverEnd = 0;
+  for (int y = 23; y < H; ++y) {
+    int x = 37 + (y - 23) / 5 + ((y / 3) % 2);
+    if (g.Kind(x, y) >= kKindWater && g.Kind(x, y) < kKindWater + 3 && y > 30) {
+      riverEnd = y;
+      break;
+    }
+    g.Set(x, y, Water(0));
+    g.Set(x + 1, y, Water(0));
+  }
+  (void)riverEnd;
+  for (int x = 22; x < 46; ++x) {
+    int k = g.Kind(x, 26);
+    if (k == kKindGrass || k == Auto(kAutoTallGrass)) g.Set(x, 26, Auto(kAutoPath));
+    else if (k == Water(0)) g.Set(x, 26, Fixed(kBridgeH));
+  }
   // Scattered trees and rocks on open grass.
   for (int i = 0; i < 40; ++i) {
     int x = r.Range(4, W - 5), y = r.Range(16, H - 6);
