@@ -223,15 +223,24 @@ void DrawBoatFrame(TCanvas& c, int ox, int oy, int dir, int step, bool ship) {
     if (ship) f.FillRect(12, y - 21, 4, 2, Rgb(208, 48, 48));
     f.HLine(0, 3, y + 3 + (step > 0), Rgb(184, 224, 248));
   } else {
-    int y = 16 + bob;
-    f.FillEllipse(12, y + 4, 6, ship ? 11 : 9, wood);
-    f.FillEllipse(12, y + 4, 4, ship ? 9 : 7, woodDark);
-    f.HLine(8, 16, y + 4, wood);
-    f.VLine(12, y - (ship ? 8 : 4), y + 6, Rgb(96, 56, 32));
-    f.FillRect(7, y - (ship ? 4 : 1), 11, 3, sail);
-    f.HLine(7, 17, y - (ship ? 5 : 2), Shade(sail, -10));
-    if (dir == 0) f.HLine(9, 15, y + 14 + bob, Rgb(184, 224, 248));
-    else f.HLine(9, 15, y - 5 - (ship ? 4 : 0), Rgb(184, 224, 248));
+    // Seen from above, bow up; the down view is the same turned round.
+    const int len = ship ? 11 : 9, cy = 18 + bob;
+    auto Y = [&](int dy) { return dir == 0 ? cy + dy : cy - dy; };
+    f.FillPolygon({{12, Y(-len)}, {17, Y(-len + 6)}, {17, Y(len - 2)}, {15, Y(len)}, {9, Y(len)}, {7, Y(len - 2)},
+                   {7, Y(-len + 6)}},
+                  wood);
+    f.FillPolygon({{12, Y(-len + 3)}, {15, Y(-len + 7)}, {15, Y(len - 3)}, {9, Y(len - 3)}, {9, Y(-len + 7)}},
+                  woodDark);
+    for (int k = -len + 8; k < len - 3; k += 3) f.HLine(10, 14, Y(k), wood);
+    // The sail, bellied by the wind, with its boom.
+    const int sy = Y(ship ? -3 : -1);
+    f.HLine(5, 19, sy, Rgb(96, 56, 32));
+    f.FillRect(6, dir == 0 ? sy - 3 : sy + 1, 13, 3, sail);
+    f.HLine(6, 18, dir == 0 ? sy - 3 : sy + 3, Shade(sail, -12));
+    if (ship) f.FillRect(11, Y(-len) + (dir == 0 ? -3 : 1), 3, 2, Rgb(208, 48, 48));
+    // A little wake behind the stern.
+    f.Plot(10, Y(len + 2), Rgb(184, 224, 248));
+    f.Plot(14, Y(len + 2 + (step != 0)), Rgb(184, 224, 248));
   }
   f.Outline(0, 0, 24, 32, kLine);
   c.Blit(f, 0, 0, 24, 32, ox, oy, true, dir == 1);
