@@ -7,6 +7,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/MapViewer.h"
 #include "graphics/KivrelDraw.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
@@ -129,6 +130,10 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
     if (!created) {
       CreateLongLivedObjects(rt);
       created = true;
+    }
+    if (cl.viewMap > 0) {
+      RunMapViewer(rt, cl.viewMap);
+      return;
     }
     KivrelDrawMain(rt);
   });
