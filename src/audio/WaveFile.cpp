@@ -179,7 +179,7 @@ std::vector<uint8_t> BuildPcm16Wave(int channels, int rate, const std::vector<in
   return BuildWave(fmt, data);
 }
 
-TWaveFileWriter::TWaveFileWriter(const std::filesystem::path& path, int rate) : rate_(rate) {
+TWaveFileWriter::TWaveFileWriter(const std::filesystem::path& path, int rate) {
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) throw EVskError("Cannot write file \"" + path.string() + "\"", path.string());
   std::vector<uint8_t> header = BuildPcm16Wave(2, rate, {});
@@ -211,7 +211,6 @@ void TWaveFileWriter::Close() {
   std::fwrite(v.data(), 1, 4, file_);
   std::fclose(file_);
   file_ = nullptr;
-  (void)rate_;
 }
 
 }  // namespace vsk

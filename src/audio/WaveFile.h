@@ -64,7 +64,6 @@ class TWaveFileWriter {
 
  private:
   std::FILE* file_ = nullptr;
-  int rate_;
   uint64_t dataBytes_ = 0;
 };
 
