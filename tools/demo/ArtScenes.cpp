@@ -215,7 +215,15 @@ TCanvas DrawPanorama() {
 
 TCanvas DrawBackdrop() {
   TCanvas c(320, 240);
-  c.VGradient(0, 0, 320, 120, Rgb(88, 144, 224), Rgb(200, 224, 240), 6);
+  c.VGradient(0, 0, 320, 140, Rgb(88, 144, 224), Rgb(200, 224, 240), 6);
+  // A few fair-weather clouds.
+  TRand clouds(9);
+  for (int i = 0; i < 5; ++i) {
+    int cx = 30 + i * 64 + clouds.Below(20), cy = 20 + clouds.Below(50), w = 18 + clouds.Below(14);
+    c.FillEllipse(cx, cy + 2, w, 5, Rgb(224, 236, 248));
+    c.FillEllipse(cx - w / 3, cy, w / 2, 5, Rgb(248, 252, 255));
+    c.FillEllipse(cx + w / 4, cy - 2, w / 2, 6, Rgb(248, 252, 255));
+  }
   auto far = TCanvas::Ridge(320, 104, 16, 31, false);
   FillBelow(c, far, 130, Rgb(120, 152, 176));
   auto mid = TCanvas::Ridge(320, 122, 8, 37, false);

@@ -76,8 +76,8 @@ std::vector<std::unique_ptr<TLcfMap>> BuildMaps(const TWorldPlan& world) {
     if (!plan.panorama.empty()) {
       m->panoramaEnabled = 1;
       m->panoramaName = plan.panorama;
+      // The sky wraps sideways with the town; vertically it follows the map.
       m->panoramaLoopX = 1;
-      m->panoramaLoopY = 1;
       m->panoramaAutoX = plan.panoramaSpeedX != 0;
       m->panoramaSpeedX = plan.panoramaSpeedX;
     }
