@@ -62,8 +62,8 @@ void BuildSystem(TLcfDataBase& db) {
   s.titleMusic = Music("Lanterns");
   s.battleMusic = Music("Skirmish");
   s.victoryMusic = Music("Lanterns", 80);
-  s.boatMusic = Music("Elmbrook");
-  s.shipMusic = Music("Elmbrook");
+  s.boatMusic = Music("OpenRoad");
+  s.shipMusic = Music("OpenRoad");
   s.airshipMusic = Music("Lanterns");
   s.cursorSound = Sound("Cursor", 80);
   s.decisionSound = Sound("Decision", 80);

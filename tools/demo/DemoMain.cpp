@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     for (const auto& p : demo::AllPictures()) out.Picture(p.folder, p.name, p.canvas);
     out.Bytes("Music/Lanterns.mid", demo::ComposeTitleTheme());
     out.Bytes("Music/Elmbrook.mid", demo::ComposeTownTheme());
+    out.Bytes("Music/OpenRoad.mid", demo::ComposeFieldTheme());
     out.Bytes("Music/Skirmish.mid", demo::ComposeBattleTheme());
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + s.name + ".wav", s.bytes);
     auto db = std::make_unique<vsk::TLcfDataBase>();

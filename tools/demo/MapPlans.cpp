@@ -422,7 +422,7 @@ TMapPlan PlanField(TWorldPlan& world) {
   m.height = H;
   m.lower = g.Lower();
   m.upper = g.Upper();
-  m.music = "Elmbrook";
+  m.music = "OpenRoad";
   m.encounters = {1, 2};
   m.encounterSteps = 40;
   m.events.push_back(Door("To Elmbrook", 22, 22, kMapTown, 15, 18, 1));

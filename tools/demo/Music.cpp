@@ -256,6 +256,50 @@ std::vector<uint8_t> ComposeTownTheme() {
   return s.ToSmf();
 }
 
+std::vector<uint8_t> ComposeFieldTheme() {
+  // Out on the open road in G: a flute tune over marching strings, horn
+  // pads and a steady bass.
+  TSong s(120, 4, "Open Road");
+  enum { kFlute = 0, kStrings = 1, kHorn = 2, kBass = 3, kDrums = 9 };
+  s.Voice(kFlute, 73, 104, 68, 50);
+  s.Voice(kStrings, 48, 80, 52, 60);
+  s.Voice(kHorn, 60, 64, 80, 60);
+  s.Voice(kBass, 32, 92, 64, 20);
+  s.Voice(kDrums, 0, 64, 64, 40);
+  const int bar = 8 * kEighth;
+  const TChord prog[16] = {{"G2", false}, {"D2", false}, {"E2", true},  {"C2", false},
+                           {"G2", false}, {"D2", false}, {"C2", false}, {"D2", false},
+                           {"E2", true},  {"C2", false}, {"G2", false}, {"D2", false},
+                           {"C2", false}, {"D2", false}, {"G2", false}, {"G2", false}};
+  int t = 0;
+  // A bar of strings alone before the loop.
+  for (int e = 0; e < 8; ++e) s.Note(kStrings, KeyOf(e % 2 ? "D4" : "B3"), t + e * kEighth, kEighth - 30, 60);
+  t += bar;
+  s.LoopHere(t);
+  const char* melody =
+      "D5:2 G5:2 B5:3 A5:1  A5:4 F#5:2 D5:2  E5:2 G5:2 B5:2 G5:2  E5:6 R:2 "
+      "D5:2 G5:2 B5:3 C6:1  D6:4 A5:2 F#5:2  E5:2 G5:2 F#5:2 E5:2  D5:6 R:2 "
+      "B5:3 A5:1 G5:2 B5:2  C6:3 B5:1 A5:2 G5:2  B5:3 A5:1 G5:2 D5:2  A5:6 R:2 "
+      "C6:3 B5:1 A5:2 G5:2  F#5:2 A5:2 D6:4  B5:2 A5:2 G5:2 F#5:2  G5:6 R:2";
+  s.Phrase(kFlute, t, melody, 96);
+  for (int i = 0; i < 16; ++i) {
+    int at = t + i * bar, k[3];
+    ChordKeys(prog[i], k);
+    // Strings in a walking eighth-note figure, horns holding the chord.
+    const int figure[8] = {k[0] + 12, k[2] + 12, k[1] + 24, k[2] + 12, k[0] + 24, k[2] + 12, k[1] + 24, k[2] + 12};
+    for (int e = 0; e < 8; ++e) s.Note(kStrings, figure[e], at + e * kEighth, kEighth - 30, e % 4 == 0 ? 72 : 56);
+    if (i % 2 == 0)
+      for (int j = 0; j < 3; ++j) s.Note(kHorn, k[j] + 24, at, 2 * bar - kEighth, 48);
+    s.Note(kBass, k[0], at, 3 * kEighth, 84);
+    s.Note(kBass, k[2] - 12, at + 4 * kEighth, 3 * kEighth, 72);
+    s.Note(kDrums, 36, at, kEighth, 60);
+    s.Note(kDrums, 36, at + 4 * kEighth, kEighth, 54);
+    for (int b = 0; b < 4; ++b) s.Note(kDrums, 70, at + b * 2 * kEighth + kEighth, kEighth / 2, 40);
+  }
+  s.SetEnd(t + 16 * bar);
+  return s.ToSmf();
+}
+
 std::vector<uint8_t> ComposeBattleTheme() {
   // Short and driving, in A minor: strings ostinato, brass stabs, timpani.
   TSong s(150, 4, "Skirmish");

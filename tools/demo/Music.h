@@ -45,6 +45,7 @@ int KeyOf(const std::string& name);
 
 std::vector<uint8_t> ComposeTitleTheme();
 std::vector<uint8_t> ComposeTownTheme();
+std::vector<uint8_t> ComposeFieldTheme();
 std::vector<uint8_t> ComposeBattleTheme();
 
 }  // namespace demo
