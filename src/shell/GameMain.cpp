@@ -92,11 +92,11 @@ std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
   return std::nullopt;
 }
 
-std::string ReadGameTitle(const std::filesystem::path& gameFolder, const std::string& programStem) {
+std::optional<std::string> ReadGameTitle(const std::filesystem::path& gameFolder, const std::string& programStem) {
   TSettingsStore ini;
   const auto file = FindEntryNoCase(gameFolder, programStem + ".ini");
   if (!file.empty()) ini.LoadFromFile(file);
-  return ini.Get("VSK_RT", "GameTitle", "Sin t\xC3\xADtulo");
+  return ini.Get("VSK_RT", "GameTitle");
 }
 
 int RunPlayer(int argc, char** argv) {

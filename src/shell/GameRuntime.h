@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/CommandLine.h"
@@ -36,7 +37,9 @@ struct TGameFacts {
   bool ShowTitle = true;
   bool ExeReadOnly = false;
   bool StartWindowed = false;
-  std::string GameTitle = "Sin título";
+  // "GameTitle" of the game's ini, in the game's code page; none when the
+  // ini does not say (the caption is then "Sin título").
+  std::optional<std::string> GameTitle;
 };
 
 // The facts that follow from the editor's words 1 to 3 (compared exactly).

@@ -12,6 +12,7 @@
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 #include "platform/Settings.h"
 #include "shell/GameMain.h"
 #include "shell/LS_Title.h"
@@ -89,7 +90,13 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     };
   }
   InstallTitleScenes(rt);
-  if (draw) rt.RequestQuit = [draw] { draw->Close(); };
+  if (draw) {
+    rt.RequestQuit = [draw] { draw->Close(); };
+    // The caption waits for the code page, which the database decides.
+    std::string caption = "Sin t\xC3\xADtulo";
+    if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
+    draw->SetTitle(caption);
+  }
   rt.System.Clear();
 }
 
@@ -113,7 +120,6 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
   opt.InputScript = cl.input;
   opt.FullScreen = !facts.StartWindowed;
   opt.Zoom = true;
-  opt.Title = facts.GameTitle;
   std::unique_ptr<TKivrelDraw> draw;
   try {
     draw = CreateKivrelDraw(opt);
@@ -126,7 +132,7 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
   TGameRuntime rt(cl, facts, *draw);
   rt.Resources = std::move(resources);
   bool created = false;
-  return draw->Run([&] {
+  const int status = draw->Run([&] {
     if (!created) {
       CreateLongLivedObjects(rt);
       created = true;
@@ -137,6 +143,12 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
     }
     KivrelDrawMain(rt);
   });
+  // Closing: both display buffers go black before the sound is released.
+  draw->Board().Clear();
+  draw->Present();
+  draw->Present();
+  rt.Audio.reset();
+  return status;
 }
 
 }  // namespace vsk
