@@ -5,16 +5,27 @@
 #include <typeinfo>
 
 #include "common/Cp1252.h"
+#include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "platform/FileLookup.h"
+#include "platform/TextCodec.h"
 #include "shell/DataNames.h"
+#include "shell/LS_Title.h"
 
 namespace vsk {
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string Text(const std::string& s) { return Cp1252ToUtf8(s); }
+// The code page of the game being dumped; none means 1252.
+const TTextCodec* dumpCodec = nullptr;
+
+std::string Text(const std::string& s) { return dumpCodec ? dumpCodec->ToUtf8(s) : Cp1252ToUtf8(s); }
+
+struct TDumpCodecScope {
+  explicit TDumpCodecScope(const TTextCodec* codec) { dumpCodec = codec; }
+  ~TDumpCodecScope() { dumpCodec = nullptr; }
+};
 
 TJson MusicToJson(const TLcfMusic& m) {
   return {{"name", Text(m.name)}, {"fadeIn", m.fadeIn}, {"volume", m.volume}, {"tempo", m.tempo}, {"balance", m.balance}};
@@ -270,8 +281,23 @@ bool ParseId(const std::string& s, int32_t& id) {
 }
 }  // namespace
 
-int RunDump(const fs::path& gameDir, const std::string& what, int32_t id, std::ostream& out, std::ostream& err) {
+int RunDump(const fs::path& gameDir, const std::string& what, int32_t id, std::ostream& out, std::ostream& err,
+            const std::string& encoding) {
   try {
+    std::unique_ptr<TTextCodec> codec;
+    {
+      // The same choice as the player's: --encoding, the game's ini, or the
+      // database's words.
+      TLcfDataBase db;
+      TLcfDataBase* sample = nullptr;
+      try {
+        db.LoadFromFile(gameDir);
+        sample = &db;
+      } catch (const EVskError&) {
+      }
+      codec = std::make_unique<TTextCodec>(ChooseGameCodePage(encoding, gameDir, sample));
+    }
+    TDumpCodecScope scope(codec.get());
     TJson doc;
     if (what == "maptree") {
       TLcfMapTree tree;

@@ -19,8 +19,10 @@ namespace vsk {
 
 // Exit status 0, or 1 after an error message on `err`.
 int RunDump(const std::filesystem::path& gameDir, const std::string& what, std::ostream& out);
+// Text is converted from the game's code page as the player chooses it
+// (`encoding` is the --encoding option; see ChooseGameCodePage).
 int RunDump(const std::filesystem::path& gameDir, const std::string& what, int32_t id, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, const std::string& encoding = {});
 
 using TJson = nlohmann::ordered_json;
 

@@ -129,7 +129,7 @@ int RunPlayer(int argc, char** argv) {
     ro.noRtp = cl.noRtp;
     return RunCheck(TRuntimeData(ro), std::cout);
   }
-  if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr);
+  if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
 
   TGameFacts facts;
   ApplyEditorWords(cl, facts);

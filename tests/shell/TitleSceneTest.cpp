@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <fstream>
 
 #include "data/DataBaseObj.h"
 #include "graphics/FrameHost.h"
@@ -211,6 +212,29 @@ TEST_F(Title, GameOverWaitsForAKeyThenResets) {
   EXPECT_THROW(over.Update(), EKivrelDrawReset);
   EXPECT_EQ(host.waits, 200);
   EXPECT_FALSE(over.Entered());
+}
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST(GameCodePage, OptionThenIniThenTheDatabaseWords) {
+  const auto dir = std::filesystem::temp_directory_path() / "vsk_codepage_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  TLcfDataBase db;
+  db.vocabulary.newGame = "\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7";
+  EXPECT_EQ(ChooseGameCodePage("", dir, &db), "932");
+  EXPECT_EQ(ChooseGameCodePage("", dir, nullptr), "1252");
+  {
+    std::ofstream ini(dir / "VSK_RT.ini");
+    ini << "[VSK_RT]\nEncoding=1250\n";
+  }
+  EXPECT_EQ(ChooseGameCodePage("", dir, &db), "1250");
+  EXPECT_EQ(ChooseGameCodePage("cp932", dir, &db), "cp932");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
