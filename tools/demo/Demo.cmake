@@ -1,8 +1,12 @@
 # The bundled demo game: vsk_demo draws, composes and lays it out in code and
 # writes it to build/demo, which ./play runs when no game folder is given.
 file(GLOB _demo_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo/*.cpp)
-add_executable(vsk_demo ${_demo_src})
-target_link_libraries(vsk_demo PRIVATE vsk_graphics vsk_data)
+list(FILTER _demo_src EXCLUDE REGEX "DemoMain\\.cpp$")
+add_library(vsk_demo_lib STATIC ${_demo_src})
+target_include_directories(vsk_demo_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo)
+target_link_libraries(vsk_demo_lib PUBLIC vsk_graphics vsk_data)
+add_executable(vsk_demo ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo/DemoMain.cpp)
+target_link_libraries(vsk_demo PRIVATE vsk_demo_lib)
 set(VSK_DEMO_DIR ${CMAKE_BINARY_DIR}/demo CACHE INTERNAL "folder of the bundled demo game")
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/demo.stamp
@@ -11,3 +15,7 @@ add_custom_command(
   DEPENDS vsk_demo
   COMMENT "Writing the demo game to ${VSK_DEMO_DIR}")
 add_custom_target(demo_game ALL DEPENDS ${CMAKE_BINARY_DIR}/demo.stamp)
+# The demo's own tests (tests/demo) need its builder.
+if(TARGET test_demo)
+  target_link_libraries(test_demo PRIVATE vsk_demo_lib)
+endif()
