@@ -256,6 +256,10 @@ TMapPlan PlanTown() {
                             {"Fresh bread from my oven, if you", "ever come by my cottage!"}, "Faces", 3));
   m.events.push_back(Person("Pip", 11, 17, "People", 4, 1,
                             {"The ducks won't let me near the", "pond. Rude ducks."}, "Faces", 4));
+  m.events.push_back(Person("Bram", 27, 10, "People", 6, 0,
+                            {"The forge has been cold since the", "lanterns dimmed. Bring me a spark,",
+                             "and I'll make you a blade worth", "the name."},
+                            "Faces", 6));
   TEventPlan dog = Person("Biscuit", 18, 13, "People", 7, 1, {"Woof! Woof!"}, "", 0);
   dog.moveFrequency = 5;
   dog.moveSpeed = 4;
