@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "field/FieldFixtures.h"
@@ -411,6 +413,105 @@ TEST_F(PanoramaTest, EmptyNameGivesABlankSixteenPixelPanorama) {
   panorama.LoadImage();
   EXPECT_EQ(panorama.Width, 0);
   EXPECT_EQ(panorama.Sheet.Width(), 0);
+}
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST(MapSetupTest, EnteringAMapPlacesTheDisplayAroundTheParty) {
+  const auto root = std::filesystem::temp_directory_path() / ("vsk_setup_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  TLcfMap written(1);
+  written.width = 30;
+  written.height = 20;
+  written.lowerLayer.Resize(30, 20);
+  written.upperLayer.Resize(30, 20);
+  written.chipSetId = 2;
+  written.panoramaEnabled = 1;
+  written.panoramaName = "Sky";
+  written.generatorEnabled = 1;
+  written.events.Add()->x = 4;
+  written.events.Add()->x = 5;
+  TMemoryStream(written.SaveFile()).SaveToFile(root / MapFileName(1));
+
+  test::TFakePictures pictures;
+  TKivrelSheet sky;
+  sky.SetSize(400, 300);
+  pictures.Add("Panorama/Sky", sky);
+  TLcfChipSet chipSets;
+  chipSets.Get(1);
+  chipSets.Get(2);
+  TLcfMap file;
+  TEvents events;
+  TParty party;
+  party.leader = TCharacter{0, 15, 10};
+  TLcfgPanorama panorama;
+  TLcfgMap map;
+  int generated = 0;
+  TMapLinks links;
+  links.MapFile = &file;
+  links.ChipSets = &chipSets;
+  links.Events = &events;
+  links.Party = &party;
+  links.Panorama = &panorama;
+  links.GameFolder = root;
+  links.Loader = pictures.Loader();
+  links.GenerateLayers = [&](TLcfMap& m, int32_t x, int32_t y) {
+    EXPECT_EQ(&m, &file);
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(y, 10);
+    ++generated;
+  };
+  map.SetLinks(links);
+  map.SetEncounterSteps(3);
+  map.SetupMap(true);
+  EXPECT_EQ(map.EncounterStepsOverride, -1);  // overrides are dropped
+  EXPECT_EQ(map.DisplayX, 15 * 256 - 2304);
+  EXPECT_EQ(map.DisplayY, 10 * 256 - 1792);
+  EXPECT_EQ(party.anchor, (std::pair<int32_t, int32_t>{2304, 1792}));
+  EXPECT_EQ(party.refreshes, 1);
+  EXPECT_EQ(generated, 1);
+  EXPECT_EQ(events.Count(), 2u);
+  EXPECT_EQ(map.ChipSet(), chipSets.Find(2));
+  EXPECT_EQ(panorama.Width, 400);
+  // A 400-pixel panorama on a 30-tile map pans its 80 spare pixels while the
+  // display crosses 160.
+  EXPECT_EQ(panorama.OffsetX, 80 * 1536 * 2 / 160);
+  EXPECT_THROW(map.SetChipSet(9), EVskError);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST_F(MapTest, NarrowMapIsDrawnWhereItsNegativeDisplayPutsIt) {
+  Use(10, 15, 0);
+  TKivrelSheet& sheet = map.ChipSetGraphic().Sheet();
+  test::FillUnitSheet(sheet, 480, 256);
+  map.ChipSetGraphic().Analyse();
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 10; ++x) file.lowerLayer.SetTile(x, y, 5000);
+  file.upperLayer.Fill();
+  ChipSet().upperPassability[0] = 15;
+  sheet.FillRect(Bounds(288, 128, 16, 16), 0);  // upper tile 0 empty
+  map.ChipSetGraphic().Analyse();
+  map.SetDisplayX(0);
+  TKivrelBoard board(320, 240);
+  map.DrawTiles(board, 0, 0, 0, 1);
+  // The display starts 2560 units (160 pixels) left of the map.
+  EXPECT_EQ(board.Pixel(159, 0), 0);
+  EXPECT_EQ(test::UnitAt(board, 160, 0), (test::TUnit{24, 0}));
+  EXPECT_EQ(test::UnitAt(board, 304, 224), (test::TUnit{24, 0}));
+  // With a shake the whole picture moves; nothing is read outside the map.
+  board.Clear();
+  map.DrawTiles(board, 0, -3, 5, 1);
+  EXPECT_EQ(test::UnitAt(board, 157, 5), (test::TUnit{24, 0}));
 }
 
 }  // namespace
