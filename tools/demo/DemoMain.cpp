@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     demo::BuildMapTree(world, demo::kGameTitle, tree);
     out.Bytes(vsk::kMapTreeFileName, tree.SaveFile());
     for (const auto& map : demo::BuildMaps(world)) out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());
-    std::printf("vsk_demo: %d files in %s\n", out.Count(), argv[1]);
+    const int removed = out.RemoveStale();
+    std::printf("vsk_demo: %d files in %s (%d stale removed)\n", out.Count(), argv[1], removed);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vsk_demo: %s\n", e.what());
     return 1;

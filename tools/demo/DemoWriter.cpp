@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "data/StreamUtils.h"
 #include "graphics/KivrelPng.h"
@@ -17,6 +18,7 @@ void TDemoWriter::Bytes(const std::string& relative, const std::vector<uint8_t>&
   const auto path = root_ / relative;
   std::filesystem::create_directories(path.parent_path());
   ++count_;
+  written_.insert(path.lexically_normal());
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
@@ -27,6 +29,23 @@ void TDemoWriter::Bytes(const std::string& relative, const std::vector<uint8_t>&
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+int TDemoWriter::RemoveStale() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> stale;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path p = entry.path().lexically_normal();
+    const std::string name = p.filename().string();
+    // "Save%.2d.lsd" in the game folder itself.
+    const bool save = p.parent_path() == root_.lexically_normal() && name.size() == 10 &&
+                      (name.rfind("Save", 0) == 0 || name.rfind("save", 0) == 0) &&
+                      name.substr(6) == ".lsd";
+    if (!save && !written_.count(p)) stale.push_back(p);
+  }
+  for (const auto& p : stale) fs::remove(p);
+  return static_cast<int>(stale.size());
 }
 
 void TDemoWriter::Text(const std::string& relative, const std::string& text) {

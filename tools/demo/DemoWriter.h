@@ -2,6 +2,7 @@
 // Writes the files of the demo game folder.
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,14 @@ class TDemoWriter {
   void Picture(const std::string& folder, const std::string& name, const TCanvas& canvas);
 
   int Count() const { return count_; }
+  // Removes files an older build wrote that this one did not, so renamed
+  // resources do not linger; save games are kept.
+  int RemoveStale();
 
  private:
   std::filesystem::path root_;
   int count_ = 0;
+  std::set<std::filesystem::path> written_;
 };
 
 }  // namespace demo
