@@ -23,6 +23,8 @@ vsk_e2e_case(title --mode shot --shot 300)
 vsk_e2e_case(cursor --mode shot --shot 330 --input ${_e2e_dir}/input/cursor.txt)
 # Quit ends the program on its own, well before the frame limit.
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
+# A new game opens on the town square (recorded once the field scene shows it).
+vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
