@@ -339,9 +339,15 @@ void DrawFace(TCanvas& out, int slot, const TPerson& p, TRgb backTop, TRgb backB
                       hair);
       c.Line(ox + 16, oy + 10, ox + 26, oy + 8, hairLight);
       c.Line(ox + 15, oy + 11, ox + 20, oy + 10, hairLight);
-      if (p.style == THair::Spiky)
-        for (int i = 0; i < 4; ++i)
-          c.FillPolygon({{ox + 12 + 7 * i, oy + 10}, {ox + 18 + 7 * i, oy + 9}, {ox + 14 + 7 * i, oy + 2}}, hair);
+      if (p.style == THair::Spiky) {
+        // Tufts sweeping up and back from the crown.
+        static const int tips[5][2] = {{9, 6}, {15, 2}, {22, 0}, {30, 2}, {37, 7}};
+        for (int i = 0; i < 5; ++i)
+          c.FillPolygon({{ox + 12 + 6 * i, oy + 12}, {ox + 19 + 6 * i, oy + 10}, {ox + tips[i][0] + 3, oy + tips[i][1]}},
+                        i % 2 ? hairLight : hair);
+        c.FillEllipse(ox + 24, oy + 11, 11, 5, hair);
+        c.Line(ox + 17, oy + 9, ox + 27, oy + 7, hairLight);
+      }
       if (p.style == THair::Bun) {
         c.FillCircle(ox + 24, oy + 5, 5, hairDark);
         c.FillCircle(ox + 23, oy + 4, 2, hair);
