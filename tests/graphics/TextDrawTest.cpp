@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Random.h"
 #include "graphics/GR_System.h"
 
 namespace vsk {
@@ -239,6 +240,37 @@ TEST(SystemGraphic, BuiltInPictures) {
   EXPECT_EQ(std::string(logo.begin(), logo.begin() + 4), "XYZ1");
   EXPECT_EQ(logo[4] | logo[5] << 8, 320);
   EXPECT_EQ(logo[6] | logo[7] << 8, 240);
+}
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+// Any bytes at any position: text that does not fit is clipped, never
+// written outside the sheet.
+TEST(TextRobustness, ArbitraryBytesAndPositionsStayInsideTheSheet) {
+  StubGlyphs glyphs;
+  TLcfSystemGraphic g(&glyphs);
+  FillSystem(g, 99);
+  TKivrelSheet sheet;
+  sheet.SetSize(23, 9);
+  TRandom random;
+  random.Seed(3);
+  const std::string specials[] = {"\x81", "$", "$$", "$Z", "$z", "\x01", std::string(1, '\0')};
+  for (int n = 0; n < 2000; ++n) {
+    std::string text;
+    const int len = random.Range(0, 12);
+    for (int i = 0; i < len; ++i)
+      text += random.Percent(30) ? specials[random.Below(7)] : std::string(1, char(random.Range(0, 255)));
+    g.DrawText(sheet, random.Range(-40, 40), random.Range(-20, 20), text, random.Range(-30, 50));
+  }
+  TKivrelSheet empty;
+  g.DrawText(empty, 0, 0, "abc", 0);
+  g.DrawCursor(empty, Bounds(-4, -4, 40, 40), 0);
+  g.DrawWindow(empty, -3, -3, 50, 50);
+  SUCCEED();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -43,10 +44,8 @@ void Fill(TKivrelBoard& b, uint16_t c) {
 }
 
 int Count(const TKivrelBoard& b, uint16_t c) {
-  int n = 0;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
-  return n;
+  const uint16_t* p = b.Pixels();
+  return static_cast<int>(std::count(p, p + size_t(b.Width()) * b.Height(), c));
 }
 
 bool RowsAre(const TKivrelBoard& b, int top, int bottom, uint16_t c) {

@@ -226,3 +226,32 @@ TEST(MessagePool, KeepsLinesInOrder) {
 
 }  // namespace
 }  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST_F(Windows, DegenerateSizesDoNotBreakTheWindow) {
+  TKivrelBoard board(320, 240);
+  const int sizes[][4] = {{0, 0, 0, 0}, {-5, -5, -10, -10}, {300, 230, 100, 100}, {0, 0, 8, 15}, {0, 0, 20, 17}};
+  for (const auto& s : sizes) {
+    for (int columns : {0, 1, 3}) {
+      TLcfWindow w(context);
+      w.Columns = columns;
+      w.SetupAndRefresh(s[0], s[1], s[2], s[3], true);
+      w.SetInputEnabled(true);
+      w.ItemCount = 7;
+      const uint32_t presses[] = {kWindowDown, kWindowDown, kWindowUp, kWindowRight, kWindowLeft, 0, 0, 0, 0, 0};
+      for (uint32_t key : presses) {
+        Press(w, key);
+        w.Draw(board);
+      }
+      w.SetCursor(6);
+      w.Close();
+      for (int f = 0; f < 10; ++f) w.Update();
+      EXPECT_FALSE(w.Exists());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vsk
