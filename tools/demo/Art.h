@@ -20,6 +20,9 @@ TCanvas DrawTitle();       // 320 by 240
 TCanvas DrawGameOver();    // 320 by 240
 TCanvas DrawPanorama();    // sky behind the town
 TCanvas DrawBackdrop();    // battle backdrop of the fields
+TCanvas DrawBackdropWoods();
+TCanvas DrawBackdropShore();
+TCanvas DrawBackdropPeaks();
 TCanvas DrawChipSet();     // 480 by 256 tileset
 TCanvas DrawPeople();      // 288 by 256: hero, companion, villagers, animal
 TCanvas DrawVehicles();    // 288 by 256: boat, ship, airship

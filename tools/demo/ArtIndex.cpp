@@ -12,6 +12,9 @@ std::vector<TPicture> AllPictures() {
   add("GameOver", "Grave", DrawGameOver());
   add("Panorama", "HillSky", DrawPanorama());
   add("Backdrop", "Meadow", DrawBackdrop());
+  add("Backdrop", "Woods", DrawBackdropWoods());
+  add("Backdrop", "Shore", DrawBackdropShore());
+  add("Backdrop", "Peaks", DrawBackdropPeaks());
   add("ChipSet", "Elmbrook", DrawChipSet());
   add("CharSet", "People", DrawPeople());
   add("CharSet", "Vehicles", DrawVehicles());

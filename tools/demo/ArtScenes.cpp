@@ -245,4 +245,69 @@ TCanvas DrawBackdrop() {
   return c;
 }
 
+TCanvas DrawBackdropWoods() {
+  TCanvas c(320, 240);
+  c.VGradient(0, 0, 320, 176, Rgb(120, 176, 160), Rgb(200, 224, 184), 5);
+  TRand r(51);
+  // The deep wood behind the nearer trees.
+  auto back = TCanvas::Ridge(320, 96, 10, 53, false);
+  FillBelow(c, back, 176, Rgb(72, 120, 96));
+  // Three rows of trunks and crowns, darker toward the back.
+  const TRgb crowns[3] = {Rgb(64, 112, 80), Rgb(48, 120, 64), Rgb(40, 96, 48)};
+  const TRgb trunks[3] = {Rgb(96, 88, 80), Rgb(104, 80, 56), Rgb(88, 64, 40)};
+  for (int row = 0; row < 3; ++row) {
+    int base = 120 + row * 22, size = 18 + row * 8;
+    for (int i = 0; i < 9 - row * 2; ++i) {
+      int x = i * (320 / (9 - row * 2)) + r.Below(20);
+      c.FillRect(x - 2 - row, base - size, 4 + 2 * row, size + 10, trunks[row]);
+      c.FillEllipse(x, base - size, size, size * 2 / 3, crowns[row]);
+      c.FillEllipse(x - size / 3, base - size - size / 4, size / 2, size / 3, Shade(crowns[row], 15));
+    }
+  }
+  c.VGradient(0, 170, 320, 70, Rgb(88, 136, 64), Rgb(56, 96, 40), 4);
+  for (int i = 0; i < 200; ++i) {
+    int x = r.Below(320), y = 172 + r.Below(68);
+    c.VLine(x, y - 1 - (y - 170) / 25, y, Rgb(48, 84, 36));
+  }
+  // Light through the leaves.
+  for (int i = 0; i < 40; ++i) c.Plot(r.Below(320), 176 + r.Below(60), Rgb(176, 208, 112));
+  return c;
+}
+
+TCanvas DrawBackdropShore() {
+  TCanvas c(320, 240);
+  c.VGradient(0, 0, 320, 110, Rgb(80, 144, 232), Rgb(200, 232, 248), 6);
+  c.VGradient(0, 110, 320, 60, Rgb(56, 128, 200), Rgb(96, 176, 216), 4);
+  TRand r(61);
+  for (int i = 0; i < 50; ++i) {
+    int y = 112 + r.Below(56), x = r.Below(300);
+    c.HLine(x, x + 4 + r.Below(12), y, Rgb(184, 224, 248));
+  }
+  // Foam along the waterline, then the sand.
+  for (int x = 0; x < 320; ++x) {
+    int y = 170 + ((x / 8) % 3);
+    c.VLine(x, y - 2, y, Rgb(240, 248, 255));
+    c.VLine(x, y + 1, 239, Rgb(232, 216, 160));
+  }
+  for (int i = 0; i < 160; ++i) c.Plot(r.Below(320), 176 + r.Below(64), Rgb(208, 192, 136));
+  c.FillEllipse(60, 205, 10, 4, Rgb(160, 152, 144));
+  c.FillEllipse(262, 220, 14, 5, Rgb(144, 136, 128));
+  return c;
+}
+
+TCanvas DrawBackdropPeaks() {
+  TCanvas c(320, 240);
+  c.VGradient(0, 0, 320, 150, Rgb(120, 160, 224), Rgb(224, 232, 248), 6);
+  auto far = TCanvas::Ridge(320, 90, 40, 71, false);
+  FillBelow(c, far, 160, Rgb(152, 144, 168));
+  for (int x = 0; x < 320; ++x)
+    if (far[x] < 80) c.VLine(x, far[x], far[x] + (80 - far[x]) / 2 + 2, Rgb(248, 248, 255));
+  auto mid = TCanvas::Ridge(320, 130, 20, 73, false);
+  FillBelow(c, mid, 170, Rgb(112, 104, 104));
+  c.VGradient(0, 165, 320, 75, Rgb(240, 244, 252), Rgb(208, 220, 240), 4);
+  TRand r(75);
+  for (int i = 0; i < 60; ++i) c.Plot(r.Below(320), 170 + r.Below(70), Rgb(184, 200, 224));
+  return c;
+}
+
 }  // namespace demo

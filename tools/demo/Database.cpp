@@ -197,28 +197,29 @@ void BuildTerrains(TLcfGround& t) {
     bool boat, ship, air, land;
     int bush;
     const char* step;
+    const char* backdrop;
   };
   const TRow rows[] = {
-      {kTerGrass, "Grass", 100, false, false, true, true, 0, ""},
-      {kTerForest, "Forest", 150, false, false, true, false, 1, ""},
-      {kTerMountain, "Mountain", 100, false, false, true, false, 0, ""},
-      {kTerSea, "Sea", 60, true, true, true, false, 0, ""},
-      {kTerDeepSea, "Deep Sea", 60, false, true, true, false, 0, ""},
-      {kTerRoad, "Road", 50, false, false, true, true, 0, "Step"},
-      {kTerFloor, "Floor", 0, false, false, false, false, 0, "Step"},
-      {kTerSand, "Sand", 80, false, false, true, true, 0, ""},
-      {kTerTallGrass, "Tall Grass", 200, false, false, true, true, 2, ""},
-      {kTerSky, "Sky", 0, false, false, true, false, 0, ""},
-      {kTerSnow, "Snow", 120, false, false, true, true, 0, "Step"},
-      {kTerSwamp, "Swamp", 150, false, false, true, false, 1, ""},
-      {kTerPond, "Pond", 0, false, false, true, false, 0, ""},
-      {kTerWall, "Wall", 0, false, false, false, false, 0, ""},
+      {kTerGrass, "Grass", 100, false, false, true, true, 0, "", "Meadow"},
+      {kTerForest, "Forest", 150, false, false, true, false, 1, "", "Woods"},
+      {kTerMountain, "Mountain", 100, false, false, true, false, 0, "", "Peaks"},
+      {kTerSea, "Sea", 60, true, true, true, false, 0, "", "Shore"},
+      {kTerDeepSea, "Deep Sea", 60, false, true, true, false, 0, "", "Shore"},
+      {kTerRoad, "Road", 50, false, false, true, true, 0, "Step", "Meadow"},
+      {kTerFloor, "Floor", 0, false, false, false, false, 0, "Step", "Meadow"},
+      {kTerSand, "Sand", 80, false, false, true, true, 0, "", "Shore"},
+      {kTerTallGrass, "Tall Grass", 200, false, false, true, true, 2, "", "Meadow"},
+      {kTerSky, "Sky", 0, false, false, true, false, 0, "", "Meadow"},
+      {kTerSnow, "Snow", 120, false, false, true, true, 0, "Step", "Peaks"},
+      {kTerSwamp, "Swamp", 150, false, false, true, false, 1, "", "Woods"},
+      {kTerPond, "Pond", 0, false, false, true, false, 0, "", "Shore"},
+      {kTerWall, "Wall", 0, false, false, false, false, 0, "", "Meadow"},
   };
   for (const auto& r : rows) {
     TLcfGroundItem& g = *t.Get(r.id);
     g.name = r.name;
     g.encounterRate = r.encounterRate;
-    g.backdropName = "Meadow";
+    g.backdropName = r.backdrop;
     g.boatPassable = r.boat;
     g.shipPassable = r.ship;
     g.airshipPassable = r.air;
