@@ -1,5 +1,6 @@
 #include "field/LGD_Picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Clamp.h"
@@ -65,6 +66,30 @@ void TLcfgPictureItem::Clear() {
   Frames = 0;
   Angle = 0;
   WaveCounter = 0;
+}
+
+void TLcfgPictureItem::Sanitize() {
+  // A save may hold values no glide can come back from; they restart from
+  // the defaults.
+  const auto fix = [](double& v, double def) {
+    if (!std::isfinite(v)) v = def;
+  };
+  fix(StartX, 0);
+  fix(StartY, 0);
+  fix(X, 0);
+  fix(Y, 0);
+  fix(Magnify, 100);
+  fix(TopTransparency, 0);
+  fix(BottomTransparency, 0);
+  fix(Red, 100);
+  fix(Green, 100);
+  fix(Blue, 100);
+  fix(Saturation, 100);
+  fix(EffectPower, 0);
+  fix(TargetX, 0);
+  fix(TargetY, 0);
+  fix(Angle, 0);
+  Frames = std::max(Frames, 0);
 }
 
 void TLcfgPictureItem::Show(const TPictureShow& s) {
@@ -305,6 +330,7 @@ void TLcfgPicture::LoadFromStream(TMemoryStream& s) {
     }
     TLcfgPictureItem& p = *Get(id);
     p.LoadFromStream(s);
+    p.Sanitize();
     p.LoadImage();
   }
 }

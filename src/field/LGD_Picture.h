@@ -52,6 +52,8 @@ class TLcfgPictureItem : public TCatalogItem {
   void Update();
   void Draw(TKivrelBoard& board, const TLcfgScreen& screen);
   void LoadImage();
+  // Values read from a save that the glides and draws cannot take.
+  void Sanitize();
 
   // The byte angle the picture is drawn with.
   int DrawAngle() const;
