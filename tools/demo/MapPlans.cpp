@@ -101,7 +101,7 @@ std::vector<int16_t> TGrid::Lower() const {
                              same(-1, -1, pred), same(1, -1, pred), same(-1, 1, pred), same(1, 1, pred));
       };
       if (k == kKindGrass) {
-        uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+        uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
         h = (h ^ (h >> 13)) * 1274126177u;
         int v = static_cast<int>((h >> 8) % 100);
         id = LowerId(v < 6 ? kGrassFlowers : v < 12 ? kGrassTufts : kGrass);
