@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/Clamp.h"
 #include "graphics/ImageFile.h"
 #include "graphics/KivrelXyz.h"
@@ -77,12 +81,55 @@ inline uint16_t Blend(uint16_t src, uint16_t dst, uint32_t a, uint32_t b) {
 // pixel step; the template lets each be compiled without branches on them.
 template <bool kTransparent, bool kBlend>
 inline void PutPixel(uint16_t& dst, uint8_t index, const uint16_t* pal, uint32_t a, uint32_t b) {
-  if (kTransparent && index == 0) return;
-  if (kBlend) {
-    dst = Blend(pal[index], dst, a, b);
+  const uint16_t src = kBlend ? Blend(pal[index], dst, a, b) : pal[index];
+  if (kTransparent) {
+    // Masked rather than branched: transparent pixels come in no pattern a
+    // branch predictor could learn.
+    const uint16_t keep = static_cast<uint16_t>(index == 0 ? 0xFFFF : 0);
+    dst = static_cast<uint16_t>((src & ~keep) | (dst & keep));
   } else {
-    dst = pal[index];
+    dst = src;
   }
+}
+
+// A run of palette indices onto a run of board pixels, eight at a time where
+// SSE2 is there: every
+// channel product (at most 257 * 63) fits a 16-bit lane, so the result is the
+// same as the scalar formula.
+template <bool kTransparent, bool kBlend>
+void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, uint32_t a, uint32_t b) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  {
+    const __m128i va = _mm_set1_epi16(static_cast<int16_t>(a)), vb = _mm_set1_epi16(static_cast<int16_t>(b));
+    const __m128i m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63), zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+      const uint8_t* p = idx + i;
+      const __m128i s = _mm_setr_epi16(static_cast<int16_t>(pal[p[0]]), static_cast<int16_t>(pal[p[1]]),
+                                       static_cast<int16_t>(pal[p[2]]), static_cast<int16_t>(pal[p[3]]),
+                                       static_cast<int16_t>(pal[p[4]]), static_cast<int16_t>(pal[p[5]]),
+                                       static_cast<int16_t>(pal[p[6]]), static_cast<int16_t>(pal[p[7]]));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      __m128i out = s;
+      if constexpr (kBlend) {
+        auto mix = [&](__m128i cs, __m128i cd) {
+          return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(cs, va), _mm_mullo_epi16(cd, vb)), 8);
+        };
+        const __m128i r = mix(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11));
+        const __m128i g = mix(_mm_and_si128(_mm_srli_epi16(s, 5), m6), _mm_and_si128(_mm_srli_epi16(d, 5), m6));
+        const __m128i bl = mix(_mm_and_si128(s, m5), _mm_and_si128(d, m5));
+        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), bl);
+      }
+      if constexpr (kTransparent) {
+        const __m128i ix = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        const __m128i keep = _mm_cmpeq_epi16(ix, zero);
+        out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+  }
+#endif
+  for (; i < n; ++i) PutPixel<kTransparent, kBlend>(dst[i], idx[i], pal, a, b);
 }
 
 struct TOpacity {
@@ -168,6 +215,23 @@ void ClipProportional(int64_t& start, int64_t& len, int64_t limit, int64_t& othe
     otherLen = std::max<int64_t>(1, otherLen * newLen / len);
     len = newLen;
   }
+}
+
+// Steps from p (inside [lo, hi)) by d that stay inside, p itself included.
+int64_t RunLength(int64_t p, int64_t d, int64_t lo, int64_t hi) {
+  if (d > 0) return (hi - 1 - p) / d + 1;
+  if (d < 0) return (p - lo) / -d + 1;
+  return std::numeric_limits<int64_t>::max();
+}
+
+// Steps from p by d that certainly stay outside [lo, hi) within one turn
+// of the 32-bit wrap (at least 1 when p is outside, 0 when inside).
+int64_t SkipLength(int64_t p, int64_t d, int64_t lo, int64_t hi) {
+  constexpr int64_t kTurn = int64_t{1} << 32;
+  if (p >= lo && p < hi) return 0;
+  if (d == 0) return std::numeric_limits<int64_t>::max();
+  if (p < lo) return d > 0 ? (lo - p + d - 1) / d : p / -d + 1;
+  return d < 0 ? (p - hi) / -d + 1 : (kTurn - p + d - 1) / d;
 }
 
 }  // namespace
@@ -510,6 +574,11 @@ void TKivrelBoard::CopyFrom(int x, int y, const TKivrelBoard& source, const TRec
   }
 }
 
+uint8_t* TKivrelBoard::Scratch() {
+  if (scratch_.size() < static_cast<size_t>(width_)) scratch_.resize(static_cast<size_t>(width_));
+  return scratch_.data();
+}
+
 void TKivrelBoard::PrepareSheet(TKivrelSheet& sheet) const {
   if (sheet.Brightness != Brightness) {
     sheet.Brightness = Brightness;
@@ -527,7 +596,7 @@ void TKivrelBoard::Draw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRe
     for (int64_t j = 0; j < c.h; ++j) {
       const uint8_t* src = sheet.ScanLine(static_cast<int>(c.sy + j)) + c.sx;
       uint16_t* dst = ScanLine(static_cast<int>(c.dy + j)) + c.dx;
-      for (int64_t i = 0; i < c.w; ++i) PutPixel<kTransparent, kBlend>(dst[i], src[i], pal, op.a, op.b);
+      PutRow<kTransparent, kBlend>(dst, src, c.w, pal, op.a, op.b);
     }
   });
 }
@@ -567,13 +636,14 @@ void TKivrelBoard::StretchDraw(const TRect& dest, TKivrelSheet& sheet, const TRe
   }
   const TOpacity op = OpacityOf(sheet);
   const uint16_t* pal = sheet.HiColorPalette.data();
+  uint8_t* row = Scratch();
   Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t sy = Clamp<int64_t>(sourceRect.Top + (y - dest.Top) * sh / dh, loY, hiY);
       const uint8_t* src = sheet.ScanLine(static_cast<int>(sy));
-      uint16_t* dst = ScanLine(static_cast<int>(y)) + x0;
       const int* map = colMap.data();
-      for (int64_t i = 0; i < x1 - x0; ++i) PutPixel<kTransparent, kBlend>(dst[i], src[map[i]], pal, op.a, op.b);
+      for (int64_t i = 0; i < x1 - x0; ++i) row[i] = src[map[i]];
+      PutRow<kTransparent, kBlend>(ScanLine(static_cast<int>(y)) + x0, row, x1 - x0, pal, op.a, op.b);
     }
   });
 }
@@ -606,24 +676,50 @@ void TKivrelBoard::RotateDraw(int x, int y, TKivrelSheet& sheet, const TRect& so
   const int bottom = std::min(height_, std::max({y0, y1, y2, y3}));
   if (left >= right || top >= bottom) return;
   // The source rectangle may reach past the sheet; only pixels on both are read.
-  const int64_t sl = std::max(sourceRect.Left, 0), sr = std::min(sourceRect.Right, sheet.Width());
-  const int64_t st = std::max(sourceRect.Top, 0), sb = std::min(sourceRect.Bottom, sheet.Height());
-  if (sl >= sr || st >= sb) return;
+  // 16-bit positions can reach no further than 65535.
+  const int64_t uLo = std::max(sourceRect.Left, 0), uHi = std::min({sourceRect.Right, sheet.Width(), 65536});
+  const int64_t vLo = std::max(sourceRect.Top, 0), vHi = std::min({sourceRect.Bottom, sheet.Height(), 65536});
+  if (uLo >= uHi || vLo >= vHi) return;
   const int64_t du = TruncToInt64(c * 65536 / zoom);
   const int64_t dv = TruncToInt64(-s * 65536 / zoom);
   const TOpacity op = OpacityOf(sheet);
   const uint16_t* pal = sheet.HiColorPalette.data();
+  uint8_t* scratch = Scratch();
   Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
     for (int row = top; row < bottom; ++row) {
       const double rx = left - x, ry = row - y;
       int64_t u = TruncToInt64(((rx * c + ry * s) / zoom + originX + sourceRect.Left) * 65536);
       int64_t v = TruncToInt64(((-rx * s + ry * c) / zoom + originY + sourceRect.Top) * 65536);
       uint16_t* dst = ScanLine(row);
-      for (int col = left; col < right; ++col, u += du, v += dv) {
+      // Find each pixel inside the source by the per-pixel test, then work
+      // out exactly how far the run inside goes and copy it without tests.
+      // The byte stores may alias anything, so everything read is local.
+      const uint8_t* const pixels = sheet.Pixels();
+      const int64_t pitch = sheet.Width();
+      uint8_t* const gather = scratch;
+      int col = left;
+      while (col < right) {
         // High halves read as unsigned 16-bit: negative positions fall outside.
         const int64_t su = (u >> 16) & 0xFFFF, sv = (v >> 16) & 0xFFFF;
-        if (su < sl || su >= sr || sv < st || sv >= sb) continue;
-        PutPixel<kTransparent, kBlend>(dst[col], sheet.ScanLine(static_cast<int>(sv))[su], pal, op.a, op.b);
+        if (su < uLo || su >= uHi || sv < vLo || sv >= vHi) {
+          const int64_t skip = std::min<int64_t>(
+              right - col, std::max(SkipLength(u & 0xFFFFFFFF, du, uLo << 16, uHi << 16),
+                                    SkipLength(v & 0xFFFFFFFF, dv, vLo << 16, vHi << 16)));
+          col += static_cast<int>(skip);
+          u += skip * du;
+          v += skip * dv;
+          continue;
+        }
+        // Positions within this turn of the 16-bit wrap: they stay inside for
+        // exactly RunLength steps.
+        int64_t pu = u & 0xFFFFFFFF, pv = v & 0xFFFFFFFF;
+        const int64_t n = std::min<int64_t>({right - col, RunLength(pu, du, uLo << 16, uHi << 16),
+                                             RunLength(pv, dv, vLo << 16, vHi << 16)});
+        for (int64_t k = 0; k < n; ++k, pu += du, pv += dv) gather[col + k] = pixels[(pv >> 16) * pitch + (pu >> 16)];
+        PutRow<kTransparent, kBlend>(dst + col, gather + col, n, pal, op.a, op.b);
+        col += static_cast<int>(n);
+        u += n * du;
+        v += n * dv;
       }
     }
   });
@@ -653,6 +749,7 @@ void TKivrelBoard::WaveDraw(int x, int y, TKivrelSheet& sheet, const TRect& sour
   const TOpacity op = OpacityOf(sheet);
   const uint16_t* pal = sheet.HiColorPalette.data();
   const int64_t sheetW = sheet.Width();
+  uint8_t* scratch = Scratch();
   Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
     for (int64_t j = 0; j < cdh; ++j) {
       const int64_t rowOffset =
@@ -670,11 +767,19 @@ void TKivrelBoard::WaveDraw(int x, int y, TKivrelSheet& sheet, const TRect& sour
       // Column map rw * i div span, stepped without a division per pixel.
       int64_t q = rw * i0 / span, rem = rw * i0 % span;
       const int64_t stepQ = rw / span, stepRem = rw % span;
+      // The source rectangle is not clipped sideways: columns off the sheet
+      // are skipped, the others drawn in runs.
+      int64_t runStart = -1;
       for (int64_t i = i0; i < i1; ++i) {
         const int64_t sx = sourceRect.Left + std::min<int64_t>(rw - 1, q);
-        // The source rectangle is not clipped sideways: columns off the
-        // sheet are skipped.
-        if (sx >= 0 && sx < sheetW) PutPixel<kTransparent, kBlend>(dst[base + i], src[sx], pal, op.a, op.b);
+        const int64_t col = base + i;
+        if (sx >= 0 && sx < sheetW) {
+          if (runStart < 0) runStart = col;
+          scratch[col] = src[sx];
+        } else if (runStart >= 0) {
+          PutRow<kTransparent, kBlend>(dst + runStart, scratch + runStart, col - runStart, pal, op.a, op.b);
+          runStart = -1;
+        }
         q += stepQ;
         rem += stepRem;
         if (rem >= span) {
@@ -682,6 +787,7 @@ void TKivrelBoard::WaveDraw(int x, int y, TKivrelSheet& sheet, const TRect& sour
           rem -= span;
         }
       }
+      if (runStart >= 0) PutRow<kTransparent, kBlend>(dst + runStart, scratch + runStart, base + i1 - runStart, pal, op.a, op.b);
     }
   });
 }

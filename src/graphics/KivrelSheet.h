@@ -188,7 +188,10 @@ class TKivrelBoard {
 
  private:
   void PrepareSheet(TKivrelSheet& sheet) const;
+  // One row of palette indices, gathered before a scaled or turned row is drawn.
+  uint8_t* Scratch();
   std::vector<uint16_t> pixels_;
+  std::vector<uint8_t> scratch_;
   int width_ = 0;
   int height_ = 0;
 };

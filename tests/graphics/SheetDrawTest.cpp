@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "graphics/KivrelSheet.h"
@@ -85,6 +86,35 @@ TEST(SheetDraw, OpacityBlendsAndClamps) {
   }
 }
 
+TEST(SheetDraw, WideRowsBlendExactlyOnAVariedBackground) {
+  // Rows long enough for the eight-pixel path, over a background where
+  // every channel takes many values.
+  TKivrelSheet sheet;
+  sheet.SetSize(37, 3);
+  for (int i = 0; i < 37 * 3; ++i) sheet.ScanLine(i / 37)[i % 37] = static_cast<uint8_t>(i % 4 == 0 ? 0 : i * 29);
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, static_cast<uint8_t>(i * 3), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 13));
+  sheet.UpdatePalette();
+  for (int opacity : {0, 1, 77, 200, 254, 255}) {
+    for (bool transparent : {false, true}) {
+      sheet.Opacity = opacity;
+      sheet.Transparent = transparent;
+      TKivrelBoard board(40, 3);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 40; ++x) board.SetPixel(x, y, static_cast<uint16_t>(x * 1777 + y * 4099));
+      board.Draw(1, 0, sheet, sheet.BoundsRect());
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 37; ++x) {
+          const uint16_t back = static_cast<uint16_t>((x + 1) * 1777 + y * 4099);
+          const uint8_t i = sheet.ScanLine(y)[x];
+          uint16_t want = opacity >= 255 ? sheet.HiColorPalette[i] : BlendRef(sheet.HiColorPalette[i], back, opacity);
+          if (transparent && i == 0) want = back;
+          ASSERT_EQ(board.Pixel(x + 1, y), want) << "opacity " << opacity << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(SheetDraw, ClipsAtEveryEdge) {
   const struct {
     int x, y;
@@ -145,6 +175,58 @@ TEST(SheetDraw, RotationReadsOnlyTheSheet) {
   f.Fill(kBack);
   f.board.RotateDraw(4, 3, f.sheet, f.sheet.BoundsRect(), 0, 0, 0, 0.0);
   EXPECT_EQ(f.Pixels(), std::vector<uint16_t>(48, kBack)) << "zoom 0 draws nothing";
+}
+
+// The rotation exactly as written, one pixel at a time: the drawing code
+// skips and copies whole runs, which must change nothing.
+void ReferenceRotate(TKivrelBoard& board, const TKivrelSheet& sheet, int X, int Y, TRect r, int ox, int oy,
+                     uint8_t angle, double zoom) {
+  const double s = Sin256(angle), c = Cos256(angle);
+  const double w = r.Width(), h = r.Height();
+  const int x0 = static_cast<int>(X - zoom * (ox * c - oy * s)), y0 = static_cast<int>(Y - zoom * (ox * s + oy * c));
+  const int x1 = static_cast<int>(x0 + zoom * w * c), y1 = static_cast<int>(y0 + zoom * w * s);
+  const int x2 = static_cast<int>(x0 - zoom * h * s), y2 = static_cast<int>(y0 + zoom * h * c);
+  const int x3 = static_cast<int>(x2 + zoom * w * c), y3 = static_cast<int>(y2 + zoom * w * s);
+  const int left = std::max(0, std::min({x0, x1, x2, x3})), right = std::min(board.Width(), std::max({x0, x1, x2, x3}));
+  const int top = std::max(0, std::min({y0, y1, y2, y3})), bottom = std::min(board.Height(), std::max({y0, y1, y2, y3}));
+  const int64_t du = static_cast<int64_t>(c * 65536 / zoom), dv = static_cast<int64_t>(-s * 65536 / zoom);
+  for (int y = top; y < bottom; ++y) {
+    int64_t u = static_cast<int64_t>((((left - X) * c + (y - Y) * s) / zoom + ox + r.Left) * 65536);
+    int64_t v = static_cast<int64_t>(((-(left - X) * s + (y - Y) * c) / zoom + oy + r.Top) * 65536);
+    for (int x = left; x < right; ++x, u += du, v += dv) {
+      const int su = static_cast<int>((u >> 16) & 0xFFFF), sv = static_cast<int>((v >> 16) & 0xFFFF);
+      if (su < r.Left || su >= r.Right || sv < r.Top || sv >= r.Bottom) continue;
+      if (su >= sheet.Width() || sv >= sheet.Height()) continue;
+      const uint8_t i = sheet.ScanLine(sv)[su];
+      if (sheet.Transparent && i == 0) continue;
+      board.SetPixel(x, y, sheet.HiColorPalette[i]);
+    }
+  }
+}
+
+TEST(SheetDraw, RotationMatchesThePixelByPixelRule) {
+  TKivrelSheet sheet;
+  sheet.SetSize(23, 17);
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 23; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>((x * 7 + y * 3) % 5 == 0 ? 0 : x * 11 + y);
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7), 99);
+  sheet.UpdatePalette();
+  sheet.Transparent = true;
+  const TRect rects[] = {sheet.BoundsRect(), {3, 2, 19, 15}, {-4, -6, 30, 25}};
+  int compared = 0;
+  for (const TRect& r : rects) {
+    for (int angle = 0; angle < 256; angle += 7) {
+      for (double zoom : {0.37, 1.0, 2.5}) {
+        TKivrelBoard a(48, 40), b(48, 40);
+        a.RotateDraw(20, 18, sheet, r, r.Width() / 2, r.Height() / 2, static_cast<uint8_t>(angle), zoom);
+        ReferenceRotate(b, sheet, 20, 18, r, r.Width() / 2, r.Height() / 2, static_cast<uint8_t>(angle), zoom);
+        ASSERT_EQ(std::vector<uint16_t>(a.Pixels(), a.Pixels() + 48 * 40), std::vector<uint16_t>(b.Pixels(), b.Pixels() + 48 * 40))
+            << "angle " << angle << " zoom " << zoom << " rect " << r.Left;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 3 * 37 * 3);
 }
 
 TEST(SheetDraw, RotationByHalfATurnSamplesAtPixelCorners) {
