@@ -271,3 +271,50 @@ TEST(ScreenColorTest, ColourRuleRoundsHalvesToEven) {
 
 }  // namespace
 }  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST_F(ScreenAnimationTest, MapAnimationIsDrawnOnItsTargetTheScreenOrEverywhere) {
+  test::TFakePictures pictures;
+  TKivrelSheet cellPicture;
+  cellPicture.SetSize(96, 96);
+  cellPicture.FillRect(cellPicture.BoundsRect(), 0);
+  cellPicture.FillRect(Bounds(48, 48, 1, 1), 7);  // one dot at the cell's centre
+  pictures.Add("Battle/Dot", cellPicture);
+  screen.AnimationGraphic.SetLoader(pictures.Loader());
+  TLcfAnimationItem& a = *world.animations.Find(4);
+  a.timings.Clear();  // no screen flash: the dot keeps its colour
+  a.graphicName = "Dot";
+  a.frames.Items(0)->cells.Add();
+  TKivrelBoard board(320, 240);
+  auto dotAt = [&](int x, int y) { return test::IndexOfColor(board.Pixel(x, y)) == 7; };
+
+  for (uint8_t position : {0, 1, 2}) {
+    a.position = position;
+    screen.PlayMapAnimation(4, 3, false);
+    board.Clear();
+    screen.DrawMapAnimation(board);
+    EXPECT_TRUE(dotAt(100, 100 - (position == 0 ? 24 : position == 1 ? 12 : 0))) << int(position);
+  }
+  a.scope = 1;
+  screen.PlayMapAnimation(4, 3, false);
+  board.Clear();
+  screen.DrawMapAnimation(board);
+  EXPECT_TRUE(dotAt(160, 120));
+
+  screen.PanX = 16 * 10;
+  screen.PanY = 16 * 20;
+  screen.PlayMapAnimation(4, 3, true);
+  board.Clear();
+  screen.DrawMapAnimation(board);
+  EXPECT_TRUE(dotAt(10, 20));
+  EXPECT_TRUE(dotAt(10, 180));
+  int dots = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) dots += dotAt(x, y);
+  EXPECT_EQ(dots, 2);  // (10, 20) and (10, 180): the rest of the twelve fall off the board
+}
+
+}  // namespace
+}  // namespace vsk
