@@ -21,6 +21,8 @@ vsk_e2e_case(check --mode check)
 vsk_e2e_case(title --mode shot --shot 300)
 # The cursor moves to Continue.
 vsk_e2e_case(cursor --mode shot --shot 330 --input ${_e2e_dir}/input/cursor.txt)
+# The title music is heard.
+vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires title@300.png)
 # Quit ends the program on its own, well before the frame limit.
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).

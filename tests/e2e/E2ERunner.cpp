@@ -1,6 +1,6 @@
 // vsk_e2e: one end-to-end case of the demo game, run by ctest.
 //
-//   vsk_e2e --mode check|shot|quit --player EXE --game DIR --golden DIR --out DIR
+//   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
 //           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
 //           [--requires GOLDEN] [--rebaseline] [-- PLAYER_ARGS...]
 //
@@ -11,6 +11,8 @@
 //        seen, and the differing pixels in red) into the out folder.
 // quit:  a headless run with the input script must end by itself, with
 //        status 0, before frame N.
+// audio: a headless run of N frames writes the whole sound mix; its last
+//        two seconds must be louder than --min-rms (the music is heard).
 //
 // Exit status 0 pass, 1 fail, 77 skipped: the player does not know an
 // option of the case yet, a golden the case needs is not recorded, or (for
@@ -21,10 +23,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -44,6 +48,7 @@ struct TOptions {
   std::string mode, player, game, golden, out, name, input, needs;
   std::vector<int> shots;
   int frames = 0;
+  int minRms = 0;
   bool rebaseline = false;
   std::vector<std::string> extra;
 };
@@ -280,6 +285,66 @@ int RunQuit(const TOptions& o) {
   return kPass;
 }
 
+// Loudness (root mean square of the 16-bit samples) of the last `seconds`
+// of a RIFF PCM wave file; -1 when the file is not one.
+double TailRms(const fs::path& path, double seconds, uint64_t& hash) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t p) { return uint32_t(b[p]) | uint32_t(b[p + 1]) << 8 | uint32_t(b[p + 2]) << 16 | uint32_t(b[p + 3]) << 24; };
+  auto u16 = [&](size_t p) { return uint32_t(b[p]) | uint32_t(b[p + 1]) << 8; };
+  if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return -1;
+  uint32_t rate = 0, channels = 0, bits = 0;
+  for (size_t p = 12; p + 8 <= b.size();) {
+    const std::string id(b.begin() + long(p), b.begin() + long(p) + 4);
+    const uint32_t len = u32(p + 4);
+    if (p + 8 + len > b.size()) return -1;
+    if (id == "fmt " && len >= 16) {
+      channels = u16(p + 10);
+      rate = u32(p + 12);
+      bits = u16(p + 22);
+    } else if (id == "data") {
+      if (bits != 16 || channels == 0 || rate == 0) return -1;
+      const size_t count = len / 2, tail = std::min(count, size_t(seconds * rate * channels));
+      hash = 1469598103934665603ull;
+      for (size_t i = 0; i < len; ++i) hash = (hash ^ b[p + 8 + i]) * 1099511628211ull;
+      double sum = 0;
+      for (size_t i = count - tail; i < count; ++i) {
+        const double v = int16_t(u16(p + 8 + 2 * i));
+        sum += v * v;
+      }
+      return tail ? std::sqrt(sum / double(tail)) : 0;
+    }
+    p += 8 + len + (len & 1);
+  }
+  return -1;
+}
+
+int RunAudio(const TOptions& o) {
+  std::vector<std::string> args = PlayerArgs(o);
+  const fs::path wave = fs::path(o.out) / (o.name + ".wav");
+  fs::remove(wave);
+  args.insert(args.end(), {"--frames", std::to_string(o.frames), "--audio-out", wave.string()});
+  TRun r = Run(args, fs::path(o.out) / (o.name + ".log"), 300);
+  if (UnknownOption(r)) return kSkip;
+  if (r.timedOut || r.status != 0) {
+    std::cerr << "the player failed (status " << r.status << ")\n" << r.output;
+    return kFail;
+  }
+  uint64_t hash = 0;
+  const double rms = TailRms(wave, 2.0, hash);
+  if (rms < 0) {
+    std::cerr << "no sound mix was written to " << wave << "\n";
+    return kFail;
+  }
+  std::cout << "sound mix hash " << std::hex << hash << std::dec << ", loudness of the last two seconds " << rms
+            << "\n";
+  if (rms < o.minRms) {
+    std::cerr << "too quiet: " << rms << " < " << o.minRms << "\n";
+    return kFail;
+  }
+  return kPass;
+}
+
 bool Parse(int argc, char** argv, TOptions& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -313,6 +378,9 @@ bool Parse(int argc, char** argv, TOptions& o) {
     } else if (a == "--frames") {
       if (!next(v)) return false;
       o.frames = std::stoi(v);
+    } else if (a == "--min-rms") {
+      if (!next(v)) return false;
+      o.minRms = std::stoi(v);
     } else if (a == "--rebaseline") {
       o.rebaseline = true;
     } else {
@@ -345,6 +413,7 @@ int main(int argc, char** argv) {
     if (o.mode == "check") return RunCheck(o);
     if (o.mode == "shot") return RunShots(o);
     if (o.mode == "quit") return o.rebaseline ? kSkip : RunQuit(o);
+    if (o.mode == "audio") return o.rebaseline ? kSkip : RunAudio(o);
   } catch (const std::exception& e) {
     std::cerr << "vsk_e2e: " << e.what() << "\n";
     return kFail;
