@@ -59,15 +59,8 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   rt.TerrainExists = [&rt](int32_t id) { return rt.DataBase->terrains.Find(id) != nullptr; };
 
   TSystemServices& svc = rt.System.Services();
-  svc.Resolve = [&rt](const std::string& folder, const std::string& name) -> std::optional<std::filesystem::path> {
-    const TExtensionList& ext = folder == "Sound" ? kSoundExtensions : folder == "Music" ? kMusicExtensions
-                                                                                          : kPictureExtensions;
-    const TResourceFile f = rt.Resources->FindResourceFile(name, folder, ext);
-    if (!f.Found()) {
-      rt.Resources->ReportMissing(folder, name);
-      return std::nullopt;
-    }
-    return f.path;
+  svc.Resolve = [&rt](const std::string& folder, const std::string& name) {
+    return ResolveGameResource(*rt.Resources, folder, name);
   };
   svc.ResetTiming = [&rt] { rt.Display.ResetTiming(); };
   if (TAudioCantrel* audio = rt.Audio.get()) {

@@ -149,6 +149,19 @@ void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string
   out << "vsk_rt: missing resource \"" << name << "\" in " << subFolder << " (replaced: no run-time package)\n";
 }
 
+std::optional<fs::path> ResolveGameResource(const IResourceLocator& locator, const std::string& folder,
+                                            const std::string& name) {
+  const TExtensionList& ext = folder == "Sound"   ? kSoundExtensions
+                              : folder == "Music" ? kMusicExtensions
+                                                  : kPictureExtensions;
+  const TResourceFile f = locator.FindResourceFile(name, folder, ext);
+  if (!f.Found()) {
+    locator.ReportMissing(folder, name);
+    return std::nullopt;
+  }
+  return f.path;
+}
+
 bool IsRiffFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   char magic[4] = {};

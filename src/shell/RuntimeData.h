@@ -77,6 +77,13 @@ TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const std
 // looked up.
 std::optional<std::vector<std::string>> SafeNameComponents(const std::string& name);
 
+// The game's resource service: `name` in `folder` with that folder's
+// extensions (sounds, music, else pictures). A name that is not found, or
+// may not be looked up, is reported once and nothing comes back, so the
+// game carries on silent.
+std::optional<std::filesystem::path> ResolveGameResource(const IResourceLocator& locator, const std::string& folder,
+                                                         const std::string& name);
+
 // True when the file starts with "RIFF"; false when it does not or cannot
 // be read.
 bool IsRiffFile(const std::filesystem::path& path);

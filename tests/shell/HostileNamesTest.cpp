@@ -1,0 +1,178 @@
+// Names from data files that try to leave the game folder, run through the
+// loaders the game uses: the picture loader of the graphic objects, and the
+// system state's music and sound requests with the game's resource service.
+// Valid files wait at every place an escaping name could reach, so a name
+// that got through would load or play.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/VskError.h"
+#include "graphics/GR_Resource.h"
+#include "graphics/ImageFixtures.h"
+#include "graphics/KivrelSheet.h"
+#include "platform/Settings.h"
+#include "shell/LGD_System.h"
+#include "shell/RuntimeData.h"
+
+namespace vsk {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> TinyBmp() {
+  test::TBmpSpec s;
+  s.width = 2;
+  s.height = 2;
+  s.rows = {1, 2, 3, 4};
+  return test::BuildBmp(s);
+}
+
+const std::vector<uint8_t> kRiff = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+
+std::vector<std::string> EscapingNames(const fs::path& root) {
+  return {
+      "../../x",
+      "../x",
+      "..\\..\\x",
+      "..\\x",
+      "a\\..\\b",
+      "a/../b",
+      "./x",
+      "..",
+      "/etc/passwd",
+      "\\etc\\passwd",
+      (root / "x").string(),
+      (root / "game" / "x").string(),
+      "C:x",
+      "c:\\x",
+      std::string("b\0", 2),
+      std::string("x\0.bmp", 6),
+      std::string("a\0/../../x", 10),
+      std::string(5000, 'a'),
+      std::string(300, 'b'),
+      std::string(100000, '/'),
+      "../outside/x",
+      "a/",
+  };
+}
+
+// A game folder with a package; files named "x" and "b" beside the game, at
+// the root, in the game folder outside the resource folders, and in the
+// resource folders' sub-folder "a" (reachable only through "a/../b").
+class HostileNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vsk_hostile_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    game = root / "game";
+    rtp = root / "rtp";
+    for (const fs::path& dir : {root, game, root / "outside", game / "Picture" / "a", rtp / "Picture"}) {
+      for (const char* stem : {"x", "b", "passwd"}) {
+        Write(dir / (std::string(stem) + ".bmp"), TinyBmp());
+        Write(dir / (std::string(stem) + ".wav"), kRiff);
+        Write(dir / (std::string(stem) + ".mid"), {'M', 'T', 'h', 'd'});
+      }
+    }
+    Write(game / "Picture" / "Fine.bmp", TinyBmp());
+    Write(game / "Sound" / "Fine.wav", kRiff);
+    Write(game / "Music" / "Fine.mid", {'M', 'T', 'h', 'd'});
+    settings = root / "config" / "settings.ini";
+    TSettingsStore s;
+    s.Set(kRuntimePackageKey, kRuntimePackageValue, rtp.string());
+    ASSERT_TRUE(s.SaveToFile(settings));
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  TRuntimeData Data(bool noRtp) {
+    TRuntimeDataOptions o;
+    o.gameFolder = game;
+    o.noRtp = noRtp;
+    o.settingsFile = settings;
+    o.report = &report;
+    return TRuntimeData(o);
+  }
+
+  fs::path root, game, rtp, settings;
+  std::ostringstream report;
+};
+
+TEST_F(HostileNames, PicturesAreNeverLoadedFromOutside) {
+  for (bool noRtp : {false, true}) {
+    const TRuntimeData data = Data(noRtp);
+    const TSheetLoader load = SheetLoaderFrom(data);
+    TKivrelSheet sheet;
+    sheet.AutoSize = true;
+    load("Picture", "Fine", sheet);
+    ASSERT_EQ(sheet.Width(), 2);
+    for (const std::string& name : EscapingNames(root)) {
+      const std::string shown = name.substr(0, 40);
+      if (noRtp) {
+        // Without the package a missing picture is replaced by nothing.
+        TKivrelSheet fresh;
+        fresh.AutoSize = true;
+        EXPECT_NO_THROW(load("Picture", name, fresh)) << shown;
+        EXPECT_EQ(fresh.Width(), 0) << shown;
+        continue;
+      }
+      // With it, the name is simply not found: the missing-file error,
+      // never a read of whatever lies outside.
+      try {
+        load("Picture", name, sheet);
+        ADD_FAILURE() << "loaded " << shown;
+      } catch (const EVskError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file", 0), 0u) << shown << ": " << e.what();
+      }
+    }
+  }
+}
+
+TEST_F(HostileNames, MusicAndSoundsStaySilentAndTheGameGoesOn) {
+  const TRuntimeData data = Data(false);
+  std::vector<fs::path> played, started;
+  int stops = 0;
+  TLcfgSystem system;
+  TSystemServices svc;
+  svc.Resolve = [&data](const std::string& folder, const std::string& name) {
+    return ResolveGameResource(data, folder, name);
+  };
+  svc.PlaySound = [&played](const fs::path& f, const TLcfSound&) { played.push_back(f); };
+  svc.StartMusic = [&started](const fs::path& f, const TLcfMusic&) { started.push_back(f); };
+  svc.StopMusic = [&stops] { ++stops; };
+  system.SetServices(svc);
+
+  TLcfSound fine;
+  fine.name = "Fine";
+  system.PlaySound(fine);
+  TLcfMusic fineMusic;
+  fineMusic.name = "Fine";
+  system.PlayMusic(fineMusic);
+  ASSERT_EQ(played, std::vector<fs::path>{game / "Sound" / "Fine.wav"});
+  ASSERT_EQ(started, std::vector<fs::path>{game / "Music" / "Fine.mid"});
+
+  for (const std::string& name : EscapingNames(root)) {
+    const std::string shown = name.substr(0, 40);
+    TLcfSound sound;
+    sound.name = name;
+    TLcfMusic music;
+    music.name = name;
+    const int stopsBefore = stops;
+    EXPECT_NO_THROW(system.PlaySound(sound)) << shown;
+    EXPECT_NO_THROW(system.PlayMusic(music, true)) << shown;
+    EXPECT_EQ(stops, stopsBefore + 1) << shown;
+  }
+  EXPECT_EQ(played.size(), 1u);
+  EXPECT_EQ(started.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vsk
