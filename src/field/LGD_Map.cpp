@@ -395,6 +395,15 @@ IMapCharacter* TLcfgMap::CharacterAt(int32_t i) const {
   return nullptr;
 }
 
+IMapCharacter* TLcfgMap::FindCharacter(int32_t ref) const {
+  if (ref >= kRefPartyLeader && ref <= kRefAirship) {
+    if (!links_.Party) return nullptr;
+    return ref == kRefPartyLeader ? &links_.Party->Leader() : &links_.Party->Vehicle(ref - kRefBoat);
+  }
+  if (ref == kRefThisEvent || !links_.Events) return nullptr;
+  return links_.Events->FindEvent(ref);
+}
+
 void TLcfgMap::DrawTiles(TKivrelBoard& board, int counter, int shakeX, int shakeY, int pass) {
   const int64_t ox = int64_t(DisplayX) - 16 * int64_t(shakeX);
   const int64_t oy = int64_t(DisplayY) - 16 * int64_t(shakeY);

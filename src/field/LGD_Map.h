@@ -113,6 +113,11 @@ class TLcfgMap : public TCatalogBaseItem {
   int32_t EventIdAt(int32_t x, int32_t y) const;
   int32_t CharacterCount() const;
   IMapCharacter* CharacterAt(int32_t i) const;
+  // The character an event command names: 10001 the party leader, 10002 to
+  // 10004 the boat, the ship and the airship, any other value a map event
+  // id; none when there is no such event (10005, the running event, is the
+  // interpreter's to resolve).
+  IMapCharacter* FindCharacter(int32_t ref) const;
 
   // The tile layers of the visible cells, as the field composes them: the
   // panorama behind cells that let it show, then the tiles that are not

@@ -273,6 +273,11 @@ TEST_F(MapTest, CharactersAreEventsThenLeaderThenVehiclesOnThisMap) {
   EXPECT_EQ(map.CharacterAt(3), &party.vehicles[0]);
   EXPECT_EQ(map.CharacterAt(4), &party.vehicles[2]);
   EXPECT_EQ(map.CharacterAt(5), nullptr);
+  EXPECT_EQ(map.FindCharacter(kRefPartyLeader), &party.leader);
+  EXPECT_EQ(map.FindCharacter(kRefShip), &party.vehicles[1]);
+  EXPECT_EQ(map.FindCharacter(2), &events.list[1]);
+  EXPECT_EQ(map.FindCharacter(3), nullptr);
+  EXPECT_EQ(map.FindCharacter(kRefThisEvent), nullptr);
   EXPECT_EQ(map.CharacterAt(-1), nullptr);
 }
 
