@@ -259,13 +259,15 @@ TEST(MultiInput, SamplerOnItsOwnThreadHandsPressesOver) {
   int triggeredFrames = 0;
   {
     TMultiInput input(keys, clock);
-    for (int i = 0; i < 12; ++i) {
+    // Runs until the timer has sampled a few times; a loaded machine may
+    // delay the timer thread well past its period.
+    for (int i = 0; i < 1000 && keys.samples.load() < 6; ++i) {
       clock.Sleep(5);
       input.Update();
       if (input.Triggered(kBtnDecision)) ++triggeredFrames;
     }
   }
-  EXPECT_GE(keys.samples.load(), 2);
+  EXPECT_GE(keys.samples.load(), 6);
   EXPECT_GE(triggeredFrames, 1);
   EXPECT_LE(triggeredFrames, (keys.samples.load() + 1) / 2);
 }
