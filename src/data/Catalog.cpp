@@ -1,5 +1,6 @@
 #include "data/Catalog.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vsk {
@@ -236,8 +237,21 @@ void TCatalog::Assign(const TCatalog& source) {
   for (const auto& item : source.items_) Get(item->Id)->Assign(*item);
 }
 
+void TCatalog::SortLoadedItems() {
+  // An id read twice keeps its last record, as loading it again in place
+  // would.
+  std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  size_t out = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (i + 1 < items_.size() && items_[i + 1]->Id == items_[i]->Id) continue;
+    items_[out++] = std::move(items_[i]);
+  }
+  items_.resize(out);
+}
+
 void TCatalog::LoadFromStream(TMemoryStream& s) {
   Clear();
+  bool unordered = false;
   try {
     int32_t count;
     try {
@@ -255,11 +269,15 @@ void TCatalog::LoadFromStream(TMemoryStream& s) {
       } catch (const EChunkEnd&) {
         break;
       }
-      TCatalogItem* item = Get(id);
-      size_t index = 0;
-      while (items_[index].get() != item) ++index;
-      LoadItem(index, s);
+      // Files list ids in ascending order and are appended at once. Any
+      // other order is appended too and sorted once at the end: inserting
+      // each item at its place would cost a hostile file of descending ids
+      // quadratic time.
+      if (!items_.empty() && items_.back()->Id >= id) unordered = true;
+      items_.push_back(CreateItem(id));
+      LoadItem(items_.size() - 1, s);
     }
+    if (unordered) SortLoadedItems();
   } catch (...) {
     Clear();
     throw;

@@ -115,6 +115,8 @@ class TCatalog {
   std::vector<uint8_t> SaveToBytes() const;
 
  protected:
+  // Orders the items of a load that met ids out of order.
+  void SortLoadedItems();
   std::vector<std::unique_ptr<TCatalogItem>> items_;
 };
 

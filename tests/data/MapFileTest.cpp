@@ -272,6 +272,26 @@ TEST(MapTree, WithoutStartPositionPartyMapIsZero) {
   EXPECT_EQ(back.startPosition.partyMapId, 0);
 }
 
+TEST(MapFiles, EventsOutOfOrderAreSortedAndALaterDuplicateWins) {
+  // 20000 events listed from the highest id down, then id 5 again with a name.
+  TMemoryStream list;
+  const int32_t n = 20000;
+  list.WriteVarInt(n + 1);
+  for (int32_t id = n; id >= 1; --id) {
+    list.WriteVarInt(id);
+    list.WriteByte(0);
+  }
+  list.WriteVarInt(5);
+  list.Write("\x01\x01Z\x00", 4);
+  TLcfEvent events;
+  TMemoryStream in(list.TakeBytes());
+  events.LoadFromStream(in);
+  ASSERT_EQ(events.Count(), size_t(n));
+  for (size_t i = 0; i < events.Count(); ++i) ASSERT_EQ(events.Items(i)->Id, int32_t(i + 1));
+  EXPECT_EQ(events.Lookup(5).name, "Z");
+  EXPECT_EQ(events.Lookup(6).name, "");
+}
+
 TEST(MapFiles, ErrorsNameTheEventAndPage) {
   TMemoryStream in(WithHeader("LcfMapUnit", {81, 10, 1, 4, 5, 6, 1, 2, 52, 2, 0x05, 0x00, 0, 0}));
   TLcfMap map;
