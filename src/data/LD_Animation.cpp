@@ -1,6 +1,7 @@
 #include "data/LD_Animation.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace vsk {
 
@@ -88,8 +89,14 @@ void TLcfAnimation::LoadFromStream(TMemoryStream& s) {
     } catch (const EChunkEnd&) {
       return;
     }
+    // Not cleared first: entries past the stored count go, the others are
+    // found again by id.
     const size_t keep = count < 0 ? 0 : size_t(count);
     if (items_.size() > keep) items_.resize(keep);
+    std::unordered_map<int32_t, std::unique_ptr<TCatalogItem>> before;
+    for (auto& item : items_) before.emplace(item->Id, std::move(item));
+    items_.clear();
+    bool unordered = false;
     for (uint32_t i = 0; i < uint32_t(count); ++i) {
       int32_t id;
       try {
@@ -98,17 +105,31 @@ void TLcfAnimation::LoadFromStream(TMemoryStream& s) {
       } catch (const EChunkEnd&) {
         break;
       }
-      auto* item = static_cast<TLcfAnimationItem*>(Get(id));
+      std::unique_ptr<TCatalogItem> item;
+      if (auto it = before.find(id); it != before.end()) {
+        item = std::move(it->second);
+        before.erase(it);
+      } else {
+        item = CreateItem(id);
+      }
+      auto* anim = static_cast<TLcfAnimationItem*>(item.get());
       // An entry read before is skipped only when its bytes are the same
       // ones; anything else is parsed, so a changed file is never misread.
-      const auto& kept = item->kept_;
-      if (item->Parsed() && !kept.empty() && kept.size() <= s.Remaining() &&
+      const auto& kept = anim->kept_;
+      if (anim->Parsed() && !kept.empty() && kept.size() <= s.Remaining() &&
           std::memcmp(s.Bytes().data() + s.Position(), kept.data(), kept.size()) == 0) {
         s.Seek(s.Position() + kept.size());
-        continue;
+      } else {
+        anim->LoadFromStream(s);
       }
-      item->LoadFromStream(s);
+      if (!items_.empty() && items_.back()->Id >= id) unordered = true;
+      items_.push_back(std::move(item));
     }
+    for (auto& [id, item] : before) {
+      items_.push_back(std::move(item));
+      unordered = true;
+    }
+    if (unordered) SortLoadedItems();
   } catch (...) {
     Clear();
     throw;
