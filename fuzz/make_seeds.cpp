@@ -18,6 +18,9 @@
 #include "graphics/ImageFile.h"
 #include "graphics/KivrelPng.h"
 #include "graphics/KivrelXyz.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
 #include "shell/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +108,34 @@ int main(int argc, char** argv) {
   system.SetVariable(3, -42);
   system.faceName = "Face";
   Put("system", "small.bin", system.SaveToBytes());
+
+  // Field save sections, after the target's first byte that picks one.
+  auto section = [](uint8_t which, std::vector<uint8_t> bytes) {
+    bytes.insert(bytes.begin(), which);
+    return bytes;
+  };
+  {
+    TLcfgScreen screen;
+    screen.SetTone(50, 120, 80, 100, 30);
+    screen.SetFlash(31, 0, 0, 20, 12, 1);
+    screen.SetWeather(1, 2);
+    Put("fieldsave", "screen.bin", section(0, screen.SaveToBytes()));
+    TLcfgPicture slots;
+    slots.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
+    TPictureShow show;
+    show.Name = "A";
+    show.X = 40;
+    show.Y = 30;
+    slots.Slot(1)->Show(show);
+    TPictureMove move;
+    move.X = 80;
+    move.Frames = 10;
+    slots.Slot(1)->MoveTo(move);
+    Put("fieldsave", "pictures.bin", section(1, slots.SaveToBytes()));
+    TLcfgMap map;
+    map.DisplayX = 320;
+    Put("fieldsave", "map.bin", section(2, map.SaveToBytes()));
+  }
 
   for (int bits : {8, 24}) {
     TMemoryStream s;

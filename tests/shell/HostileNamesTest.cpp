@@ -14,6 +14,7 @@
 #include "graphics/ImageFixtures.h"
 #include "graphics/KivrelSheet.h"
 #include "platform/Settings.h"
+#include "shell/LS_Base.h"
 #include "shell/LGD_System.h"
 #include "shell/RuntimeData.h"
 
@@ -122,6 +123,7 @@ TEST_F(HostileNames, PicturesAreNeverLoadedFromOutside) {
         fresh.AutoSize = true;
         EXPECT_NO_THROW(load("Picture", name, fresh)) << shown;
         EXPECT_EQ(fresh.Width(), 0) << shown;
+        EXPECT_TRUE(FindPictureFile(&data, "Picture", name).empty()) << shown;
         continue;
       }
       // With it, the name is simply not found: the missing-file error,
@@ -132,6 +134,8 @@ TEST_F(HostileNames, PicturesAreNeverLoadedFromOutside) {
       } catch (const EVskError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot open file", 0), 0u) << shown << ": " << e.what();
       }
+      // The scenes' own picture lookup (title, game over) behaves alike.
+      EXPECT_THROW(FindPictureFile(&data, "Picture", name), EVskError) << shown;
     }
   }
 }
