@@ -46,7 +46,9 @@ void ReadXyz(TKivrelBitmap& bitmap, TMemoryStream& stream) {
   for (int i = 0; i < 256; ++i) {
     bitmap.Palette[i] = TPaletteEntry{out[i * 3], out[i * 3 + 1], out[i * 3 + 2], 0};
   }
-  for (int r = 0; r < height; ++r) {
+  // A picture of width 0 has no rows to fill (and no buffer to copy into);
+  // the empty bitmap is refused by the caller.
+  for (int r = 0; width > 0 && r < height; ++r) {
     std::memcpy(bitmap.ScanLine(r), out.data() + kPaletteBytes + static_cast<size_t>(r) * width,
                 static_cast<size_t>(width));
   }
