@@ -253,22 +253,7 @@ void TCatalog::LoadFromStream(TMemoryStream& s) {
   Clear();
   bool unordered = false;
   try {
-    int32_t count;
-    try {
-      count = s.ReadVarInt();
-    } catch (const EChunkEnd&) {
-      return;
-    }
-    // Items are created one at a time as they are read, so a bogus count
-    // costs nothing but the loop that the data ends.
-    for (uint32_t i = 0; i < uint32_t(count); ++i) {
-      int32_t id;
-      try {
-        if (s.Remaining() == 0 && !s.LimitIsFileEnd()) break;
-        id = s.ReadVarInt();
-      } catch (const EChunkEnd&) {
-        break;
-      }
+    ReadCatalogEntries(s, [&](int32_t id) {
       // Files list ids in ascending order and are appended at once. Any
       // other order is appended too and sorted once at the end: inserting
       // each item at its place would cost a hostile file of descending ids
@@ -276,7 +261,7 @@ void TCatalog::LoadFromStream(TMemoryStream& s) {
       if (!items_.empty() && items_.back()->Id >= id) unordered = true;
       items_.push_back(CreateItem(id));
       LoadItem(items_.size() - 1, s);
-    }
+    });
     if (unordered) SortLoadedItems();
   } catch (...) {
     Clear();

@@ -120,6 +120,30 @@ class TCatalog {
   std::vector<std::unique_ptr<TCatalogItem>> items_;
 };
 
+// Reads a catalog's count, then calls `each(id)` with the stream at that
+// entry's record, for every entry the data holds: the loop ends early when
+// an enclosing chunk ends first, and a bogus count costs nothing but the
+// loop that the data ends.
+template <class F>
+void ReadCatalogEntries(TMemoryStream& s, F&& each) {
+  int32_t count;
+  try {
+    count = s.ReadVarInt();
+  } catch (const EChunkEnd&) {
+    return;
+  }
+  for (uint32_t i = 0; i < uint32_t(count); ++i) {
+    int32_t id;
+    try {
+      if (s.Remaining() == 0 && !s.LimitIsFileEnd()) return;
+      id = s.ReadVarInt();
+    } catch (const EChunkEnd&) {
+      return;
+    }
+    each(id);
+  }
+}
+
 // A catalog of items of class T with typed access.
 template <class T>
 class TCatalogOf : public TCatalog {

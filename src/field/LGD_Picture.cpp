@@ -308,31 +308,18 @@ void TLcfgPicture::ScrollWithMapRight(int d) { ScrollWithMapLeft(-d); }
 
 void TLcfgPicture::LoadFromStream(TMemoryStream& s) {
   CreateSlots();
-  int32_t count;
-  try {
-    count = s.ReadVarInt();
-  } catch (const EChunkEnd&) {
-    return;
-  }
-  for (uint32_t i = 0; i < uint32_t(count); ++i) {
-    int32_t id;
-    try {
-      if (s.Remaining() == 0 && !s.LimitIsFileEnd()) break;
-      id = s.ReadVarInt();
-    } catch (const EChunkEnd&) {
-      break;
-    }
+  ReadCatalogEntries(s, [&](int32_t id) {
     if (id < 1 || id > kSlots) {
       // Only slots 1..50 exist; a stored record for another id is read past.
       TLcfgPictureItem ignored(id);
       ignored.LoadFromStream(s);
-      continue;
+      return;
     }
     TLcfgPictureItem& p = *Get(id);
     p.LoadFromStream(s);
     p.Sanitize();
     p.LoadImage();
-  }
+  });
 }
 
 }  // namespace vsk
