@@ -5,6 +5,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/FrameHost.h"
+#include "graphics/KivrelSheet.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
 #include "platform/Font.h"

@@ -26,6 +26,7 @@ class TDataBaseSystemDefaults;
 class TTextCodec;
 class TFontRenderer;
 class TLcfSystemGraphic;
+class TKivrelSheet;
 
 // Facts fixed at start-up.
 struct TGameFacts {
@@ -84,6 +85,8 @@ class TGameRuntime {
   std::unique_ptr<TTextCodec> TextCodec;
   std::unique_ptr<TFontRenderer> Font;
   std::unique_ptr<TLcfSystemGraphic> SystemGraphic;
+  // The face shown with messages: the system state's face cell, 48 by 48.
+  std::unique_ptr<TKivrelSheet> FaceSheet;
   TWindowContext Windows;
 
   // The nine scenes, by id; a scene not built yet is empty and does nothing.

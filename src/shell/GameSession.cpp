@@ -8,6 +8,8 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/MapViewer.h"
+#include "graphics/GR_CharSet.h"
+#include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
@@ -23,6 +25,13 @@ namespace vsk {
 
 namespace {
 constexpr int kVirtualKeyF12 = 123;
+}
+
+void InstallFaceSheet(TGameRuntime& rt) {
+  rt.FaceSheet = std::make_unique<TKivrelSheet>();
+  rt.System.Services().ReloadFace = [&rt](const std::string& name, int32_t index, bool flipped) {
+    if (rt.Resources) LoadFace(*rt.FaceSheet, *rt.Resources, name, index, flipped);
+  };
 }
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
@@ -83,6 +92,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     };
   }
   InstallTitleScenes(rt);
+  InstallFaceSheet(rt);
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.
