@@ -48,6 +48,7 @@ void ResetGame(TGameRuntime& rt) {
   board.Brightness = 0;
   rt.Display.Present();
   rt.System.Clear();
+  rt.MessagePool.Clear();
   for (int id = kSceneField; id <= kSceneGameOver; ++id)
     if (TLcfScene* s = rt.Scene(id)) s->Initialize();
   while (rt.ResetKeyHeld && rt.ResetKeyHeld()) rt.Display.WaitFrame();

@@ -88,6 +88,8 @@ class TGameRuntime {
   // The face shown with messages: the system state's face cell, 48 by 48.
   std::unique_ptr<TKivrelSheet> FaceSheet;
   TWindowContext Windows;
+  // Lines queued for the message window (the reset empties it).
+  TLcfMessagePool MessagePool;
 
   // The nine scenes, by id; a scene not built yet is empty and does nothing.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;

@@ -70,7 +70,11 @@ TEST(MainLoop, ResetWaitsTwentyFramesThenEntersTitle) {
   Fixture f;
   f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title");
   f.host.stopAfter = 21;
+  f.rt.MessagePool.Add("left over from the last game");
+  f.rt.System.SetSwitch(4, 1);
   f.Run();
+  EXPECT_EQ(f.rt.MessagePool.Count(), 0);
+  EXPECT_EQ(f.rt.System.GetSwitch(4), 0);
   ASSERT_EQ(f.log.calls.size(), 3u);
   EXPECT_EQ(f.log.calls[0], "title.init");
   EXPECT_EQ(f.log.calls[1], "title.update@1");
