@@ -18,6 +18,7 @@
 #include "shell/DataDump.h"
 #include "shell/GameRuntime.h"
 #include "shell/GameSession.h"
+#include "shell/RuntimeData.h"
 
 namespace vsk {
 
@@ -123,13 +124,7 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.check) {
-    TRuntimeDataOptions ro;
-    ro.gameFolder = *folder;
-    ro.rtpOverride = cl.rtp;
-    ro.noRtp = cl.noRtp;
-    return RunCheck(TRuntimeData(ro), std::cout);
-  }
+  if (cl.check) return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout);
   if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
 
   TGameFacts facts;

@@ -104,11 +104,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
 }
 
 int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
-  TRuntimeDataOptions ro;
-  ro.gameFolder = facts.GameFolder;
-  ro.rtpOverride = cl.rtp;
-  ro.noRtp = cl.noRtp;
-  auto resources = std::make_unique<TRuntimeData>(ro);
+  auto resources = std::make_unique<TRuntimeData>(RuntimeDataOptionsFor(cl, facts.GameFolder));
   if (!resources->CanStart()) {
     // Without the package and without the full-package flag the game cannot
     // find its pictures and sounds: say so before any window opens.
@@ -127,8 +123,10 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
   try {
     draw = CreateKivrelDraw(opt);
     draw->Start();
-  } catch (const std::exception& e) {
+  } catch (const EVskError& e) {
+    // No window to show a box in: the message, then where it came from.
     std::cerr << e.what() << "\n";
+    if (!e.Context().empty()) std::cerr << e.Context() << "\n";
     return 1;
   }
 
