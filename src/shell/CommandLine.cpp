@@ -26,6 +26,8 @@ bool ParseNumber(const std::string& s, T& out) {
 }
 }  // namespace
 
+bool ParseDecimal(const std::string& s, int32_t& out) { return ParseNumber(s, out); }
+
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, TCommandLine& out) {
   out = TCommandLine();
   size_t i = 0;

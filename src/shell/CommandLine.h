@@ -45,4 +45,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
 
 std::string UsageText();
 
+// The whole of `s` as a decimal integer (an optional minus sign, digits).
+bool ParseDecimal(const std::string& s, int32_t& out);
+
 }  // namespace vsk

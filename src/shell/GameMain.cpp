@@ -1,6 +1,5 @@
 #include "shell/GameMain.h"
 
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -60,21 +59,13 @@ void ResetGame(TGameRuntime& rt) {
     rt.System.Scene = kSceneTitle;
 }
 
-namespace {
-bool ParseWord(const std::string& s, int32_t& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-}  // namespace
-
 void StartBattleTest(TGameRuntime& rt) {
   rt.System.Scene = kSceneBattle;
   TBattleTestSetup& b = rt.BattleTest;
   b.canEscape = true;
   const TCommandLine& cl = rt.Options;
-  if (!ParseWord(cl.Word(4), b.troopId) || !ParseWord(cl.Word(5), b.formation) ||
-      !ParseWord(cl.Word(6), b.condition) || !ParseWord(cl.Word(7), b.terrainId))
+  if (!ParseDecimal(cl.Word(4), b.troopId) || !ParseDecimal(cl.Word(5), b.formation) ||
+      !ParseDecimal(cl.Word(6), b.condition) || !ParseDecimal(cl.Word(7), b.terrainId))
     RaiseMessage(kMsgTroop, "battle test words: troop formation condition terrain");
   if (b.terrainId >= 1 && rt.TerrainExists && !rt.TerrainExists(b.terrainId))
     RaiseMessage(kMsgTroop, "battle test terrain " + std::to_string(b.terrainId));
