@@ -24,6 +24,9 @@ struct TResourceFile {
   // the working folder, which is neither the game nor the package.
   std::filesystem::path path;
   std::string name;  // the name as the data gave it
+  // The name may not be looked up at all: it would reach outside the game's
+  // folders (absolute, a drive, "..", a NUL byte, over-long).
+  bool refused = false;
 
   bool Found() const { return !path.empty(); }
 };
@@ -39,6 +42,12 @@ class IResourceLocator {
   // silence) instead of failing; ReportMissing tells the user once per name.
   virtual bool NoRuntimePackage() const = 0;
   virtual void ReportMissing(const std::string& subFolder, const std::string& name) const = 0;
+  // A refused name is treated as nothing (an empty picture, silence) rather
+  // than as a missing file, so that a damaged or hostile name never ends the
+  // game; the user is told once.
+  virtual void ReportRefused(const std::string& subFolder, const std::string& name) const {
+    ReportMissing(subFolder, name);
+  }
 };
 
 }  // namespace vsk

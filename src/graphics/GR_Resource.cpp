@@ -18,6 +18,10 @@ std::filesystem::path ResolvePicture(const IResourceLocator& locator, const std:
                                      const std::string& name) {
   const TResourceFile file = locator.FindResourceFile(name, folder, kPictureExtensions);
   if (file.Found()) return file.path;
+  if (file.refused) {
+    locator.ReportRefused(folder, name);
+    return {};
+  }
   if (locator.NoRuntimePackage()) {
     locator.ReportMissing(folder, name);
     return {};

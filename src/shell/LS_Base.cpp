@@ -9,6 +9,7 @@
 #include "common/ResourceLocator.h"
 #include "common/VskError.h"
 #include "graphics/FrameHost.h"
+#include "graphics/GR_Resource.h"
 #include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
 #include "shell/RuntimeData.h"
@@ -93,14 +94,7 @@ void TLcfScene::UpdateInput() {
 std::filesystem::path FindPictureFile(const IResourceLocator* locator, const std::string& folder,
                                       const std::string& name) {
   if (name.empty()) return {};
-  if (locator) {
-    const TResourceFile file = locator->FindResourceFile(name, folder, kPictureExtensions);
-    if (file.Found()) return file.path;
-    if (locator->NoRuntimePackage()) {
-      locator->ReportMissing(folder, name);
-      return {};
-    }
-  }
+  if (locator) return ResolvePicture(*locator, folder, name);
   // Never opened as it stands: it would be relative to the working folder.
   const std::string shown = folder + "/" + name;
   throw EVskError("Cannot open file \"" + shown + "\"", shown);

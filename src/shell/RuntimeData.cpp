@@ -136,17 +136,51 @@ TResourceFile TRuntimeData::FindResourceFile(const std::string& name, const std:
   TResourceFile r;
   r.name = name;
   if (name.empty()) return r;
+  if (!SafeNameComponents(name)) {
+    r.refused = true;
+    return r;
+  }
   r.path = FindInFolder(options_.gameFolder, name, subFolder, extensions);
   if (r.Found()) return r;
   r.path = FindInFolder(RuntimePackageFolder(), name, subFolder, extensions);
   return r;
 }
 
+namespace {
+// A name as it may be shown on a terminal: control and non-ASCII bytes as
+// \xNN, at most 120 bytes.
+std::string Printable(const std::string& name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < name.size() && i < 120; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += char(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (name.size() > 120) out += "...";
+  return out;
+}
+}  // namespace
+
 void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {
   const std::string key = subFolder + "/" + name;
   if (!reported_.insert(key).second) return;
   std::ostream& out = options_.report ? *options_.report : std::cerr;
-  out << "vsk_rt: missing resource \"" << name << "\" in " << subFolder << " (replaced: no run-time package)\n";
+  out << "vsk_rt: missing resource \"" << Printable(name) << "\" in " << subFolder
+      << " (replaced: no run-time package)\n";
+}
+
+void TRuntimeData::ReportRefused(const std::string& subFolder, const std::string& name) const {
+  const std::string key = subFolder + "/" + name;
+  if (!reported_.insert(key).second) return;
+  std::ostream& out = options_.report ? *options_.report : std::cerr;
+  out << "vsk_rt: resource name \"" << Printable(name) << "\" in " << subFolder
+      << " is not looked up (it would leave the game's folders)\n";
 }
 
 std::optional<fs::path> ResolveGameResource(const IResourceLocator& locator, const std::string& folder,
@@ -155,6 +189,10 @@ std::optional<fs::path> ResolveGameResource(const IResourceLocator& locator, con
                               : folder == "Music" ? kMusicExtensions
                                                   : kPictureExtensions;
   const TResourceFile f = locator.FindResourceFile(name, folder, ext);
+  if (f.refused) {
+    locator.ReportRefused(folder, name);
+    return std::nullopt;
+  }
   if (!f.Found()) {
     locator.ReportMissing(folder, name);
     return std::nullopt;

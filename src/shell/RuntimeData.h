@@ -63,6 +63,7 @@ class TRuntimeData : public IResourceLocator {
 
   bool NoRuntimePackage() const override { return options_.noRtp; }
   void ReportMissing(const std::string& subFolder, const std::string& name) const override;
+  void ReportRefused(const std::string& subFolder, const std::string& name) const override;
 
  private:
   std::filesystem::path SettingsFile() const;

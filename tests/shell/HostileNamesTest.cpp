@@ -117,27 +117,25 @@ TEST_F(HostileNames, PicturesAreNeverLoadedFromOutside) {
     ASSERT_EQ(sheet.Width(), 2);
     for (const std::string& name : EscapingNames(root)) {
       const std::string shown = name.substr(0, 40);
-      if (noRtp) {
-        // Without the package a missing picture is replaced by nothing.
-        TKivrelSheet fresh;
-        fresh.AutoSize = true;
-        EXPECT_NO_THROW(load("Picture", name, fresh)) << shown;
-        EXPECT_EQ(fresh.Width(), 0) << shown;
-        EXPECT_TRUE(FindPictureFile(&data, "Picture", name).empty()) << shown;
-        continue;
-      }
-      // With it, the name is simply not found: the missing-file error,
-      // never a read of whatever lies outside.
-      try {
-        load("Picture", name, sheet);
-        ADD_FAILURE() << "loaded " << shown;
-      } catch (const EVskError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file", 0), 0u) << shown << ": " << e.what();
-      }
+      // With or without the package the name is never looked up: the
+      // picture stays empty and the game goes on, told once on stderr.
+      TKivrelSheet fresh;
+      fresh.AutoSize = true;
+      EXPECT_NO_THROW(load("Picture", name, fresh)) << shown;
+      EXPECT_EQ(fresh.Width(), 0) << shown;
       // The scenes' own picture lookup (title, game over) behaves alike.
-      EXPECT_THROW(FindPictureFile(&data, "Picture", name), EVskError) << shown;
+      EXPECT_TRUE(FindPictureFile(&data, "Picture", name).empty()) << shown;
+    }
+    // A name that is merely missing keeps the missing-file rule.
+    if (noRtp) {
+      EXPECT_NO_THROW(load("Picture", "Absent", sheet));
+    } else {
+      EXPECT_THROW(load("Picture", "Absent", sheet), EVskError);
     }
   }
+  EXPECT_NE(report.str().find("is not looked up"), std::string::npos);
+  // Reported names never carry raw control bytes to the terminal.
+  EXPECT_EQ(report.str().find('\0'), std::string::npos);
 }
 
 TEST_F(HostileNames, MusicAndSoundsStaySilentAndTheGameGoesOn) {
