@@ -764,6 +764,14 @@ void TKivrelBoard::WaveDraw(int x, int y, TKivrelSheet& sheet, const TRect& sour
       const int64_t i0 = std::max<int64_t>(0, -base);
       const int64_t i1 = std::min<int64_t>(span, width_ - base);
       if (i0 >= i1) continue;
+      if (rw == span) {
+        // Unzoomed: column i reads source column Left + i, so the row is one
+        // run clipped to the sheet (the common case of waved pictures).
+        const int64_t a = std::max<int64_t>(i0, -int64_t{sourceRect.Left});
+        const int64_t b = std::min<int64_t>(i1, sheetW - sourceRect.Left);
+        if (a < b) PutRow<kTransparent, kBlend>(dst + base + a, src + sourceRect.Left + a, b - a, pal, op.a, op.b);
+        continue;
+      }
       // Column map rw * i div span, stepped without a division per pixel.
       int64_t q = rw * i0 / span, rem = rw * i0 % span;
       const int64_t stepQ = rw / span, stepRem = rw % span;
