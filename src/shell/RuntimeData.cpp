@@ -167,20 +167,19 @@ std::string Printable(const std::string& name) {
 }
 }  // namespace
 
-void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {
-  const std::string key = subFolder + "/" + name;
-  if (!reported_.insert(key).second) return;
+void TRuntimeData::ReportOnce(const std::string& subFolder, const std::string& name, const char* what,
+                              const char* why) const {
+  if (!reported_.insert(subFolder + "/" + name).second) return;
   std::ostream& out = options_.report ? *options_.report : std::cerr;
-  out << "vsk_rt: missing resource \"" << Printable(name) << "\" in " << subFolder
-      << " (replaced: no run-time package)\n";
+  out << "vsk_rt: " << what << " \"" << Printable(name) << "\" in " << subFolder << " " << why << "\n";
+}
+
+void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {
+  ReportOnce(subFolder, name, "missing resource", "(replaced: no run-time package)");
 }
 
 void TRuntimeData::ReportRefused(const std::string& subFolder, const std::string& name) const {
-  const std::string key = subFolder + "/" + name;
-  if (!reported_.insert(key).second) return;
-  std::ostream& out = options_.report ? *options_.report : std::cerr;
-  out << "vsk_rt: resource name \"" << Printable(name) << "\" in " << subFolder
-      << " is not looked up (it would leave the game's folders)\n";
+  ReportOnce(subFolder, name, "resource name", "is not looked up (it would leave the game's folders)");
 }
 
 std::optional<fs::path> ResolveGameResource(const IResourceLocator& locator, const std::string& folder,

@@ -67,6 +67,8 @@ class TRuntimeData : public IResourceLocator {
 
  private:
   std::filesystem::path SettingsFile() const;
+  // Tells the user once per folder and name.
+  void ReportOnce(const std::string& subFolder, const std::string& name, const char* what, const char* why) const;
   TRuntimeDataOptions options_;
   mutable std::set<std::string> reported_;
 };
