@@ -20,6 +20,17 @@ namespace vsk {
 
 namespace {
 
+// The demo game as `cmake --install` lays it out beside the player, if there.
+std::optional<std::filesystem::path> InstalledDemoFolder(const std::filesystem::path& programFolder) {
+#ifdef VSK_INSTALLED_DEMO
+  const auto demo = (programFolder / VSK_INSTALLED_DEMO).lexically_normal();
+  if (!FindEntryNoCase(demo, "VSK_RT.ldb").empty()) return demo;
+#else
+  (void)programFolder;
+#endif
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -31,6 +42,7 @@ std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
   if (!FindEntryNoCase(own, "VSK_RT.ldb").empty()) return own;
   const fs::path demo = own / "demo";
   if (fs::is_directory(demo, ec)) return demo;
+  if (auto installed = InstalledDemoFolder(own)) return installed;
   return std::nullopt;
 }
 
