@@ -171,6 +171,9 @@ void TLcfWindow::Setup(int x, int y, int width, int height, bool animate) {
   } else {
     g.DrawWindow(WindowSheet, 0, 0, Width, Height);
   }
+  // An exact copy, colour 0 included: a skin kept from an earlier set-up at
+  // this size would otherwise show through wherever the new window is empty.
+  SkinSheet.FillRect(SkinSheet.BoundsRect(), 0);
   SkinSheet.Copy(0, 0, WindowSheet, WindowSheet.BoundsRect());
   g.CopyPalette(SkinSheet);
   ContentsSheet.FillRect(ContentsSheet.BoundsRect(), 0);
