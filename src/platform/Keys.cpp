@@ -124,6 +124,14 @@ std::array<uint8_t, kScancodeCount> VkTableForLayout(const TKeyLayout& layout) {
   return table;
 }
 
+int VkWithoutNumLock(int vk) {
+  // Numeric pad 0 to 9, then the decimal point.
+  static constexpr int kNavigation[10] = {45, 35, 40, 34, 37, 12, 39, 36, 38, 33};
+  if (vk >= 96 && vk <= 105) return kNavigation[vk - 96];
+  if (vk == 110) return 46;
+  return vk;
+}
+
 TScriptedKeySource::TScriptedKeySource(std::vector<TPress> presses) : presses_(std::move(presses)) {}
 
 std::vector<TScriptedKeySource::TPress> TScriptedKeySource::Parse(const std::string& text,

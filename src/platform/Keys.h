@@ -94,6 +94,11 @@ using TKeyLayout = std::function<int(int scancode)>;
 // places.
 std::array<uint8_t, kScancodeCount> VkTableForLayout(const TKeyLayout& layout);
 
+// With NumLock off the numeric pad gives the arrow, Insert, Home, End, Page
+// Up and Down, Clear and Delete codes instead of the digits and the decimal
+// point; other codes stay as they are.
+int VkWithoutNumLock(int vk);
+
 // Key presses read from a script, by frame. Each line is
 // `FRAME KEY [HOLD_FRAMES]`: the key goes down at frame wait FRAME and stays
 // down for HOLD_FRAMES waits (default 1). Blank lines and lines starting with

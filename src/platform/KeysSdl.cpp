@@ -43,7 +43,8 @@ void TSdlKeySource::SetLayout(const TKeyLayout& layout) {
 
 int TSdlKeySource::VkOf(int scancode) const {
   if (scancode < 0 || scancode >= kScancodes) return 0;
-  return vk_[scancode].load();
+  const int vk = vk_[scancode].load();
+  return numLock_.load() ? vk : VkWithoutNumLock(vk);
 }
 
 void TSdlKeySource::Sample(TKeySample& out) {

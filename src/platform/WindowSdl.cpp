@@ -83,6 +83,7 @@ class TSdlWindow final : public IPresenter {
     for (const auto& e : std::exchange(pending_, {})) Handle(e, out);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, out);
+    keys_.SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
     keys_.PollController();
   }
 
@@ -153,6 +154,7 @@ class TSdlWindow final : public IPresenter {
         }
         break;
       case SDL_KEYDOWN:
+        keys_.SetNumLock((e.key.keysym.mod & KMOD_NUM) != 0);
         keys_.OnKey(e.key.keysym.scancode, true);
         if (!e.key.repeat) {
           if (int vk = keys_.VkOf(e.key.keysym.scancode))

@@ -84,9 +84,30 @@ TEST(KeyLayout, LettersFollowTheLayoutOtherKeysTheirPlace) {
   }
 }
 
-// The keyboard source hands the sampler the codes of the user's layout, and
-// looks held keys up the same way.
-TEST(KeyLayout, TheKeyboardSourceReadsKeysThroughTheLayout) {
+// With NumLock on the numeric pad gives digits and the decimal point; with
+// it off, the codes of the keys printed beside them.
+TEST(KeyLayout, TheNumericPadFollowsNumLock) {
+  struct Case {
+    const char* place;
+    int on, off;
+  } cases[] = {
+      {"Keypad 0", 96, 45},  {"Keypad 1", 97, 35},  {"Keypad 2", 98, 40},   {"Keypad 3", 99, 34},
+      {"Keypad 4", 100, 37}, {"Keypad 5", 101, 12}, {"Keypad 6", 102, 39},  {"Keypad 7", 103, 36},
+      {"Keypad 8", 104, 38}, {"Keypad 9", 105, 33}, {"Keypad .", 110, 46},  {"Keypad +", 107, 107},
+      {"Keypad -", 109, 109}, {"Keypad *", 106, 106}, {"Keypad /", 111, 111}, {"Keypad Enter", 13, 13},
+      {"2", 50, 50},         {"Down", 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    const int vk = VkFromKeyName(c.place);
+    EXPECT_EQ(vk, c.on);
+    EXPECT_EQ(VkWithoutNumLock(vk), c.off);
+  }
+}
+
+// The keyboard source hands the sampler the codes of the user's layout and
+// of the NumLock state, and looks held keys up the same way.
+TEST(KeyLayout, TheKeyboardSourceReadsKeysThroughTheLayoutAndNumLock) {
   TSdlKeySource keys;
   TKeySample sample;
   auto sampled = [&](const std::string& place) {
@@ -107,6 +128,19 @@ TEST(KeyLayout, TheKeyboardSourceReadsKeysThroughTheLayout) {
   EXPECT_TRUE(keys.KeyHeld('Z'));
   EXPECT_FALSE(keys.KeyHeld('Y'));
   keys.OnKey(Place("Y"), false);
+
+  EXPECT_TRUE(sampled("Keypad 2").test(98));
+  keys.SetNumLock(false);
+  down = sampled("Keypad 2");
+  EXPECT_TRUE(down.test(40));
+  EXPECT_FALSE(down.test(98));
+  EXPECT_TRUE(sampled("Keypad .").test(46));
+  keys.OnKey(Place("Keypad 8"), true);
+  EXPECT_TRUE(keys.KeyHeld(38));
+  EXPECT_FALSE(keys.KeyHeld(104));
+  keys.OnKey(Place("Keypad 8"), false);
+  keys.SetNumLock(true);
+  EXPECT_TRUE(sampled("Keypad 5").test(101));
 }
 
 }  // namespace
