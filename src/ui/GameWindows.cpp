@@ -195,8 +195,7 @@ void TLcfWindow::RedrawSlot(int index, bool withCursor) {
   if (!Exists()) return;
   const TRect r = GetCursorRect(index);
   WindowSheet.Copy(r.Left, r.Top, SkinSheet, r);
-  // An empty list has no item for the cursor to stand on.
-  if (CursorShown && withCursor && ItemCount > 0)
+  if (CursorShown && withCursor)
     Graphic().DrawCursor(WindowSheet, r, InputEnabled ? (CursorCounter / 10) % 2 : 1);
   CopyTransparent(WindowSheet, r.Left, r.Top, ContentsSheet, GetItemRect(index));
 }

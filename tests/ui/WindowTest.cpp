@@ -161,7 +161,7 @@ TEST_F(Windows, OpeningAndClosingHeights) {
   EXPECT_TRUE(w.IsActive());
 }
 
-TEST_F(Windows, CursorBlinksAndAnEmptyListHasNone) {
+TEST_F(Windows, CursorBlinksAndAnEmptyListShowsItOnItsFirstSlot) {
   TLcfWindow w(context);
   Open(w, 3, 3);
   const TRect r = w.GetCursorRect(0);
@@ -174,11 +174,18 @@ TEST_F(Windows, CursorBlinksAndAnEmptyListHasNone) {
   w.SetInputEnabled(false);
   EXPECT_EQ(w.WindowSheet.ScanLine(r.Top)[r.Left], 8);  // frame 1 while input is off
 
+  // An empty item or skill list still shows its cursor, on a slot it
+  // cannot leave.
   TLcfWindow empty(context);
-  Open(empty, 3, 0);
-  for (int f = 0; f < 12; ++f) empty.Update();
-  EXPECT_NE(empty.WindowSheet.ScanLine(r.Top)[r.Left], 7);
-  EXPECT_NE(empty.WindowSheet.ScanLine(r.Top)[r.Left], 8);
+  Open(empty, 3, 0, 2);
+  EXPECT_EQ(empty.WindowSheet.ScanLine(r.Top)[r.Left], 7);
+  for (int f = 0; f < 11; ++f) empty.Update();
+  EXPECT_EQ(empty.WindowSheet.ScanLine(r.Top)[r.Left], 8);
+  for (uint32_t key : {kWindowDown, kWindowUp, kWindowRight, kWindowLeft}) Press(empty, key);
+  EXPECT_EQ(empty.Cursor, 0);
+  EXPECT_EQ(cursorSounds, 0);
+  empty.SetInputEnabled(false);
+  EXPECT_EQ(empty.WindowSheet.ScanLine(r.Top)[r.Left], 8);
 }
 
 // Setting a window up again at the same size must leave nothing of the
