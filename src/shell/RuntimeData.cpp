@@ -6,6 +6,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
 
 namespace vsk {
 
@@ -45,7 +46,12 @@ TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const fs:
   return o;
 }
 
-TRuntimeData::TRuntimeData(TRuntimeDataOptions options) : options_(std::move(options)) {}
+TRuntimeData::TRuntimeData(TRuntimeDataOptions options)
+    : options_(std::move(options)), codec_(std::make_unique<TTextCodec>(1252)) {}
+
+TRuntimeData::~TRuntimeData() = default;
+
+void TRuntimeData::SetCodePage(const std::string& page) { codec_ = std::make_unique<TTextCodec>(page); }
 
 fs::path TRuntimeData::SettingsFile() const {
   return options_.settingsFile.empty() ? SettingsFilePath() : options_.settingsFile;

@@ -10,6 +10,7 @@
 // else.
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@
 #include "shell/CommandLine.h"
 
 namespace vsk {
+
+class TTextCodec;
 
 // Registry key and value that name the run-time package; kept in the
 // player's settings file under the same names.
@@ -38,7 +41,14 @@ class TRuntimeData : public IResourceLocator {
  public:
   explicit TRuntimeData(TRuntimeDataOptions options);
 
+  ~TRuntimeData() override;
+  const TRuntimeDataOptions& Options() const { return options_; }
   const std::filesystem::path& GameFolder() const { return options_.gameFolder; }
+  // The code page of the game's text (a page number or an iconv name, as
+  // --encoding takes it); 1252 until set. Names from the data files are in
+  // it, while the file system holds UTF-8 names.
+  void SetCodePage(const std::string& page);
+  const TTextCodec& Codec() const { return *codec_; }
 
   // Read afresh at every call: --rtp, else the setting, else a folder "RTP"
   // in the game folder (which is then written to the setting). Empty when
@@ -70,6 +80,7 @@ class TRuntimeData : public IResourceLocator {
   // Tells the user once per folder and name.
   void ReportOnce(const std::string& subFolder, const std::string& name, const char* what, const char* why) const;
   TRuntimeDataOptions options_;
+  std::unique_ptr<TTextCodec> codec_;
   mutable std::set<std::string> reported_;
 };
 

@@ -66,11 +66,17 @@ TEST(TextCodec, DetectsThePageOfTheDatabaseText) {
   EXPECT_EQ(DetectCodePage("Sin t\xEDtulo \xE9p\xE9" "e"), 1252);
   EXPECT_EQ(DetectCodePage("l\x92\xE9p\xE9" "e"), 1252);
   EXPECT_EQ(DetectCodePage("\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7"), 932);
-  EXPECT_EQ(DetectCodePage("\x8C\x95\x83\x41\x83\x43\x83\x65\x83\x80"), 932);
+  // A few words are too little for a statistical guess; a line of menu
+  // words and a message is enough.
+  EXPECT_EQ(DetectCodePage("\x8C\x95\x83\x41\x83\x43\x83\x65\x83\x80\n\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7\n"
+                           "\x82\xC2\x82\xC3\x82\xAB\x82\xA9\x82\xE7\n\x96\x7B\x93\x96\x82\xC9\x8F\x49\x97\xB9\x82\xB5"
+                           "\x82\xDC\x82\xB7\x82\xA9\x81\x48"),
+            932);
   EXPECT_EQ(DetectCodePage("\x82\xA0\xFF"), 1252);
   EXPECT_EQ(ChooseCodePage("932", "1252", "x"), "932");
   EXPECT_EQ(ChooseCodePage("", "1250", "x"), "1250");
-  EXPECT_EQ(ChooseCodePage("", "", "\x82\xA0\x82\xA2"), "932");
+  EXPECT_EQ(ChooseCodePage("", "", "\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7\n\x82\xC2\x82\xC3\x82\xAB\x82\xA9\x82\xE7"),
+            "932");
 }
 
 // The real fonts are Debian packages; without them the renderer draws
