@@ -46,6 +46,7 @@ void TLcfgMap::SetLinks(TMapLinks links) {
     if (links_.Panorama) links_.Panorama->SetLoader(links_.Loader);
   }
   if (links_.Panorama) links_.Panorama->SetMap(this);
+  if (links_.TextRules) charSetGraphic_.SetTextRules(*links_.TextRules);
 }
 
 void TLcfgMap::DescribeChunk(int id, TCatalogVarData& d, bool) {

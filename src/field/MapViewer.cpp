@@ -6,6 +6,7 @@
 #include "data/LD_ChipSet.h"
 #include "graphics/FrameHost.h"
 #include "shell/GameRuntime.h"
+#include "platform/TextCodec.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {
@@ -72,7 +73,8 @@ IMapCharacter* TViewerEvents::FindEvent(int32_t id) {
   return nullptr;
 }
 
-TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader)
+TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader,
+                   const TCodePageRules* textRules)
     : gameFolder_(std::move(gameFolder)) {
   TMapLinks links;
   links.MapFile = &file_;
@@ -82,6 +84,7 @@ TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder
   links.Screen = &screen_;
   links.GameFolder = gameFolder_;
   links.Loader = std::move(loader);
+  links.TextRules = textRules;
   map_.SetLinks(std::move(links));
 }
 
@@ -137,7 +140,8 @@ void TMapView::Draw(TKivrelBoard& board) {
 
 int RunMapViewer(TGameRuntime& runtime, int mapId) {
   if (!runtime.DataBase || !runtime.Resources) return 1;
-  TMapView view(runtime.DataBase->chipSets, runtime.Facts.GameFolder, SheetLoaderFrom(*runtime.Resources));
+  TMapView view(runtime.DataBase->chipSets, runtime.Facts.GameFolder, SheetLoaderFrom(*runtime.Resources),
+                runtime.TextCodec ? &runtime.TextCodec->Rules() : nullptr);
   view.Load(mapId);
   TKivrelBoard& board = runtime.Display.Board();
   // Runs until the display ends the run: --frames, or the window closing,

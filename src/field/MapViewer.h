@@ -66,7 +66,8 @@ class TViewerEvents final : public IMapEventList {
 
 class TMapView {
  public:
-  TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader);
+  TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader,
+           const TCodePageRules* textRules = nullptr);
   TMapView(const TMapView&) = delete;
   TMapView& operator=(const TMapView&) = delete;
 

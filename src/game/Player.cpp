@@ -78,7 +78,7 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.check) return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout);
+  if (cl.check) return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding);
   if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
 
   TGameFacts facts;

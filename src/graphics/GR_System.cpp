@@ -315,11 +315,7 @@ void TLcfSystemGraphic::DrawText(TKivrelSheet& sheet, int x, int y, std::string_
     }
     const int limit = sheet.Width() - 6 * n - 6;
     bool paint = x < limit;
-    if (x == limit && n == 2 && special < 0 && b == 0x81) {
-      // The comma and full stop marks may hang into the margin.
-      const auto t = static_cast<uint8_t>(character[1]);
-      paint = t >= 0x41 && t <= 0x44;
-    }
+    if (x == limit && n == 2 && special < 0) paint = glyphRenderer_->HangsInMargin(character);
     if (paint) {
       RenderGlyph(character, special, glyphCell_);
       for (int i = 0; i < kCell; ++i)

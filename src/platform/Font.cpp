@@ -93,6 +93,10 @@ bool TFontRenderer::HasFont() const { return impl_->faces[0] || impl_->faces[1];
 
 bool TFontRenderer::IsLeadByte(uint8_t byte) const { return codec_.IsLeadByte(byte); }
 
+bool TFontRenderer::HangsInMargin(std::string_view character) const {
+  return codec_.Rules().HangsInMargin(character);
+}
+
 void TFontRenderer::SetFontName(const std::string& face) { impl_->current = face == "ZNG4000" ? 1 : 0; }
 
 bool TFontRenderer::RenderCode(char32_t code, TGlyphCell& cell) {

@@ -34,6 +34,9 @@ class IGlyphRenderer {
  public:
   virtual ~IGlyphRenderer() = default;
   virtual bool IsLeadByte(uint8_t byte) const = 0;
+  // A character that may be painted hanging into the right margin (the
+  // Japanese page's comma and full-stop marks); none on other pages.
+  virtual bool HangsInMargin(std::string_view /*character*/) const { return false; }
   // Face names as the game knows them ("Terminal", "ZNG4000").
   virtual void SetFontName(const std::string& face) = 0;
   // Adds the set pixels of one character (1 or 2 bytes of game text) to the
@@ -60,6 +63,7 @@ class TFontRenderer : public IGlyphRenderer {
   TFontRenderer& operator=(const TFontRenderer&) = delete;
 
   bool IsLeadByte(uint8_t byte) const override;
+  bool HangsInMargin(std::string_view character) const override;
   void SetFontName(const std::string& face) override;
   void RenderChar(std::string_view character, TGlyphCell& cell) override;
   // The same for a Unicode code point; false when no face has it.

@@ -1,6 +1,7 @@
 #include "shell/DataCheck.h"
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
+#include "platform/TextCodec.h"
+#include "shell/GameCodePage.h"
 #include "shell/DataScan.h"
 
 namespace vsk {
@@ -35,7 +38,8 @@ int32_t MapIdOfFileName(const std::string& fileName) {
 
 class TChecker {
  public:
-  TChecker(const TRuntimeData& data, std::ostream& out) : data_(data), out_(out) {}
+  TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding)
+      : data_(data), out_(out), encoding_(encoding) {}
 
   void Error(const std::string& file, const std::string& record, const std::string& what, const std::string& message) {
     ++errors_;
@@ -62,7 +66,7 @@ class TChecker {
       auto [it, fresh] = known_.try_emplace(key, false);
       if (fresh) it->second = data_.FindResourceFile(u.name, u.folder, *u.extensions).Found();
       if (!it->second)
-        Warning(file, u.where, u.folder + " \"" + Cp1252ToUtf8(u.name) + "\" is in neither the game nor the run-time package");
+        Warning(file, u.where, u.folder + " \"" + Shown(u.name) + "\" is in neither the game nor the run-time package");
     }
   }
 
@@ -70,30 +74,53 @@ class TChecker {
   int Status() const { return errors_ ? 1 : 0; }
 
  private:
+  std::string Shown(const std::string& text) const { return codec_ ? codec_->ToUtf8(text) : Cp1252ToUtf8(text); }
+  void LoadDatabase();
+  void ChooseCodePage(const TLcfMapTree* tree);
   void CheckDatabase();
   void CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles);
   void CheckMap(int32_t id, const fs::path& path);
 
-  const TRuntimeData& data_;
+  TRuntimeData& data_;
   std::ostream& out_;
+  std::string encoding_;
+  std::unique_ptr<TTextCodec> codec_;
   int errors_ = 0, warnings_ = 0;
   std::map<std::string, bool> known_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
 };
 
-void TChecker::CheckDatabase() {
+void TChecker::LoadDatabase() {
   const fs::path& game = data_.GameFolder();
   fs::path path = FindEntryNoCase(game, kDataBaseFileName);
-  const std::string file = kDataBaseFileName;
   try {
     TMemoryStream s = TMemoryStream::FromFile(path.empty() ? game / kDataBaseFileName : path);
-    db_.LoadFromStream(s, file);
+    db_.LoadFromStream(s, kDataBaseFileName);
     dbLoaded_ = true;
   } catch (const EVskError& e) {
-    Error(file, "database", e);
-    return;
+    Error(kDataBaseFileName, "database", e);
   }
+}
+
+// Resource names are looked up in the page the player would read them in,
+// so the checker chooses it as the player does and says which it took.
+void TChecker::ChooseCodePage(const TLcfMapTree* tree) {
+  const TCodePageChoice choice = ChooseGameCodePageFor(encoding_, data_.GameFolder(), dbLoaded_ ? &db_ : nullptr, tree);
+  try {
+    codec_ = std::make_unique<TTextCodec>(choice.Page);
+    out_ << "code page: " << choice.Describe() << '\n';
+  } catch (const EVskError& e) {
+    Warning(choice.Page, "code page", std::string(e.what()) + "; the text is read as 1252");
+    codec_ = std::make_unique<TTextCodec>(1252);
+  }
+  if (choice.Guess.Fallback) Warning(kDataBaseFileName, "text", "its code page was not recognised; it is read as 1252");
+  data_.SetCodePage(codec_->Name());
+}
+
+void TChecker::CheckDatabase() {
+  if (!dbLoaded_) return;
+  const std::string file = kDataBaseFileName;
   std::vector<TResourceUse> uses;
   CollectDatabaseResources(db_, uses);
   CheckResources(file, uses);
@@ -162,17 +189,22 @@ void TChecker::Run() {
     if (id > 0) mapFiles.emplace(id, it->path());
   }
 
-  CheckDatabase();
-
+  LoadDatabase();
   TLcfMapTree tree;
+  bool treeLoaded = false;
   const fs::path treePath = FindEntryNoCase(game, kMapTreeFileName);
   try {
     tree.LoadFromFile(treePath.empty() ? game / kMapTreeFileName : treePath);
+    treeLoaded = true;
+  } catch (const EVskError& e) {
+    Error(kMapTreeFileName, "map tree", e);
+  }
+  ChooseCodePage(treeLoaded ? &tree : nullptr);
+  CheckDatabase();
+  if (treeLoaded) {
     std::set<int32_t> ids;
     for (const auto& [id, path] : mapFiles) ids.insert(id);
     CheckTree(tree, ids);
-  } catch (const EVskError& e) {
-    Error(kMapTreeFileName, "map tree", e);
   }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
   out_ << errors_ << (errors_ == 1 ? " error, " : " errors, ") << warnings_ << (warnings_ == 1 ? " warning" : " warnings")
@@ -181,16 +213,19 @@ void TChecker::Run() {
 
 }  // namespace
 
-int RunCheck(const TRuntimeData& data, std::ostream& out) {
-  TChecker checker(data, out);
+int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding) {
+  TRuntimeData data(options);
+  TChecker checker(data, out, encoding);
   checker.Run();
   return checker.Status();
 }
 
+int RunCheck(const TRuntimeData& data, std::ostream& out) { return RunCheck(data.Options(), out); }
+
 int RunCheck(const fs::path& gameDir, std::ostream& out) {
   TRuntimeDataOptions o;
   o.gameFolder = gameDir;
-  return RunCheck(TRuntimeData(o), out);
+  return RunCheck(o, out);
 }
 
 }  // namespace vsk

@@ -14,7 +14,10 @@
 namespace vsk {
 
 // Exit status: 1 when there are errors, 0 otherwise (warnings do not count).
+// The first line names the code page the text is read in and how it was
+// chosen (`encoding` is the --encoding option).
 int RunCheck(const std::filesystem::path& gameDir, std::ostream& out);
+int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding = {});
 int RunCheck(const TRuntimeData& data, std::ostream& out);
 
 }  // namespace vsk

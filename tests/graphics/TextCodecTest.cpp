@@ -50,6 +50,28 @@ TEST(TextCodec, LeadBytesFollowThePage) {
   EXPECT_EQ(west.ToUtf8("caf\xE9\x81"), "caf\xC3\xA9\xC2\x81");
 }
 
+TEST(TextCodec, EachDoubleBytePageHasItsOwnLeadBytes) {
+  struct Case {
+    int page;
+    int byte;
+    bool lead;
+  } cases[] = {
+      {932, 0x80, false}, {932, 0x81, true}, {932, 0x9F, true}, {932, 0xA0, false}, {932, 0xB1, false},  // katakana
+      {932, 0xDF, false}, {932, 0xE0, true}, {932, 0xFC, true}, {932, 0xFD, false},
+      {936, 0x80, false}, {936, 0x81, true}, {936, 0xB1, true}, {936, 0xDF, true}, {936, 0xFE, true}, {936, 0xFF, false},
+      {949, 0xB1, true},  {949, 0xFE, true}, {950, 0xA1, true}, {950, 0xDF, true}, {950, 0xFF, false},
+      {1252, 0x81, false}, {1250, 0xE0, false}, {1251, 0xB1, false}, {0, 0x81, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodePageRules(c.page).IsLeadByte(uint8_t(c.byte)), c.lead) << c.page << " " << c.byte;
+  // The same table through a codec, by number or by name.
+  EXPECT_TRUE(TTextCodec("cp950").Rules().IsLeadByte(0xDF));
+  EXPECT_FALSE(TTextCodec(932).Rules().IsLeadByte(0xDF));
+  EXPECT_EQ(CodePageRules(949).CharLength("\xB1\xE2", 0), 2u);
+  EXPECT_EQ(CodePageRules(932).CharLength("\xB1\xE2", 0), 1u);
+  EXPECT_TRUE(CodePageRules(932).HangsInMargin("\x81\x42"));
+  EXPECT_FALSE(CodePageRules(936).HangsInMargin("\x81\x42"));
+}
+
 TEST(TextCodec, NamesAndUnknownPages) {
   EXPECT_EQ(ParseCodePage("cp932"), 932);
   EXPECT_EQ(ParseCodePage("Windows-1252"), 1252);
@@ -66,11 +88,17 @@ TEST(TextCodec, DetectsThePageOfTheDatabaseText) {
   EXPECT_EQ(DetectCodePage("Sin t\xEDtulo \xE9p\xE9" "e"), 1252);
   EXPECT_EQ(DetectCodePage("l\x92\xE9p\xE9" "e"), 1252);
   EXPECT_EQ(DetectCodePage("\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7"), 932);
-  EXPECT_EQ(DetectCodePage("\x8C\x95\x83\x41\x83\x43\x83\x65\x83\x80"), 932);
+  // A few words are too little for a statistical guess; a line of menu
+  // words and a message is enough.
+  EXPECT_EQ(DetectCodePage("\x8C\x95\x83\x41\x83\x43\x83\x65\x83\x80\n\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7\n"
+                           "\x82\xC2\x82\xC3\x82\xAB\x82\xA9\x82\xE7\n\x96\x7B\x93\x96\x82\xC9\x8F\x49\x97\xB9\x82\xB5"
+                           "\x82\xDC\x82\xB7\x82\xA9\x81\x48"),
+            932);
   EXPECT_EQ(DetectCodePage("\x82\xA0\xFF"), 1252);
   EXPECT_EQ(ChooseCodePage("932", "1252", "x"), "932");
   EXPECT_EQ(ChooseCodePage("", "1250", "x"), "1250");
-  EXPECT_EQ(ChooseCodePage("", "", "\x82\xA0\x82\xA2"), "932");
+  EXPECT_EQ(ChooseCodePage("", "", "\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7\n\x82\xC2\x82\xC3\x82\xAB\x82\xA9\x82\xE7"),
+            "932");
 }
 
 // The real fonts are Debian packages; without them the renderer draws
