@@ -79,6 +79,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
       if (s.IsOff()) return;
       if (auto f = resolve("Sound", s.name)) audio->ReleaseSound(f->string());
     };
+    svc.StopAllSounds = [audio] { audio->StopAllSounds(); };
+    svc.MusicPlaying = [audio] { return audio->IsPlaying(); };
+    svc.MusicHasLooped = [audio] { return audio->HasLooped(); };
     rt.StopAllAudio = [audio] {
       audio->StopMusic();
       audio->StopAllSounds();

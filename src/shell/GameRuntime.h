@@ -73,6 +73,8 @@ struct TBattleTestSetup {
   bool firstStrike = false;
   // Started by an event command (not a random encounter).
   bool eventBattle = false;
+  // The screen was already black when the field left for the battle.
+  bool screenWasBlack = false;
   // Takes the battle's result when the requester wants it.
   TResultTarget result;
 };
