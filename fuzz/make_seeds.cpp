@@ -10,6 +10,7 @@
 
 #include <sndfile.h>
 
+#include "PartyFuzzWorld.h"
 #include "audio/MidiWriter.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
@@ -135,6 +136,25 @@ int main(int argc, char** argv) {
     TLcfgMap map;
     map.DisplayX = 320;
     Put("fieldsave", "map.bin", section(2, map.SaveToBytes()));
+  }
+  {
+    // The party's sections: 0 the actors, 1 the party.
+    fuzz::TPartyFuzzWorld w;
+    w.party->GainItem(1, 3);
+    w.party->GainItem(4, 2);
+    w.party->GainGold(1234);
+    w.party->SetTimer(0, 30);
+    w.party->StartTimer(0, true, false);
+    w.actors->Lookup(1).RaiseLevel(4, false);
+    w.actors->Lookup(1).Equip(esWeapon, 1);
+    w.actors->Lookup(2).Equip(esArmor, 3);
+    w.actors->Lookup(2).SetName("Named");
+    auto section = [](uint8_t which, std::vector<uint8_t> bytes) {
+      bytes.insert(bytes.begin(), which);
+      return bytes;
+    };
+    Put("partysave", "actors.bin", section(0, w.actors->SaveToBytes()));
+    Put("partysave", "party.bin", section(1, w.party->SaveToBytes()));
   }
 
   for (int bits : {8, 24}) {
