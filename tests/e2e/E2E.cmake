@@ -45,3 +45,11 @@ set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
 add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
   -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
 set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+# Without the run-time package: the demo stripped of its system graphics and
+# sounds shows its title and command window with the built-in ones.
+set(_nortp_game ${CMAKE_BINARY_DIR}/e2e/nortp_game)
+add_test(NAME e2e_nortp_game COMMAND ${CMAKE_COMMAND} -DDEMO=${CMAKE_BINARY_DIR}/demo -DOUT=${_nortp_game}
+  -P ${_e2e_dir}/NoRtpGame.cmake)
+set_tests_properties(e2e_nortp_game PROPERTIES LABELS e2e FIXTURES_SETUP nortp_game)
+vsk_e2e_case(nortp_title --mode shot --shot 300 --game ${_nortp_game} -- --no-rtp)
+set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)

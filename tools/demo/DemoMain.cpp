@@ -1,5 +1,6 @@
 // vsk_demo OUTPUT_DIR: writes the bundled demo game, "Lanterns of Elmbrook",
-// into OUTPUT_DIR. Everything is drawn, composed and laid out in code, and
+// into OUTPUT_DIR. (vsk_demo --builtin FILE writes the player's built-in
+// pictures and sounds instead, see Builtin.h.) Everything is drawn, composed and laid out in code, and
 // the same program always writes the same bytes.
 #include <cstdio>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "Art.h"
+#include "Builtin.h"
 #include "Database.h"
 #include "MapPlans.h"
 #include "Maps.h"
@@ -17,8 +19,17 @@
 #include "data/DataBaseObj.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--builtin") {
+    try {
+      demo::WriteBuiltinAssets(argv[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vsk_demo: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR\n");
+    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR | vsk_demo --builtin SOURCE_FILE\n");
     return 2;
   }
   try {
