@@ -121,7 +121,7 @@ TEST_F(AudioFrontTest, BadOrMissingFilesAreSilenceAndOneLine) {
 TEST_F(AudioFrontTest, SeventeenthSoundStealsRoundRobin) {
   auto f = MakeFront();
   std::vector<std::string> paths;
-  for (int i = 0; i < 17; ++i) paths.push_back(Tone("s" + std::to_string(i) + ".wav", 300 + 10 * i));
+  for (int i = 0; i < 17; ++i) paths.push_back(Tone(std::string("s").append(std::to_string(i)).append(".wav"), 300 + 10 * i));
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(f->PlaySound(paths[size_t(i)], 100, 100, 50));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(f->ChannelOf(paths[size_t(i)]), i);
   EXPECT_TRUE(f->PlaySound(paths[16], 100, 100, 50));
@@ -141,7 +141,7 @@ TEST_F(AudioFrontTest, PreloadedSoundIsFoundByPathAndKept) {
   ASSERT_GE(ch, 0);
   EXPECT_TRUE(f->IsPreloaded(ch));
   // Sixteen other sounds never take the preloaded channel while others are free.
-  for (int i = 0; i < 15; ++i) f->PlaySound(Tone("o" + std::to_string(i) + ".wav"), 100, 100, 50);
+  for (int i = 0; i < 15; ++i) f->PlaySound(Tone(std::string("o").append(std::to_string(i)).append(".wav")), 100, 100, 50);
   EXPECT_EQ(f->ChannelOf(cursor), ch);
   EXPECT_TRUE(f->PlaySound(cursor, 100, 100, 50));
   EXPECT_EQ(f->ChannelOf(cursor), ch);

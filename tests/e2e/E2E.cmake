@@ -48,3 +48,7 @@ endforeach()
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
 set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
+# The installed player runs the installed demo game with no game named.
+add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
+  -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
+set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")

@@ -144,7 +144,7 @@ TEST_F(CharSetTest, PurgeTrimsUnusedPicturesDownToNineteen) {
   TKivrelSheet any;
   any.SetSize(288, 256);
   for (int i = 0; i < 25; ++i) pictures.Add("CharSet/c" + std::to_string(i), any);
-  for (int i = 0; i < 25; ++i) graphic.Acquire("c" + std::to_string(i));
+  for (int i = 0; i < 25; ++i) graphic.Acquire(std::string("c").append(std::to_string(i)));
   graphic.ClearUsed();
   for (int i : {2, 10, 24}) graphic.Acquire("c" + std::to_string(i));
   graphic.Purge();
@@ -163,9 +163,9 @@ TEST_F(CharSetTest, PurgeKeepsUsedPicturesAndTheLastEntry) {
   TKivrelSheet any;
   any.SetSize(288, 256);
   for (int i = 0; i < 22; ++i) pictures.Add("CharSet/c" + std::to_string(i), any);
-  for (int i = 0; i < 22; ++i) graphic.Acquire("c" + std::to_string(i));
+  for (int i = 0; i < 22; ++i) graphic.Acquire(std::string("c").append(std::to_string(i)));
   graphic.ClearUsed();
-  for (int i = 0; i < 20; ++i) graphic.Acquire("c" + std::to_string(i));
+  for (int i = 0; i < 20; ++i) graphic.Acquire(std::string("c").append(std::to_string(i)));
   graphic.Purge();  // only c20 can go; c21 is the last entry
   ASSERT_EQ(graphic.Count(), 21);
   EXPECT_EQ(graphic.NameAt(20), "c21");
