@@ -43,6 +43,10 @@ foreach(_lang de ja)
   vsk_e2e_case(title_${_lang} --mode shot --shot 300 ${_game})
   vsk_e2e_case(map1_${_lang} --mode shot --shot 3 --same-as map1 ${_game} -- --view-map 1)
   vsk_e2e_case(title_music_${_lang} --mode audio --frames 300 --min-rms 150 --requires title@300.png ${_game})
+  # The town square with the hero (its character set under its translated
+  # name), once the original's golden is recorded.
+  vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
+               --input ${_e2e_dir}/input/newgame.txt)
 endforeach()
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
