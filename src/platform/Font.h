@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vsk {
 
@@ -46,14 +47,23 @@ class IGlyphRenderer {
 
 // The font files behind the two faces; a setting (section "Font", keys
 // "Terminal" and "ZNG4000" of the player's settings file) names any file.
+// The two faces lack most Korean syllables and some Chinese characters;
+// the fallback faces draw those (key "Fallback" names a file tried before
+// them).
 struct TFontFiles {
   std::filesystem::path Terminal = "/usr/share/fonts/X11/misc/b12.pcf.gz";
   std::filesystem::path Zng4000 = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+  std::vector<std::filesystem::path> Fallbacks = {
+      "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf",         // Chinese, a 12-pixel bitmap
+      "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",  // every Hangul syllable
+  };
   static TFontFiles FromSettings();
 };
 
 // FreeType in monochrome. A face whose file is missing falls back to the
-// other; a character missing from the chosen face is taken from the other.
+// other; a character missing from the chosen face is taken from the other,
+// then from the fallback faces in order. A character no face has stays an
+// empty cell: it is never drawn as some other character.
 class TFontRenderer : public IGlyphRenderer {
  public:
   // The codec is borrowed and must outlive the renderer.
@@ -70,6 +80,8 @@ class TFontRenderer : public IGlyphRenderer {
   bool RenderCode(char32_t code, TGlyphCell& cell);
   // True when at least one face could be opened.
   bool HasFont() const;
+  // True when one of the fallback faces could be opened.
+  bool HasFallback() const;
 
  private:
   struct TImpl;

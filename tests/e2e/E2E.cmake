@@ -37,6 +37,23 @@ vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 1980 --shot 2070 --in
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
 endforeach()
+# Real games' text and file names: the demo translated into German (code
+# page 1252) and Japanese (932), its pictures, music and character sets
+# under translated UTF-8 names. The page is detected, every name is found,
+# the title shows its picture and the translated commands and plays its
+# music, and the map looks as the original's. (The message window is still to come; its golden with
+# the translated messages will join these.)
+foreach(_lang de ja)
+  set(_game --game ${CMAKE_BINARY_DIR}/demo_${_lang})
+  vsk_e2e_case(check_${_lang} --mode check ${_game})
+  vsk_e2e_case(title_${_lang} --mode shot --shot 300 ${_game})
+  vsk_e2e_case(map1_${_lang} --mode shot --shot 3 --same-as map1 ${_game} -- --view-map 1)
+  vsk_e2e_case(title_music_${_lang} --mode audio --frames 300 --min-rms 150 --requires title@300.png ${_game})
+  # The town square with the hero (its character set under its translated
+  # name), once the original's golden is recorded.
+  vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
+               --input ${_e2e_dir}/input/newgame.txt)
+endforeach()
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)

@@ -122,5 +122,59 @@ TEST(FontRenderer, DrawsTwelvePixelGlyphsFromBothFaces) {
   EXPECT_TRUE(space.Empty());
 }
 
+// Every character of every page the player reads draws at 12 pixels with
+// the default faces and their fallbacks (the Korean page's 8,822 syllables
+// beyond the common 2,350, the Chinese pages' rarer characters). Private-use
+// codes and the pages' undefined bytes have nothing to draw.
+TEST(FontRenderer, EveryCharacterOfTheSupportedPagesHasAGlyph) {
+  TTextCodec probe(1252);
+  TFontRenderer fonts(probe, TFontFiles{});
+  if (!fonts.HasFont() || !fonts.HasFallback()) GTEST_SKIP() << "no font packages";
+  for (int page : kDetectablePages) {
+    TTextCodec codec(page);
+    int missing = 0, total = 0;
+    std::string firstMissing;
+    auto check = [&](const std::string& ch) {
+      const char32_t code = codec.DecodeChar(ch);
+      if (code == 0xFFFD || code < 0x21 || (code >= 0x7F && code < 0xA1) || (code >= 0xE000 && code <= 0xF8FF)) return;
+      // The soft hyphen, the ideographic space and the Hangul filler draw nothing.
+      if (code == 0xAD || code == 0x3000 || code == 0x3164) return;
+      ++total;
+      TGlyphCell cell;
+      if (fonts.RenderCode(code, cell) && !cell.Empty()) return;
+      if (!missing++) firstMissing = codec.ToUtf8(ch);
+    };
+    for (int b = 0x21; b < 0x100; ++b)
+      if (!codec.IsLeadByte(uint8_t(b))) check(std::string(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+      if (codec.IsLeadByte(uint8_t(lead)))
+        for (int trail = 0x40; trail <= 0xFE; ++trail) check(std::string{char(lead), char(trail)});
+    EXPECT_EQ(missing, 0) << page << ": " << missing << " of " << total << " have no glyph, first " << firstMissing;
+  }
+}
+
+TEST(FontRenderer, ACharacterNoFaceHasIsAnEmptyCellNotAnother) {
+  TTextCodec codec(932);
+  TFontRenderer font(codec, TFontFiles{});
+  if (!font.HasFont()) GTEST_SKIP() << "no font packages";
+  struct Case {
+    const char* bytes;
+    const char* why;
+  } cases[] = {
+      {"\xF0\x40", "a user-defined character (private use)"},
+      {"\x85\x40", "a code the page leaves undefined"},
+      {"\xA0", "an undefined single byte"},
+      {"\xFF", "a byte that is no character"},
+  };
+  for (const Case& c : cases) {
+    TGlyphCell cell;
+    font.RenderChar(c.bytes, cell);
+    EXPECT_TRUE(cell.Empty()) << c.why;
+  }
+  TGlyphCell cell;
+  EXPECT_FALSE(font.RenderCode(0x10FFFD, cell));
+  EXPECT_TRUE(cell.Empty());
+}
+
 }  // namespace
 }  // namespace vsk

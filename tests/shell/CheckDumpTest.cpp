@@ -103,6 +103,25 @@ TEST_F(CheckDump, SoundGameHasOnlyWarningsForMissingResources) {
   EXPECT_NE(report.find("0 errors, 4 warnings"), std::string::npos) << report;
 }
 
+TEST_F(CheckDump, NamesInTheGamesPageAreFoundUnderUtf8NamesAndThePageIsNamed) {
+  // The ini names the page; the data names the picture "M\xDCHLE" (MÜHLE in
+  // 1252) and the file is stored as "Mühle.png".
+  std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\nEncoding=1252\n";
+  fs::copy_file(game / "CharSet" / "Hero.png", game / "CharSet" / "M\xC3\xBChle.png");
+  TLcfMap m2;
+  m2.events.Get(3)->pages.Items(0)->graphicName = "M\xDCHLE";
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  EXPECT_EQ(report.rfind("code page: 1252 (key Encoding of VSK_RT.ini)\n", 0), 0u) << report;
+  EXPECT_EQ(report.find("CharSet \"M"), std::string::npos) << report;
+  // A name that is missing is reported in UTF-8.
+  m2.events.Get(3)->pages.Items(0)->graphicName = "H\xFCtte";
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  EXPECT_EQ(Check(report), 0) << report;
+  EXPECT_NE(report.find("CharSet \"H\xC3\xBCtte\" is in neither"), std::string::npos) << report;
+}
+
 TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
   // Map 2 cut short, map 3 listed but absent, no start position, and a
   // stray map file that no tree item lists, with a bad header.

@@ -222,6 +222,18 @@ TEST_F(ResourceLookup, HostileNamesNeverReachOutside) {
   }
   // The legitimate neighbour still resolves.
   EXPECT_TRUE(d.FindResourceFile("a\\keep", "Picture", kPictureExtensions).Found());
+  // The same in the double-byte pages, where a separator may hide behind a
+  // lead byte or be the second byte of a character.
+  const std::string doubleByte[] = {
+      "\x83\x5C..\\..\\x", "\x81\\..\\x", "\x83/../x", "a\\\x83\\..\\..\\x", "\x83", "..\\\x83\x5C",
+      std::string("\x83\0/../x", 6), "\xFE\xFE/../../x", "\x81\x5C\x81\x5C/../x",
+  };
+  for (const char* page : {"932", "936", "949", "950"}) {
+    d.SetCodePage(page);
+    for (const auto& name : hostile) EXPECT_FALSE(d.FindResourceFile(name, "Picture", kPictureExtensions).Found()) << page << " " << name;
+    for (const auto& name : doubleByte) EXPECT_FALSE(d.FindResourceFile(name, "Picture", kPictureExtensions).Found()) << page << " " << name;
+    EXPECT_TRUE(d.FindResourceFile("a\\keep", "Picture", kPictureExtensions).Found()) << page;
+  }
 }
 
 TEST_F(ResourceLookup, PackageFolderComesFromOverrideSettingOrRtpFolder) {
