@@ -12,6 +12,7 @@
 #include "MapPlans.h"
 #include "Maps.h"
 #include "DemoWriter.h"
+#include "Dungeon.h"
 #include "Music.h"
 #include "Sounds.h"
 #include "data/DataBaseObj.h"
@@ -33,11 +34,16 @@ int main(int argc, char** argv) {
     auto db = std::make_unique<vsk::TLcfDataBase>();
     demo::BuildDatabase(*db);
     out.Bytes(vsk::kDataBaseFileName, db->SaveToBytes());
-    const demo::TWorldPlan world = demo::PlanWorld();
+    demo::TWorldPlan world = demo::PlanWorld();
+    demo::AddHollow(world);
     vsk::TLcfMapTree tree;
     demo::BuildMapTree(world, demo::kGameTitle, tree);
+    demo::FinishHollow(tree);
     out.Bytes(vsk::kMapTreeFileName, tree.SaveFile());
-    for (const auto& map : demo::BuildMaps(world)) out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());
+    for (const auto& map : demo::BuildMaps(world)) {
+      demo::FinishHollow(*map);
+      out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());
+    }
     const int removed = out.RemoveStale();
     std::printf("vsk_demo: %d files in %s (%d stale removed)\n", out.Count(), argv[1], removed);
   } catch (const std::exception& e) {
