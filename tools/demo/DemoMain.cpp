@@ -18,6 +18,7 @@
 #include "MapPlans.h"
 #include "Maps.h"
 #include "DemoWriter.h"
+#include "Dungeon.h"
 #include "Music.h"
 #include "Sounds.h"
 #include "data/DataBaseObj.h"
@@ -51,10 +52,13 @@ int main(int argc, char** argv) {
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + file(s.name) + ".wav", s.bytes);
     auto db = std::make_unique<vsk::TLcfDataBase>();
     demo::BuildDatabase(*db);
-    const demo::TWorldPlan world = demo::PlanWorld();
+    demo::TWorldPlan world = demo::PlanWorld();
+    demo::AddHollow(world);
     vsk::TLcfMapTree tree;
     demo::BuildMapTree(world, demo::kGameTitle, tree);
+    demo::FinishHollow(tree);
     auto maps = demo::BuildMaps(world);
+    for (auto& map : maps) demo::FinishHollow(*map);
     if (language) {
       for (int id = 1; id <= vsk::dbBattlerAnimations; ++id) {
         if (vsk::TCatalog* table = db->CatalogTable(id))
