@@ -17,6 +17,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/ImageFile.h"
+#include "graphics/ImageFixtures.h"
 #include "graphics/KivrelPng.h"
 #include "graphics/KivrelXyz.h"
 #include "field/LGD_Map.h"
@@ -162,6 +163,20 @@ int main(int argc, char** argv) {
     WritePng(SmallBitmap(bits), s);
     Put("png", "small" + std::to_string(bits) + ".png", s.Bytes());
     Put("image", "small" + std::to_string(bits) + ".png", s.Bytes());
+  }
+  {
+    // The other kinds: interlaced true colour with alpha at 16 bits, grey at
+    // 2 bits with a key colour, interlaced 4-bit palette.
+    test::TPngKind rgba{7, 5, 6, 16, true, {}, {}};
+    for (size_t i = 0; i < 7 * 5 * 4; ++i) rgba.samples.push_back(uint16_t(i * 2311));
+    Put("png", "rgba16_interlaced.png", test::BuildPngKind(rgba));
+    test::TPngKind grey{9, 3, 0, 2, false, {}, {{"tRNS", {0, 1}}}};
+    for (size_t i = 0; i < 9 * 3; ++i) grey.samples.push_back(uint16_t(i % 4));
+    Put("png", "grey2_trns.png", test::BuildPngKind(grey));
+    test::TPngKind pal{10, 10, 3, 4, true, {}, {{"PLTE", test::TestPalette(12)}}};
+    for (size_t i = 0; i < 100; ++i) pal.samples.push_back(uint16_t(i % 14));
+    Put("png", "pal4_interlaced.png", test::BuildPngKind(pal));
+    Put("image", "rgba16_interlaced.png", test::BuildPngKind(rgba));
   }
   {
     TMemoryStream s;

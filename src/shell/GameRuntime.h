@@ -46,13 +46,48 @@ struct TGameFacts {
 // The facts that follow from the editor's words 1 to 3 (compared exactly).
 void ApplyEditorWords(const TCommandLine& cl, TGameFacts& facts);
 
-// The battle test's words 4 to 7, parsed and checked by StartBattleTest.
+// Where a scene writes its outcome (battle 0 victory, 1 escape, 2 defeat; the
+// shop's and name entry's results): an opaque handle that the requester
+// resolves, so that a scene never holds a pointer into a script frame. An
+// empty target takes nothing.
+struct TResultTarget {
+  std::function<void(int32_t value)> Write;
+  void operator()(int32_t value) const {
+    if (Write) Write(value);
+  }
+  explicit operator bool() const { return bool(Write); }
+};
+
+// What the next battle is: the battle test's words 4 to 7 (parsed and
+// checked by StartBattleTest), a random encounter or an event's battle.
 struct TBattleTestSetup {
   int32_t troopId = 0;
   int32_t formation = 0;
   int32_t condition = 0;
   int32_t terrainId = 0;
   bool canEscape = false;
+  // The battle background picture; empty uses the terrain's.
+  std::string backdrop;
+  // Defeat goes on with the game (the event handles it) instead of ending it.
+  bool defeatContinues = false;
+  bool firstStrike = false;
+  // Started by an event command (not a random encounter).
+  bool eventBattle = false;
+  // The screen was already black when the field left for the battle.
+  bool screenWasBlack = false;
+  // Takes the battle's result when the requester wants it.
+  TResultTarget result;
+};
+
+// The owner of every runtime state object of a game (field, scripts,
+// battle); the composition root builds it.
+class ISaveData {
+ public:
+  virtual ~ISaveData() = default;
+  // Every owned object back to a new game.
+  virtual void InitializeState() = 0;
+  // A new game: the party on the map tree's start position, the field set up.
+  virtual void StartNewGame() = 0;
 };
 
 class TGameRuntime {
@@ -77,8 +112,10 @@ class TGameRuntime {
   std::unique_ptr<TLcfDataBase> DataBase;
   std::unique_ptr<TDataBaseSystemDefaults> SystemDefaults;
 
-  // Game state (owned by the save data once it exists).
+  // The game's system state, one copy; the save data clears, saves and
+  // loads it with the objects it owns.
   TLcfgSystem System;
+  std::unique_ptr<ISaveData> SaveData;
 
   // The game's text code page, the platform font and the system graphic
   // with the windows' context (InstallTitleScenes builds them).
@@ -99,6 +136,9 @@ class TGameRuntime {
   bool FieldForceDraw = false;
 
   TBattleTestSetup BattleTest;
+  // The shop's and name entry's outcome targets, set with their requests.
+  TResultTarget ShopResult;
+  TResultTarget NameResult;
 
   // Hooks to subsystems that plug in as they are built.
   std::function<void()> UpdateInput;
@@ -113,5 +153,9 @@ class TGameRuntime {
   std::function<void()> OpenLoadScreen;
   std::function<void()> RequestQuit;
 };
+
+// Makes the system state's face reloads fill the runtime's face sheet from
+// the "FaceSet" folder.
+void InstallFaceSheet(TGameRuntime& rt);
 
 }  // namespace vsk

@@ -14,8 +14,8 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts);
 // of the first data file that cannot be read.
 void CreateLongLivedObjects(TGameRuntime& rt);
 
-// Makes the system state's face reloads fill the runtime's face sheet from
-// the "FaceSet" folder.
-void InstallFaceSheet(TGameRuntime& rt);
+// Builds the save data with the field scene and the stand-ins of the parts
+// still to come, and fills the runtime's hooks to them.
+void InstallField(TGameRuntime& rt);
 
 }  // namespace vsk

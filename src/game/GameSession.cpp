@@ -1,4 +1,4 @@
-#include "shell/GameSession.h"
+#include "game/GameSession.h"
 
 #include <iostream>
 
@@ -7,7 +7,10 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/LS_Field.h"
 #include "field/MapViewer.h"
+#include "game/SaveData.h"
+#include "game/StandIns.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
@@ -16,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Settings.h"
+#include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
 #include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
@@ -24,14 +28,24 @@
 namespace vsk {
 
 namespace {
+constexpr int kVirtualKeyF9 = 120;
 constexpr int kVirtualKeyF12 = 123;
 }
 
-void InstallFaceSheet(TGameRuntime& rt) {
-  rt.FaceSheet = std::make_unique<TKivrelSheet>();
-  rt.System.Services().ReloadFace = [&rt](const std::string& name, int32_t index, bool flipped) {
-    if (rt.Resources) LoadFace(*rt.FaceSheet, *rt.Resources, name, index, flipped);
-  };
+void InstallField(TGameRuntime& rt) {
+  auto data = std::make_unique<TLcfgSaveData>(rt, CreateStandInInterpreters);
+  auto field = std::make_unique<TLcfFieldScene>(rt);
+  data->ConnectFieldScene(*field);
+  TLcfFieldScene* scene = field.get();
+  TLcfgSaveData* save = data.get();
+  TFieldSceneLinks links = scene->Links();
+  if (auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display))
+    links.DebugKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF9); };
+  scene->SetLinks(std::move(links));
+  rt.Scenes[kSceneField] = std::move(field);
+  rt.SaveData = std::move(data);
+  rt.StartNewGame = [save] { save->StartNewGame(); };
+  InstallStandInScenes(rt);
 }
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
@@ -71,6 +85,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   svc.Resolve = [&rt](const std::string& folder, const std::string& name) {
     return ResolveGameResource(*rt.Resources, folder, name);
   };
+  InstallBuiltinSounds(rt);
   svc.ResetTiming = [&rt] { rt.Display.ResetTiming(); };
   if (TAudioCantrel* audio = rt.Audio.get()) {
     svc.StartMusic = [audio](const std::filesystem::path& f, const TLcfMusic& m) { audio->StartMusic(f.string(), m); };
@@ -86,13 +101,18 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
       if (s.IsOff()) return;
       if (auto f = resolve("Sound", s.name)) audio->ReleaseSound(f->string());
     };
+    svc.StopAllSounds = [audio] { audio->StopAllSounds(); };
+    svc.MusicPlaying = [audio] { return audio->IsPlaying(); };
+    svc.MusicHasLooped = [audio] { return audio->HasLooped(); };
     rt.StopAllAudio = [audio] {
       audio->StopMusic();
       audio->StopAllSounds();
     };
   }
   InstallTitleScenes(rt);
+  InstallBuiltinSystemGraphic(rt);
   InstallFaceSheet(rt);
+  InstallField(rt);
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.
@@ -100,7 +120,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
     draw->SetTitle(caption);
   }
-  rt.System.Clear();
+  rt.SaveData->InitializeState();
 }
 
 int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
@@ -109,6 +129,7 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
     // Without the package and without the full-package flag the game cannot
     // find its pictures and sounds: say so before any window opens.
     ShowMessageBox(Message(kMsgRtpCaption), Message(kMsgRtpMissing), !cl.headless);
+    std::cerr << NoPackageHint(SettingsFilePath()) << "\n";
     return 1;
   }
 
