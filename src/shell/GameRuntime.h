@@ -12,6 +12,7 @@
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
 #include "ui/GameWindows.h"
+#include "ui/MessageWindow.h"
 
 namespace vsk {
 
@@ -90,6 +91,8 @@ class TGameRuntime {
   TWindowContext Windows;
   // Lines queued for the message window (the reset empties it).
   TLcfMessagePool MessagePool;
+  // The one message box (the reset disposes it).
+  TLcfMessageWindow MessageWindow{Windows};
 
   // The nine scenes, by id; a scene not built yet is empty and does nothing.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
