@@ -131,6 +131,7 @@ class TGameRuntime {
   // Hooks to subsystems that plug in as they are built.
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
+  std::function<bool()> AbortEventKeyHeld;  // F10 is down (test plays abort the running event)
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's
