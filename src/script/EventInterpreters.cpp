@@ -2,9 +2,10 @@
 
 namespace vsk {
 
-TEventInterpreters::TEventInterpreters(TGameRuntime& runtime, IScriptWorld* world) {
+TEventInterpreters::TEventInterpreters(TGameRuntime& runtime, IScriptWorld* world, TLcfgCommonEvent* commonEvents) {
   Host.Runtime = &runtime;
   Host.World = world;
+  Host.CommonEvents = commonEvents;
 }
 
 std::unique_ptr<IParallelScripter> TEventInterpreters::CreateParallel() {
@@ -12,20 +13,11 @@ std::unique_ptr<IParallelScripter> TEventInterpreters::CreateParallel() {
 }
 
 void TEventInterpreters::UpdateCommonEvents() {
-  // By position: a common event's script cannot add or remove items.
-  for (size_t i = 0; i < CommonEvents.Count(); ++i) CommonEvents.Items(i)->UpdateParallel();
+  if (Host.CommonEvents) Host.CommonEvents->UpdateParallel();
 }
 
 bool TEventInterpreters::CommonEventReady() const {
-  for (size_t i = 0; i < CommonEvents.Count(); ++i)
-    if (CommonEvents.Items(i)->IsAutostartReady()) return true;
-  return false;
-}
-
-void TEventInterpreters::Reset() {
-  Main.Clear();
-  Main.EventsAllowed = true;
-  CommonEvents.Rebuild();
+  return Host.CommonEvents && Host.CommonEvents->FirstAutostartReady() != nullptr;
 }
 
 }  // namespace vsk

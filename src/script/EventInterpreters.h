@@ -1,8 +1,7 @@
 #pragma once
-// The event interpreters as the field sees them: the main interpreter, the
-// common events' parallel interpreters, and new interpreters for the map
-// events' parallel pages. The save data stores the main interpreter
-// (section 113) and the common events (section 114).
+// The event interpreters as the field sees them: the main interpreter (save
+// section 113), new interpreters for the parallel parts of map events and
+// common events, and the common events' parallel updates and autostart.
 #include <memory>
 
 #include "field/FieldInterfaces.h"
@@ -13,7 +12,8 @@ namespace vsk {
 
 class TEventInterpreters : public IFieldInterpreters {
  public:
-  TEventInterpreters(TGameRuntime& runtime, IScriptWorld* world);
+  // The common-event list may be missing (then none starts).
+  TEventInterpreters(TGameRuntime& runtime, IScriptWorld* world, TLcfgCommonEvent* commonEvents);
 
   bool IsRunning() const override { return Main.IsRunning(); }
   void RunMain() override { Main.RunMain(); }
@@ -22,12 +22,9 @@ class TEventInterpreters : public IFieldInterpreters {
   bool CommonEventReady() const override;
 
   void SetWorld(IScriptWorld* world) { Host.World = world; }
-  // A new game: the main interpreter empty, one common event per database entry.
-  void Reset();
 
   TScriptHost Host;
   TLcfgScripter Main{Host};
-  TLcfgCommonEvent CommonEvents{Host};
 };
 
 }  // namespace vsk

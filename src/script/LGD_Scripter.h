@@ -22,10 +22,7 @@ class TGameRuntime;
 class IScriptWorld;
 class TLcfgBaseScripter;
 
-class TLcfCommonEventItem;
-// The database common event starts by itself: its switch condition holds,
-// it is an autostart event and its script has more than the end line.
-bool CommonEventAutostartReady(const TGameRuntime& rt, const TLcfCommonEventItem& ev);
+class TLcfgCommonEvent;
 
 // A frame; its id is its depth (1 for the bottom).
 class TLcfgScriptData : public TCatalogItem {
@@ -63,6 +60,9 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {};
 struct TScriptHost {
   TGameRuntime* Runtime = nullptr;
   IScriptWorld* World = nullptr;
+  // The common events that start by themselves when the main interpreter
+  // is idle; none in a battle's or a tool's host.
+  TLcfgCommonEvent* CommonEvents = nullptr;
   // Carries out a pending teleport now (the main interpreter's 10810);
   // answers whether the map changed.
   std::function<bool()> TeleportNow;

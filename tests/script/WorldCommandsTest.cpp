@@ -220,11 +220,11 @@ TEST(WorldCommands, StartedEventsAreTakenInListOrder) {
 TEST(WorldCommands, TheInterpretersRunCommonEventsInParallel) {
   FieldRig rig;
   rig.CommonEvent(1, Script({Line(ecControlVariables, 0, {0, 1, 0, 1, 0, 1})}), TLcfCommonEventItem::kTriggerParallel);
-  rig.CommonEvent(2, Script({Tag("auto")}), TLcfCommonEventItem::kTriggerAuto);
+  // It starts again whenever the main interpreter is idle, so it waits.
+  rig.CommonEvent(2, Script({Tag("auto"), Line(ecWait, 0, {1})}), TLcfCommonEventItem::kTriggerAuto);
   rig.rt.DataBase->commonEvents.Find(1)->switchCondition = 1;
   rig.rt.DataBase->commonEvents.Find(1)->switchId = 4;
-  TEventInterpreters interpreters(rig.rt, &rig.fieldWorld);
-  interpreters.Reset();
+  TEventInterpreters& interpreters = rig.interpreters;
   EXPECT_TRUE(interpreters.CommonEventReady());
   interpreters.UpdateCommonEvents();
   EXPECT_EQ(rig.rt.System.GetVariable(1), 0);  // its switch is off
@@ -236,6 +236,8 @@ TEST(WorldCommands, TheInterpretersRunCommonEventsInParallel) {
   parallel->Begin(1, Script({Line(ecControlVariables, 0, {0, 2, 0, 1, 0, 1})}));
   parallel->RunParallel();
   EXPECT_EQ(rig.rt.System.GetVariable(2), 1);
+  interpreters.RunMain();
+  EXPECT_EQ(rig.Trace(), "auto");
 }
 
 }  // namespace
