@@ -1,5 +1,7 @@
 #include "script/FieldScriptWorld.h"
 
+#include "battle/LGD_PartyInfo.h"
+#include "battle/LGD_Player.h"
 #include "data/LD_Event.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
@@ -106,14 +108,28 @@ void TFieldScriptWorld::RequestNameInput(int32_t actor, int32_t set, bool show) 
 void TFieldScriptWorld::RequestSaveScreen() {
   if (Hooks.RequestSaveScreen) Hooks.RequestSaveScreen();
 }
+int32_t TFieldScriptWorld::Gold() {
+  if (Party) return Party->gold;
+  return Hooks.Gold ? Hooks.Gold() : 0;
+}
 void TFieldScriptWorld::GainGold(int32_t n) {
-  if (Hooks.GainGold) Hooks.GainGold(n);
+  if (Party)
+    Party->GainGold(n);
+  else if (Hooks.GainGold)
+    Hooks.GainGold(n);
 }
 void TFieldScriptWorld::LoseGold(int32_t n) {
-  if (Hooks.LoseGold) Hooks.LoseGold(n);
+  if (Party)
+    Party->LoseGold(n);
+  else if (Hooks.LoseGold)
+    Hooks.LoseGold(n);
 }
 void TFieldScriptWorld::InnRest() {
   if (Hooks.InnRest) Hooks.InnRest();
+}
+int32_t TFieldScriptWorld::PartySize() {
+  if (Party) return Party->MemberCount();
+  return Hooks.PartySize ? Hooks.PartySize() : 0;
 }
 
 int32_t TFieldScriptWorld::VehicleKind() {
@@ -122,30 +138,90 @@ int32_t TFieldScriptWorld::VehicleKind() {
 }
 
 int32_t TFieldScriptWorld::TimerSeconds(int32_t timer) {
+  if (Party) return Party->TimerSeconds(timer);
   return field_.TimerFrames ? field_.TimerFrames(timer + 1) / 60 : 0;
 }
 void TFieldScriptWorld::SetTimer(int32_t timer, int32_t seconds) {
-  if (Hooks.SetTimer) Hooks.SetTimer(timer, seconds);
+  if (Party)
+    Party->SetTimer(timer, seconds);
+  else if (Hooks.SetTimer)
+    Hooks.SetTimer(timer, seconds);
 }
 void TFieldScriptWorld::StartTimer(int32_t timer, bool shown, bool inBattle) {
-  if (Hooks.StartTimer) Hooks.StartTimer(timer, shown, inBattle);
+  if (Party)
+    Party->StartTimer(timer, shown, inBattle);
+  else if (Hooks.StartTimer)
+    Hooks.StartTimer(timer, shown, inBattle);
 }
 void TFieldScriptWorld::StopTimer(int32_t timer) {
-  if (Hooks.StopTimer) Hooks.StopTimer(timer);
+  if (Party)
+    Party->StopTimer(timer);
+  else if (Hooks.StopTimer)
+    Hooks.StopTimer(timer);
 }
-int32_t TFieldScriptWorld::ItemCount(int32_t item) { return field_.ItemCount ? field_.ItemCount(item) : 0; }
+int32_t TFieldScriptWorld::BattleCount(int32_t by) {
+  if (Party) {
+    switch (by) {
+      case 0: return Party->battleCount;
+      case 1: return Party->victoryCount;
+      case 2: return Party->defeatCount;
+      case 3: return Party->escapeCount;
+      default: return 0;
+    }
+  }
+  return Hooks.BattleCount ? Hooks.BattleCount(by) : 0;
+}
+int32_t TFieldScriptWorld::ItemCount(int32_t item) {
+  if (Party) return Party->ItemCount(item);
+  return field_.ItemCount ? field_.ItemCount(item) : 0;
+}
+int32_t TFieldScriptWorld::EquippedCount(int32_t item) {
+  if (Party) return Party->EquippedCount(item);
+  return Hooks.EquippedCount ? Hooks.EquippedCount(item) : 0;
+}
+
 int32_t TFieldScriptWorld::ActorValue(int32_t actor, int32_t by) {
-  return Hooks.ActorValue ? Hooks.ActorValue(actor, by) : 0;
+  if (!Party) return Hooks.ActorValue ? Hooks.ActorValue(actor, by) : 0;
+  const TLcfgPlayerItem& a = Party->Actors().Lookup(actor);
+  switch (by) {
+    case 0: return a.level;
+    case 1: return a.exp;
+    case 2: return a.HP;
+    case 3: return a.MP;
+    case 4: return a.MaxHP();
+    case 5: return a.MaxMP();
+    case 6: return a.Attack();
+    case 7: return a.Defense();
+    case 8: return a.Spirit();
+    case 9: return a.Agility();
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return a.EquipmentAt(by - 10);
+    default: return 0;
+  }
 }
-bool TFieldScriptWorld::ActorInParty(int32_t actor) { return field_.ActorInParty && field_.ActorInParty(actor); }
-std::string TFieldScriptWorld::ActorName(int32_t actor) { return Hooks.ActorName ? Hooks.ActorName(actor) : std::string(); }
+bool TFieldScriptWorld::ActorInParty(int32_t actor) {
+  if (Party) return Party->IsMember(actor);
+  return field_.ActorInParty && field_.ActorInParty(actor);
+}
+std::string TFieldScriptWorld::ActorName(int32_t actor) {
+  if (!Party) return Hooks.ActorName ? Hooks.ActorName(actor) : std::string();
+  // 0 names the party leader; an empty party has none.
+  if (actor == 0 && Party->MemberCount() > 0) actor = Party->MemberId(0);
+  return Party->Actors().Lookup(actor).GetName();
+}
 bool TFieldScriptWorld::ActorKnowsSkill(int32_t actor, int32_t skill) {
+  if (Party) return Party->Actors().Lookup(actor).KnowsSkill(skill);
   return Hooks.ActorKnowsSkill && Hooks.ActorKnowsSkill(actor, skill);
 }
 bool TFieldScriptWorld::ActorEquips(int32_t actor, int32_t item) {
+  if (Party) return Party->Actors().Lookup(actor).IsEquipped(item);
   return Hooks.ActorEquips && Hooks.ActorEquips(actor, item);
 }
 bool TFieldScriptWorld::ActorHasState(int32_t actor, int32_t state) {
+  if (Party) return Party->Actors().Lookup(actor).HasState(state);
   return Hooks.ActorHasState && Hooks.ActorHasState(actor, state);
 }
 

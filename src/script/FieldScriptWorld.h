@@ -46,6 +46,10 @@ class TFieldScriptWorld : public IScriptWorld {
   TFieldScriptWorld(TFieldContext& field, TLcfgPicture* pictures, TLcfgTeleport* teleports)
       : field_(field), pictures_(pictures), teleports_(teleports) {}
   TFieldScriptHooks Hooks;
+  // The party and its actors, once the save data holds them; the hooks
+  // answer for the party until then.
+  TLcfgPartyInfo* Party = nullptr;
+  TLcfgPartyInfo* PartyInfo() override { return Party; }
 
   void RefreshPages() override;
   std::optional<TStartedEvent> TakeStartedEvent() override;
@@ -71,19 +75,19 @@ class TFieldScriptWorld : public IScriptWorld {
   void RequestNameInput(int32_t actor, int32_t set, bool show) override;
   void RequestSaveScreen() override;
 
-  int32_t Gold() override { return Hooks.Gold ? Hooks.Gold() : 0; }
+  int32_t Gold() override;
   void GainGold(int32_t n) override;
   void LoseGold(int32_t n) override;
   void InnRest() override;
-  int32_t PartySize() override { return Hooks.PartySize ? Hooks.PartySize() : 0; }
+  int32_t PartySize() override;
   int32_t VehicleKind() override;
   int32_t TimerSeconds(int32_t timer) override;
   void SetTimer(int32_t timer, int32_t seconds) override;
   void StartTimer(int32_t timer, bool shown, bool inBattle) override;
   void StopTimer(int32_t timer) override;
-  int32_t BattleCount(int32_t by) override { return Hooks.BattleCount ? Hooks.BattleCount(by) : 0; }
+  int32_t BattleCount(int32_t by) override;
   int32_t ItemCount(int32_t item) override;
-  int32_t EquippedCount(int32_t item) override { return Hooks.EquippedCount ? Hooks.EquippedCount(item) : 0; }
+  int32_t EquippedCount(int32_t item) override;
   int32_t ActorValue(int32_t actor, int32_t by) override;
   bool ActorInParty(int32_t actor) override;
   std::string ActorName(int32_t actor) override;

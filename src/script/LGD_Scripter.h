@@ -95,6 +95,9 @@ class TLcfgBaseScripter : public TCatalogItem {
   virtual void EndFrame();
 
   TScriptHost& Host() const { return host_; }
+  TGameRuntime& Rt() const;
+  // The world of the map and the party (a harmless empty one when none).
+  IScriptWorld& World() const;
   bool IsRunning() const { return Stack.Count() > 0; }
   bool IsWaiting() const { return WaitFrames > 0; }
   void Begin(int32_t eventId, const TLcfEventScriptList& commands);
@@ -142,8 +145,6 @@ class TLcfgBaseScripter : public TCatalogItem {
   bool IsParallel() const { return parallel_; }
   bool parallel_ = false;
   TScriptHost& host_;
-  TGameRuntime& Rt() const;
-  IScriptWorld& World() const;
   bool MessageShown() const;
   // The runtime's F10 in a test play.
   bool AbortKeyHeld() const;

@@ -48,6 +48,9 @@ struct TScriptCommands {
   static void PictureCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void MapSettings(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  // The party, its inventory and the actors; then the game-over check.
+  static void PartyCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void GameOverCheck(TLcfgBaseScripter& s);
   // The commands on the map, its characters, the screen and pictures.
   static void WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
 };

@@ -11,6 +11,7 @@ namespace vsk {
 
 class IMapCharacter;
 class TLcfEventScriptList;
+class TLcfgPartyInfo;
 class TLcfgPicture;
 class TLcfgTeleport;
 struct TFieldContext;
@@ -56,6 +57,8 @@ class IScriptWorld {
   virtual TFieldContext* Field() { return nullptr; }
   virtual TLcfgPicture* Pictures() { return nullptr; }
   virtual TLcfgTeleport* Teleports() { return nullptr; }
+  // The party and its actors; none until the party is wired in.
+  virtual TLcfgPartyInfo* PartyInfo() { return nullptr; }
   // A teleport for the end of the frame (direction 0 keeps, 1..4 up, right,
   // down, left); TeleportNow carries a pending one out at once and answers
   // whether the map changed.

@@ -496,6 +496,24 @@ void TScriptCommands::WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
     case ecOpenSave:
     case ecOpenMenu:
     case ecPlayMovie: SceneCommand(s, l); break;
+    case ecChangeItems:
+    case ecChangeParty:
+    case ecChangeExp:
+    case ecChangeLevel:
+    case ecChangeParameters:
+    case ecChangeSkills:
+    case ecChangeEquipment:
+    case ecChangeHP:
+    case ecChangeSP:
+    case ecChangeState:
+    case ecFullRecovery:
+    case ecSimulatedAttack:
+    case ecChangeClass:
+    case ecChangeBattleCommands:
+    case ecActorName:
+    case ecActorTitle:
+    case ecActorGraphic:
+    case ecActorFace: PartyCommand(s, l); break;
     default: break;
   }
 }
