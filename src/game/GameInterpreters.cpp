@@ -10,6 +10,7 @@ namespace vsk {
 TGameInterpreters::TGameInterpreters(TGameRuntime& runtime, TLcfgSaveData& data)
     : TEventInterpreters(runtime, nullptr, &data.CommonEvents), World(data.Context(), &data.Pictures, &data.Teleports) {
   SetWorld(&World);
+  World.Party = &data.PartyInfo;
   TLcfgParty* party = &data.Party;
   // The main interpreter's save holds only while the map was not saved again since.
   Main.SaveMatchesMap = [party, &runtime] {
@@ -49,6 +50,12 @@ void ConnectMessageWindow(TGameRuntime& rt, TLcfgSaveData& data, TLcfFieldScene&
   TLcfgParty* party = &data.Party;
   rt.Windows.HeroScreenY = [party]() -> std::optional<int32_t> { return party->ScreenY(); };
   data.Context().MessageShown = [w] { return w->Exists(); };
+  TLcfgPartyInfo* info = &data.PartyInfo;
+  rt.Windows.Gold = [info] { return info->gold; };
+  if (auto* interpreters = dynamic_cast<TGameInterpreters*>(data.Interpreters.get())) {
+    IScriptWorld* world = &interpreters->World;
+    rt.Windows.ActorName = [world](int32_t id) { return world->ActorName(id); };
+  }
 }
 
 }  // namespace vsk
