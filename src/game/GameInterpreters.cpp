@@ -4,6 +4,7 @@
 #include "field/LS_Field.h"
 #include "game/SaveData.h"
 #include "shell/GameRuntime.h"
+#include "shell/RuntimeData.h"
 
 namespace vsk {
 
@@ -31,6 +32,21 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
   h.EraseScreen = [s](int32_t type) { s->EraseTransition(type); };
   h.ShowScreen = [s](int32_t type) { s->ShowTransition(type); };
   h.InnRest = [s] { s->InnRest(); };
+  TGameRuntime* rt = Host.Runtime;
+  h.PlayMovie = [rt](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t hgt) {
+    TLcfgSystem& sys = rt->System;
+    TSystemServices& svc = sys.Services();
+    // Wave music and the movie's sound would share the output.
+    if (svc.Resolve && !sys.currentMusic.IsOff())
+      if (auto music = svc.Resolve("Music", sys.currentMusic.name); music && IsRiffFile(*music)) sys.FadeOutMusic(0);
+    if (auto file = svc.Resolve ? svc.Resolve("Movie", name) : std::nullopt; file && rt->PlayMovie)
+      rt->PlayMovie(file->string(), x, y, w, hgt);
+    if (rt->UpdateInput) rt->UpdateInput();
+    if (svc.ResetTiming) svc.ResetTiming();
+    TLcfMusic again = sys.currentMusic;
+    again.fadeIn = 0;
+    sys.PlayMusic(again, true);
+  };
 }
 
 std::unique_ptr<IFieldInterpreters> CreateGameInterpreters(TGameRuntime& runtime, TLcfgSaveData& data) {

@@ -75,6 +75,8 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
   if (draw) rt.AbortEventKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF10); };
+  if (draw)
+    rt.PlayMovie = [draw](const std::string& file, int x, int y, int w, int h) { draw->PlayMovie(file, x, y, w, h); };
 
   rt.MapTree = std::make_unique<TLcfMapTree>();
   std::filesystem::path treeFile = FindEntryNoCase(rt.Facts.GameFolder, "VSK_RT.lmt");

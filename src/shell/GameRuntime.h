@@ -147,6 +147,8 @@ class TGameRuntime {
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
   std::function<bool()> AbortEventKeyHeld;  // F10 is down (test plays abort the running event)
+  // Plays a movie file in the rectangle and returns when it has ended.
+  std::function<void(const std::string& file, int x, int y, int width, int height)> PlayMovie;
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's
