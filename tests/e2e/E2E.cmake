@@ -27,6 +27,12 @@ vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires titl
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
+# A walk after New game: stopped by the fountain and by the elder, whom the
+# action key starts (his message with his face); a touch event's stairs to
+# the fields; an encounter on the way to the shore; the boat boarded, sailed
+# one cell, and left.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --shot 2170
+  --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
