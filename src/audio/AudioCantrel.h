@@ -23,6 +23,7 @@ class TLcfSound;
 class TMidiPlayer;
 class TWavePlayer;
 class TMP3Player;
+class TMovieSound;
 class TWaveFileWriter;
 
 // Measured with the default soundfont: a typical piece of game music at
@@ -113,6 +114,8 @@ class TAudioCantrel {
   TMidiPlayer* MidiPlayer() { return midi_.get(); }
   TWavePlayer* WavePlayer() { return wave_.get(); }
   TMP3Player* Mp3Player() { return mp3_.get(); }
+  // The sound of the movie that plays (silent when none does).
+  TMovieSound& MovieSound() { return *movie_; }
   // Channel holding `path` (absolute), or -1.
   int ChannelOf(const std::string& path) const;
   bool IsPreloaded(int channel) const { return channel >= 0 && channel < kSoundChannels && preloaded_[size_t(channel)]; }
@@ -129,6 +132,7 @@ class TAudioCantrel {
   std::unique_ptr<TMidiPlayer> midi_;
   std::unique_ptr<TWavePlayer> wave_;
   std::unique_ptr<TMP3Player> mp3_;
+  std::unique_ptr<TMovieSound> movie_;
   std::array<bool, kSoundChannels> preloaded_{};
   int lastChannel_ = kSoundChannels - 1;
   std::function<void()> resetTiming_;

@@ -11,6 +11,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
+#include "platform/MovieDecoder.h"
 #include "shell/DataScan.h"
 
 namespace vsk {
@@ -60,9 +61,22 @@ class TChecker {
       if (u.name.empty() || u.name == kAudioOff) continue;
       const std::string key = u.folder + '\n' + u.name;
       auto [it, fresh] = known_.try_emplace(key, false);
-      if (fresh) it->second = data_.FindResourceFile(u.name, u.folder, *u.extensions).Found();
+      if (fresh) {
+        const TResourceFile found = data_.FindResourceFile(u.name, u.folder, *u.extensions);
+        it->second = found.Found();
+        if (found.Found() && u.folder == "Movie") {
+          // The player would skip a movie it cannot play: say so here.
+          try {
+            OpenMovie(found.path.string());
+          } catch (const EMovieError& e) {
+            unplayable_[key] = e.Context().empty() ? e.what() : e.what() + std::string(": ") + e.Context();
+          }
+        }
+      }
       if (!it->second)
         Warning(file, u.where, u.folder + " \"" + Cp1252ToUtf8(u.name) + "\" is in neither the game nor the run-time package");
+      else if (auto bad = unplayable_.find(key); bad != unplayable_.end())
+        Warning(file, u.where, u.folder + " \"" + Cp1252ToUtf8(u.name) + "\" cannot be played (" + bad->second + ")");
     }
   }
 
@@ -78,6 +92,7 @@ class TChecker {
   std::ostream& out_;
   int errors_ = 0, warnings_ = 0;
   std::map<std::string, bool> known_;
+  std::map<std::string, std::string> unplayable_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
 };

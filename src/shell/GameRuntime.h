@@ -103,6 +103,10 @@ class TGameRuntime {
   // Hooks to subsystems that plug in as they are built.
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
+  // Plays the movie a script names (looked up in "Movie") in (x, y, width,
+  // height) of the board and returns when it has ended, or at once when it
+  // cannot be played (told once per name).
+  std::function<void(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height)> PlayMovie;
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's

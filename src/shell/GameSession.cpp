@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "audio/AudioCantrel.h"
+#include "audio/MovieSound.h"
 #include "common/Messages.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -11,12 +12,14 @@
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
+#include "graphics/MoviePlayer.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Settings.h"
 #include "shell/GameMain.h"
+#include "shell/GameMovie.h"
 #include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
@@ -31,6 +34,17 @@ void InstallFaceSheet(TGameRuntime& rt) {
   rt.FaceSheet = std::make_unique<TKivrelSheet>();
   rt.System.Services().ReloadFace = [&rt](const std::string& name, int32_t index, bool flipped) {
     if (rt.Resources) LoadFace(*rt.FaceSheet, *rt.Resources, name, index, flipped);
+  };
+}
+
+void InstallMovies(TGameRuntime& rt, TKivrelDraw& draw) {
+  if (auto* player = dynamic_cast<TBoardMoviePlayer*>(draw.MoviePlayer()); player && rt.Audio) {
+    TMovieSound& sound = rt.Audio->MovieSound();
+    player->SetAudio({[&sound] { sound.Begin(); }, [&sound](const int16_t* s, size_t n) { sound.Queue(s, n); },
+                      [&sound] { sound.End(); }});
+  }
+  rt.PlayMovie = [&rt, &draw](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (rt.Resources) PlayGameMovie(*rt.Resources, draw, name, x, y, w, h);
   };
 }
 
@@ -55,6 +69,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (draw && !rt.Input) rt.Input = std::make_unique<TMultiInput>(draw->KeySource(), draw->Clock());
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
+  if (draw) InstallMovies(rt, *draw);
 
   rt.MapTree = std::make_unique<TLcfMapTree>();
   std::filesystem::path treeFile = FindEntryNoCase(rt.Facts.GameFolder, "VSK_RT.lmt");

@@ -6,6 +6,8 @@
 
 namespace vsk {
 
+class TKivrelDraw;
+
 // Runs the game in `facts.GameFolder`; returns the exit status.
 int RunGame(const TCommandLine& cl, const TGameFacts& facts);
 
@@ -13,6 +15,10 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts);
 // (input, map tree, current map, database, state, scenes). Raises the error
 // of the first data file that cannot be read.
 void CreateLongLivedObjects(TGameRuntime& rt);
+
+// Gives the display's movies the mixer for their sound and the runtime its
+// PlayMovie hook.
+void InstallMovies(TGameRuntime& rt, TKivrelDraw& draw);
 
 // Makes the system state's face reloads fill the runtime's face sheet from
 // the "FaceSet" folder.

@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "MapPlans.h"
 #include "Maps.h"
+#include "Movie.h"
 #include "DemoWriter.h"
 #include "Dungeon.h"
 #include "Music.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     out.Bytes("Music/OpenRoad.mid", demo::ComposeFieldTheme());
     out.Bytes("Music/Skirmish.mid", demo::ComposeBattleTheme());
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + s.name + ".wav", s.bytes);
+    out.Bytes("Movie/Lanterns.avi", demo::WriteAvi(demo::ComposeLanternMovie()));
     auto db = std::make_unique<vsk::TLcfDataBase>();
     demo::BuildDatabase(*db);
     out.Bytes(vsk::kDataBaseFileName, db->SaveToBytes());
