@@ -13,6 +13,13 @@
 #include "graphics/MoviePlayer.h"
 #include "platform/MovieDecoder.h"
 
+// The test makes an MPEG-1 file with the media library's own encoders.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
 namespace vsk {
 namespace {
 
@@ -239,6 +246,127 @@ TEST_F(MoviePlayer, SoundAtAnyRateComesOutAt48000Stereo) {
     for (size_t n; (n = movie->ReadAudio(out.data(), 4800)) > 0;) total += n;
     EXPECT_NEAR(double(total), 0.8 * 48000, 200) << rate;
   }
+}
+
+// 20 frames at 25 a second (MPEG-1 knows no slower rate), frame i colour
+// i mod 8, with a 1 kHz tone in MP2; false when this library cannot encode.
+bool EncodeMpeg(const std::string& path) {
+  AVFormatContext* oc = nullptr;
+  if (avformat_alloc_output_context2(&oc, nullptr, "mpeg", path.c_str()) < 0 || !oc) return false;
+  struct TFree {
+    AVFormatContext* oc;
+    AVCodecContext* v = nullptr;
+    AVCodecContext* a = nullptr;
+    AVFrame* f = nullptr;
+    AVPacket* p = nullptr;
+    ~TFree() {
+      av_packet_free(&p);
+      av_frame_free(&f);
+      avcodec_free_context(&v);
+      avcodec_free_context(&a);
+      if (oc->pb) avio_closep(&oc->pb);
+      avformat_free_context(oc);
+    }
+  } res{oc};
+  const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+  const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_MP2);
+  if (!vc || !ac) return false;
+  AVStream* vs = avformat_new_stream(oc, nullptr);
+  AVStream* as = avformat_new_stream(oc, nullptr);
+  res.v = avcodec_alloc_context3(vc);
+  res.a = avcodec_alloc_context3(ac);
+  AVCodecContext* v = res.v;
+  AVCodecContext* a = res.a;
+  v->width = 64;
+  v->height = 48;
+  v->time_base = {1, 25};
+  v->framerate = {25, 1};
+  v->pix_fmt = AV_PIX_FMT_YUV420P;
+  v->gop_size = 1;
+  v->max_b_frames = 0;
+  v->bit_rate = 4000000;
+  a->sample_fmt = AV_SAMPLE_FMT_S16;
+  a->sample_rate = 44100;
+  a->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+  a->bit_rate = 192000;
+  a->time_base = {1, 44100};
+  if (avcodec_open2(v, vc, nullptr) < 0 || avcodec_open2(a, ac, nullptr) < 0) return false;
+  avcodec_parameters_from_context(vs->codecpar, v);
+  avcodec_parameters_from_context(as->codecpar, a);
+  vs->time_base = v->time_base;
+  as->time_base = a->time_base;
+  if (avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(oc, nullptr) < 0) return false;
+  res.p = av_packet_alloc();
+  res.f = av_frame_alloc();
+  auto drain = [&](AVCodecContext* c, AVStream* s) {
+    while (avcodec_receive_packet(c, res.p) >= 0) {
+      av_packet_rescale_ts(res.p, c->time_base, s->time_base);
+      res.p->stream_index = s->index;
+      av_interleaved_write_frame(oc, res.p);
+    }
+  };
+  for (int i = 0; i < 20; ++i) {
+    AVFrame* f = res.f;
+    av_frame_unref(f);
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = 64;
+    f->height = 48;
+    av_frame_get_buffer(f, 0);
+    const uint8_t* c = kColors[i % 8];
+    const int y = (66 * c[0] + 129 * c[1] + 25 * c[2] + 128) / 256 + 16;
+    const int u = (-38 * c[0] - 74 * c[1] + 112 * c[2] + 128) / 256 + 128;
+    const int w = (112 * c[0] - 94 * c[1] - 18 * c[2] + 128) / 256 + 128;
+    for (int r = 0; r < 48; ++r) std::fill_n(f->data[0] + r * f->linesize[0], 64, uint8_t(y));
+    for (int r = 0; r < 24; ++r) {
+      std::fill_n(f->data[1] + r * f->linesize[1], 32, uint8_t(u));
+      std::fill_n(f->data[2] + r * f->linesize[2], 32, uint8_t(w));
+    }
+    f->pts = i;
+    avcodec_send_frame(v, f);
+    drain(v, vs);
+  }
+  avcodec_send_frame(v, nullptr);
+  drain(v, vs);
+  const int total = 44100 * 8 / 10;
+  for (int start = 0; start < total; start += a->frame_size) {
+    AVFrame* f = res.f;
+    av_frame_unref(f);
+    f->format = AV_SAMPLE_FMT_S16;
+    f->nb_samples = a->frame_size;
+    f->sample_rate = 44100;
+    f->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    av_frame_get_buffer(f, 0);
+    auto* s = reinterpret_cast<int16_t*>(f->data[0]);
+    for (int i = 0; i < a->frame_size; ++i) {
+      const int n = start + i;
+      s[2 * i] = s[2 * i + 1] = n < total ? int16_t(12000 * std::sin(2 * M_PI * 1000.0 * n / 44100)) : 0;
+    }
+    f->pts = start;
+    avcodec_send_frame(a, f);
+    drain(a, as);
+  }
+  avcodec_send_frame(a, nullptr);
+  drain(a, as);
+  return av_write_trailer(oc) >= 0;
+}
+
+TEST_F(MoviePlayer, AnMpegMovieWithMp2SoundPlaysToo) {
+  const std::string path = Path("test.mpg");
+  if (!EncodeMpeg(path)) GTEST_SKIP() << "this media library cannot encode MPEG-1 with MP2";
+  int frame = 0, wrong = 0;
+  onFrame = [&] {
+    const int expected = frame * 25 / 60 % 8;
+    const auto& shown = rig.presenter->LastFrame();
+    if (frame < 48 && !Near(shown[size_t(120 * 320 + 160)], kColors[expected], 40)) ++wrong;
+    ++frame;
+  };
+  const int64_t start = int64_t(rig.clock->NowMs());
+  rig.draw->PlayMovie(path, 0, 0, 320, 240);
+  onFrame = nullptr;
+  EXPECT_GE(frame, 48);
+  EXPECT_LE(frame, 52);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(Rms(start + 100, start + 700), 4000);
 }
 
 // Files a game may hold that are no playable movie: each ends in the error
