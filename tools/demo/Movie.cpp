@@ -179,11 +179,17 @@ TAviMovie ComposeLanternMovie() {
           const double lx = 40 + 40 * l + 6 * std::sin((f + 7 * l) * 0.35);
           const double ly = 130 - (f * (3.0 + l) + 20 * l);
           const double d2 = (x - lx) * (x - lx) + (y - ly) * (y - ly);
-          const double glow = 900.0 / (d2 + 60.0) * (0.8 + 0.2 * std::sin(f * 1.3 + l));
-          r += 255 * glow;
-          g += 170 * glow;
-          b += 60 * glow;
-          if (d2 < 16) r = 255, g = 224, b = 150;
+          const double glow = 1.1 * std::exp(-d2 / 50.0) + 0.25 * std::exp(-d2 / 700.0);
+          const double flicker = 0.85 + 0.15 * std::sin(f * 1.3 + l);
+          r += 255 * glow * flicker;
+          g += 150 * glow * flicker;
+          b += 40 * glow * flicker;
+          // The paper lantern itself: a warm box with a darker frame.
+          const long bx = std::lround(x - lx), by = std::lround(y - ly);
+          if (std::abs(bx) <= 3 && std::abs(by) <= 4) {
+            const bool rim = std::abs(bx) == 3 || std::abs(by) == 4;
+            r = rim ? 176 : 255, g = rim ? 72 : 200, b = rim ? 40 : 112;
+          }
         }
         uint8_t* p = &px[size_t(y * m.width + x) * 3];
         p[0] = uint8_t(std::min(255.0, r));
