@@ -12,6 +12,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "script/KnownEventCodes.h"
 #include "shell/DataCheck.h"
 #include "shell/DataDump.h"
 #include "shell/RuntimeData.h"
@@ -84,7 +85,7 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.check) return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding);
+  if (cl.check) return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding, IsKnownEventCode);
   if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
 
   TGameFacts facts;

@@ -12,7 +12,9 @@
 // more than 255 colours (reduced when shown) is a note. The report closes
 // with "E errors, W warnings[, N notes]" and a line per severity counting the
 // problems by kind.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -23,8 +25,16 @@ namespace vsk {
 // Exit status: 1 when there are errors, 0 otherwise (warnings do not count).
 // The first line names the code page the text is read in and how it was
 // chosen (`encoding` is the --encoding option).
+//
+// Scripts are read too: a teleport to a map the tree lacks, a call of a
+// common event or (in a map's events) of an event or page that does not
+// exist, and a command code the interpreter does not know are warnings.
+// `knownCommand` is the interpreter's answer (the checker sits below it);
+// without one, codes are not judged.
+using TKnownCommand = std::function<bool(int32_t code)>;
 int RunCheck(const std::filesystem::path& gameDir, std::ostream& out);
-int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding = {});
+int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding = {},
+             const TKnownCommand& knownCommand = {});
 int RunCheck(const TRuntimeData& data, std::ostream& out);
 
 }  // namespace vsk
