@@ -78,6 +78,12 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
+  // Said first: a folder without a database is no game, whatever else it lacks.
+  if (auto noGame = NoGameInFolder(*folder)) {
+    std::cerr << "vsk_rt: " << *noGame << "\n";
+    return 1;
+  }
+
   if (cl.check) return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding);
   if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
 

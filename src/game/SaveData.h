@@ -17,6 +17,9 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "battle/LGD_PartyInfo.h"
+#include "battle/LGD_Player.h"
+#include "battle/PartyServices.h"
 #include "script/LGD_CmnEvent.h"
 #include "shell/GameRuntime.h"
 
@@ -29,6 +32,7 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
   // Builds the interpreters once the objects they work on exist; may be
   // empty (the field then runs without scripts).
   using TInterpreterFactory = std::function<std::unique_ptr<IFieldInterpreters>(TLcfgSaveData&)>;
+  // The runtime's database must exist.
   TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpreters);
   ~TLcfgSaveData() override;
 
@@ -37,14 +41,20 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
 
   // Wires the field scene to the objects here.
   void ConnectFieldScene(TLcfFieldScene& scene);
+  TLcfFieldScene* FieldScene() const { return field_; }
 
   TFieldContext& Context() { return context_; }
+  // The party's view of the rest of the game; filled before the actors and
+  // the party are built.
+  TPartyServices PartyServices;
   TLcfgScreen Screen;
   TLcfgPicture Pictures;
   TLcfgParty Party;
   TLcfgShip Boat;
   TLcfgShip Ship;
   TLcfgShip Airship;
+  TLcfgPlayer Actors;
+  TLcfgPartyInfo PartyInfo;
   TLcfgTeleport Teleports;
   TLcfgMap Map;
   TLcfgPanorama Panorama;
@@ -57,6 +67,8 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
   const TLcfAnimationItem& AnimationRecord(int32_t id) override;
   IMapCharacter* FindCharacter(int32_t ref) override;
   void PlaySound(const TLcfSound& sound) override;
+
+  static TPartyServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& data);
 
   TGameRuntime& rt_;
   TFieldContext context_;

@@ -51,6 +51,17 @@ TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const fs:
   return o;
 }
 
+std::string NoPackageHint(const fs::path& settingsFile) {
+  return std::string("vsk_rt: --no-rtp plays the game without the run-time package; --rtp DIR names one, or the "
+                     "setting ") +
+         kRuntimePackageValue + " in section [" + kRuntimePackageKey + "] of " + settingsFile.string();
+}
+
+std::optional<std::string> NoGameInFolder(const fs::path& folder) {
+  if (!FindEntryNoCase(folder, "VSK_RT.ldb").empty()) return std::nullopt;
+  return "no game in " + folder.string() + ": VSK_RT.ldb not found";
+}
+
 TRuntimeData::TRuntimeData(TRuntimeDataOptions options)
     : options_(std::move(options)),
       codec_(std::make_unique<TTextCodec>(1252)),

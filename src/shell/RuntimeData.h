@@ -104,6 +104,14 @@ class TRuntimeData : public IResourceLocator {
   mutable std::set<std::string> reported_;
 };
 
+// The line under the missing-package message: how to play on without the
+// package, or how to name one.
+std::string NoPackageHint(const std::filesystem::path& settingsFile);
+
+// "no game in DIR: VSK_RT.ldb not found" when the folder holds no game
+// database (in any case of its name); none when it does.
+std::optional<std::string> NoGameInFolder(const std::filesystem::path& folder);
+
 // The options that --rtp and --no-rtp give, for the game in `gameFolder`.
 TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const std::filesystem::path& gameFolder);
 

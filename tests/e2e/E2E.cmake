@@ -27,6 +27,12 @@ vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires titl
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
+# A walk after New game: stopped by the fountain and by the elder, whom the
+# action key starts; a touch event's stairs to the fields; an encounter on
+# the way to the shore; the boat boarded, sailed one cell, and left.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 1980 --shot 2070 --input ${_e2e_dir}/input/walk.txt
+  --expect "event 4 starts (trigger 0, by key)" --expect "event 2 starts (trigger 1)"
+  --expect "teleport to map 3 (22, 23)" --expect "battle with troop 1")
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
@@ -56,3 +62,11 @@ set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
 add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
   -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
 set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+# Without the run-time package: the demo stripped of its system graphics and
+# sounds shows its title and command window with the built-in ones.
+set(_nortp_game ${CMAKE_BINARY_DIR}/e2e/nortp_game)
+add_test(NAME e2e_nortp_game COMMAND ${CMAKE_COMMAND} -DDEMO=${CMAKE_BINARY_DIR}/demo -DOUT=${_nortp_game}
+  -P ${_e2e_dir}/NoRtpGame.cmake)
+set_tests_properties(e2e_nortp_game PROPERTIES LABELS e2e FIXTURES_SETUP nortp_game)
+vsk_e2e_case(nortp_title --mode shot --shot 300 --game ${_nortp_game} -- --no-rtp)
+set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)

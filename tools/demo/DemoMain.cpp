@@ -1,8 +1,10 @@
 // vsk_demo OUTPUT_DIR [LANGUAGE]: writes the bundled demo game, "Lanterns of
-// Elmbrook", into OUTPUT_DIR. Everything is drawn, composed and laid out in
-// code, and the same program always writes the same bytes. With a language
-// ("de" or "ja") the same game is written translated, its text in the
-// language's code page and its files under translated UTF-8 names.
+// Elmbrook", into OUTPUT_DIR. (vsk_demo --builtin FILE writes the player's
+// built-in pictures and sounds instead, see Builtin.h.) Everything is drawn,
+// composed and laid out in code, and the same program always writes the same
+// bytes. With a language ("de" or "ja") the same game is written translated,
+// its text in the language's code page and its files under translated UTF-8
+// names.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "Art.h"
+#include "Builtin.h"
 #include "Database.h"
 #include "Localize.h"
 #include "MapPlans.h"
@@ -20,9 +23,18 @@
 #include "data/DataBaseObj.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--builtin") {
+    try {
+      demo::WriteBuiltinAssets(argv[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vsk_demo: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   const demo::TLanguage* language = argc == 3 ? demo::FindLanguage(argv[2]) : nullptr;
   if (argc < 2 || argc > 3 || (argc == 3 && !language)) {
-    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR [de|ja]\n");
+    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR [de|ja] | vsk_demo --builtin SOURCE_FILE\n");
     return 2;
   }
   // A file's name on disk (UTF-8) and a word of game text (in the page).
