@@ -107,7 +107,7 @@ TEST_F(CheckDump, NamesInTheGamesPageAreFoundUnderUtf8NamesAndThePageIsNamed) {
   // The ini names the page; the data names the picture "M\xDCHLE" (MÜHLE in
   // 1252) and the file is stored as "Mühle.png".
   std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\nEncoding=1252\n";
-  std::ofstream(game / "CharSet" / "M\xC3\xBChle.png") << "x";
+  fs::copy_file(game / "CharSet" / "Hero.png", game / "CharSet" / "M\xC3\xBChle.png");
   TLcfMap m2;
   m2.events.Get(3)->pages.Items(0)->graphicName = "M\xDCHLE";
   Write(game / "Map0002.lmu", m2.SaveFile());
