@@ -50,9 +50,14 @@ foreach(_lang de ja)
   vsk_e2e_case(map1_${_lang} --mode shot --shot 3 --same-as map1 ${_game} -- --view-map 1)
   vsk_e2e_case(title_music_${_lang} --mode audio --frames 300 --min-rms 150 --requires title@300.png ${_game})
   # The town square with the hero (its character set under its translated
-  # name), once the original's golden is recorded.
+  # name).
   vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
                --input ${_e2e_dir}/input/newgame.txt)
+  # The walk's events, teleport, encounter and boat, as in the original.
+  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 1980 --shot 2070 --same-as walk ${_game}
+    --input ${_e2e_dir}/input/walk.txt
+    --expect "event 4 starts (trigger 0, by key)" --expect "event 2 starts (trigger 1)"
+    --expect "teleport to map 3 (22, 23)" --expect "battle with troop 1")
 endforeach()
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
