@@ -41,8 +41,9 @@ endforeach()
 # page 1252) and Japanese (932), its pictures, music and character sets
 # under translated UTF-8 names. The page is detected, every name is found,
 # the title shows its picture and the translated commands and plays its
-# music, and the map looks as the original's. (The message window is still to come; its golden with
-# the translated messages will join these.)
+# music, and the town, the new game and the walk look as the original's.
+# (The message window is still to come; its golden with the translated
+# messages will join these.)
 foreach(_lang de ja)
   set(_game --game ${CMAKE_BINARY_DIR}/demo_${_lang})
   vsk_e2e_case(check_${_lang} --mode check ${_game})
