@@ -77,6 +77,13 @@ TEST(TextCodec, NamesAndUnknownPages) {
   EXPECT_EQ(ParseCodePage("Windows-1252"), 1252);
   EXPECT_EQ(ParseCodePage("1250"), 1250);
   EXPECT_FALSE(ParseCodePage("ISO-8859-1").has_value());
+  EXPECT_EQ(ParseCodePage("Shift_JIS"), 932);
+  EXPECT_EQ(ParseCodePage("gbk"), 936);
+  EXPECT_EQ(ParseCodePage("Big5"), 950);
+  EXPECT_EQ(ParseCodePage("EUC-KR"), 949);
+  // Named so, the page still splits its text.
+  EXPECT_TRUE(TTextCodec("Shift_JIS").IsLeadByte(0x82));
+  EXPECT_EQ(TTextCodec("Shift_JIS").DecodeChar("\x87\x40"), U'\u2460');
   TTextCodec latin("ISO-8859-1");
   EXPECT_EQ(latin.DecodeChar("\xE9"), U'\u00E9');
   EXPECT_THROW(TTextCodec("no-such-encoding"), EVskError);
