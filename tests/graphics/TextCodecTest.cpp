@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "common/VskError.h"
 #include "platform/Font.h"
@@ -158,6 +163,22 @@ TEST(FontRenderer, EveryCharacterOfTheSupportedPagesHasAGlyph) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) check(std::string{char(lead), char(trail)});
     EXPECT_EQ(missing, 0) << page << ": " << missing << " of " << total << " have no glyph, first " << firstMissing;
   }
+}
+
+TEST(FontRenderer, TheSettingNamesAFallbackTriedFirst) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vsk_font_cfg_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.ini") << "[Font]\nFallback=/fonts/mine.ttf\nZNG4000=/fonts/zng.ttf\n";
+  setenv("VSK_RT_CONFIG_DIR", dir.c_str(), 1);
+  const TFontFiles files = TFontFiles::FromSettings();
+  unsetenv("VSK_RT_CONFIG_DIR");
+  fs::remove_all(dir);
+  EXPECT_EQ(files.Zng4000, "/fonts/zng.ttf");
+  ASSERT_EQ(files.Fallbacks.size(), TFontFiles{}.Fallbacks.size() + 1);
+  EXPECT_EQ(files.Fallbacks[0], "/fonts/mine.ttf");
+  EXPECT_EQ(files.Fallbacks[1], TFontFiles{}.Fallbacks[0]);
 }
 
 TEST(FontRenderer, ACharacterNoFaceHasIsAnEmptyCellNotAnother) {
