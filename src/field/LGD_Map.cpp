@@ -113,8 +113,10 @@ void TLcfgMap::SetupMap(bool reset) {
   if (!map) RaiseMessage(kMsgMap, "no map object");
   map->LoadMap(links_.GameFolder, mapId);
   IMapCharacter& leader = party->Leader();
-  if (map->generatorEnabled && links_.GenerateLayers) links_.GenerateLayers(*map, leader.CellX(), leader.CellY());
+  // The generator joins terrain autotiles as the tileset picture says, so
+  // the picture is loaded first.
   PrepareGraphics();
+  if (map->generatorEnabled && links_.GenerateLayers) links_.GenerateLayers(*map, leader.CellX(), leader.CellY());
   party->RefreshGraphic();
   party->SetScreenAnchor(2304, 1792);
   SetDisplayX(int64_t(leader.CellX()) * 256 - 2304);

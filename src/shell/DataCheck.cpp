@@ -294,6 +294,9 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
     Error(file, "map " + std::to_string(id), e);
     return;
   }
+  if (map.generatorEnabled)
+    if (auto problem = GeneratorSizeProblem(map.width, map.height))
+      Warning("map too small to generate", file, "map " + std::to_string(id), *problem);
   if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
     Warning("missing tileset", file, "map " + std::to_string(id),
             "tileset " + std::to_string(map.chipSetId) + " does not exist; tileset 1 is used");

@@ -28,11 +28,16 @@ vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
 # A walk after New game: stopped by the fountain and by the elder, whom the
-# action key starts; a touch event's stairs to the fields; an encounter on
-# the way to the shore; the boat boarded, sailed one cell, and left.
-vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 1980 --shot 2070 --input ${_e2e_dir}/input/walk.txt
-  --expect "event 4 starts (trigger 0, by key)" --expect "event 2 starts (trigger 1)"
-  --expect "teleport to map 3 (22, 23)" --expect "battle with troop 1")
+# action key starts (his message with his face); a touch event's stairs to
+# the fields; an encounter on the way to the shore; the boat boarded, sailed
+# one cell, and left.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --shot 2170
+  --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+# The seer's cut-scene: her face, coloured names and a choice; the lantern
+# picture over the tinted town in snow; the number input; the guess shown
+# back in colour; the teleport into the cottage.
+vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
+  --input ${_e2e_dir}/input/cutscene.txt)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
@@ -60,6 +65,8 @@ foreach(_lang de ja)
     --expect "event 4 starts (trigger 0, by key)" --expect "event 2 starts (trigger 1)"
     --expect "teleport to map 3 (22, 23)" --expect "battle with troop 1")
 endforeach()
+# The Hollow is generated anew on every visit: the same seed, the same caves.
+vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)

@@ -2,8 +2,7 @@
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
 //           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
-//           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline]
-//           [-- PLAYER_ARGS...]
+//           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [-- PLAYER_ARGS...]
 //
 // check: `--check` of the game folder reports no error and no warning.
 // shot:  a headless run with seed 1 writes the board at each --shot frame;

@@ -307,6 +307,29 @@ TEST_F(CheckDump, DumpSaysWhichPageItReadsTheTextIn) {
   }
 }
 
+TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
+  struct TRow {
+    int32_t w, h;
+    bool warned;
+  };
+  const TRow rows[] = {{3, 2, true}, {2, 20, true}, {3, 4, false}, {20, 15, false}};
+  for (const auto& r : rows) {
+    TLcfMap m;
+    m.width = r.w;
+    m.height = r.h;
+    m.lowerLayer.Resize(r.w, r.h);
+    m.upperLayer.Resize(r.w, r.h);
+    m.generatorEnabled = 1;
+    Write(game / "Map0002.lmu", m.SaveFile());
+    std::string report;
+    EXPECT_EQ(Check(report), 0) << report;
+    EXPECT_EQ(report.find("warning: Map0002.lmu: map 2: a map of " + std::to_string(r.w) + " by " +
+                          std::to_string(r.h) + " tiles is too small to generate") != std::string::npos,
+              r.warned)
+        << report;
+  }
+}
+
 TEST_F(CheckDump, DumpErrors) {
   std::ostringstream out, err;
   EXPECT_EQ(RunDump(game, "map", 7, out, err), 1);

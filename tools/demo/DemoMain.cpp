@@ -1,10 +1,10 @@
 // vsk_demo OUTPUT_DIR [LANGUAGE]: writes the bundled demo game, "Lanterns of
-// Elmbrook", into OUTPUT_DIR. (vsk_demo --builtin FILE writes the player's
-// built-in pictures and sounds instead, see Builtin.h.) Everything is drawn,
-// composed and laid out in code, and the same program always writes the same
-// bytes. With a language ("de" or "ja") the same game is written translated,
-// its text in the language's code page and its files under translated UTF-8
-// names.
+// Elmbrook", into OUTPUT_DIR. Everything is drawn, composed and laid out in
+// code, and the same program always writes the same bytes. With a language
+// ("de" or "ja") the same game is written translated, its text in the
+// language's code page and its files under translated UTF-8 names.
+// (vsk_demo --builtin FILE writes the player's built-in pictures and sounds
+// instead, see Builtin.h.)
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "MapPlans.h"
 #include "Maps.h"
 #include "DemoWriter.h"
+#include "Dungeon.h"
 #include "Music.h"
 #include "Sounds.h"
 #include "data/DataBaseObj.h"
@@ -51,10 +52,13 @@ int main(int argc, char** argv) {
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + file(s.name) + ".wav", s.bytes);
     auto db = std::make_unique<vsk::TLcfDataBase>();
     demo::BuildDatabase(*db);
-    const demo::TWorldPlan world = demo::PlanWorld();
+    demo::TWorldPlan world = demo::PlanWorld();
+    demo::AddHollow(world);
     vsk::TLcfMapTree tree;
     demo::BuildMapTree(world, demo::kGameTitle, tree);
+    demo::FinishHollow(tree);
     auto maps = demo::BuildMaps(world);
+    for (auto& map : maps) demo::FinishHollow(*map);
     if (language) {
       for (int id = 1; id <= vsk::dbBattlerAnimations; ++id) {
         if (vsk::TCatalog* table = db->CatalogTable(id))
