@@ -46,9 +46,9 @@ endforeach()
 # page 1252) and Japanese (932), its pictures, music and character sets
 # under translated UTF-8 names. The page is detected, every name is found,
 # the title shows its picture and the translated commands and plays its
-# music, and the town, the new game and the walk look as the original's.
-# (The message window is still to come; its golden with the translated
-# messages will join these.)
+# music, the town, the new game, the walk and the cut-scene look as the
+# original's, and the elder's message and the hero's name show in the
+# message window.
 foreach(_lang de ja)
   set(_game --game ${CMAKE_BINARY_DIR}/demo_${_lang})
   vsk_e2e_case(check_${_lang} --mode check ${_game})
@@ -59,11 +59,16 @@ foreach(_lang de ja)
   # name).
   vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
                --input ${_e2e_dir}/input/newgame.txt)
-  # The walk's events, teleport, encounter and boat, as in the original.
-  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 1980 --shot 2070 --same-as walk ${_game}
-    --input ${_e2e_dir}/input/walk.txt
-    --expect "event 4 starts (trigger 0, by key)" --expect "event 2 starts (trigger 1)"
-    --expect "teleport to map 3 (22, 23)" --expect "battle with troop 1")
+  # The walk as in the original, but for the elder's message: in German
+  # with its quotation marks and umlauts, in Japanese with kana and kanji.
+  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 2080 --shot 2170 --same-as walk ${_game}
+    --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+  vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
+  # The seer's cut-scene as in the original, but for the hero's translated
+  # name in her first message.
+  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 --same-as cutscene ${_game}
+    --input ${_e2e_dir}/input/cutscene.txt)
+  vsk_e2e_case(heroname_${_lang} --mode shot --shot 600 ${_game} --input ${_e2e_dir}/input/cutscene.txt)
 endforeach()
 # The Hollow is generated anew on every visit: the same seed, the same caves.
 vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
