@@ -17,6 +17,7 @@
 #include "shell/GameCodePage.h"
 #include "graphics/ImageFile.h"
 #include "graphics/KivrelColorReduce.h"
+#include "platform/MovieDecoder.h"
 #include "shell/DataScan.h"
 
 namespace vsk {
@@ -75,6 +76,14 @@ class TChecker {
       if (fresh) {
         it->second.path = data_.FindResourceFile(u.name, u.folder, *u.extensions).path;
         if (!it->second.path.empty() && u.extensions == &kPictureExtensions) it->second.picture = OpenPicture(it->second.path);
+        if (!it->second.path.empty() && u.folder == "Movie") {
+          // The player would skip a movie it cannot play: say so here.
+          try {
+            OpenMovie(it->second.path.string());
+          } catch (const EMovieError& e) {
+            it->second.movieProblem = e.Context().empty() ? e.what() : e.what() + std::string(": ") + e.Context();
+          }
+        }
       }
       const TKnown& k = it->second;
       const std::string shown = u.folder + " \"" + ShownText(u.name) + "\"";
@@ -83,6 +92,8 @@ class TChecker {
       } else if (!k.picture.problem.empty()) {
         Error("unreadable picture", file, u.where, shown + " cannot be shown: " + Shown(k.path) + ": " + k.picture.problem,
               "");
+      } else if (!k.movieProblem.empty()) {
+        Warning("unplayable movie", file, u.where, shown + " cannot be played (" + k.movieProblem + ")");
       } else if (k.picture.colors > 255) {
         Note("quantised picture", file, u.where,
              shown + " (" + Shown(k.path) + ") has " + std::to_string(k.picture.colors) +
@@ -110,6 +121,7 @@ class TChecker {
   struct TKnown {
     std::filesystem::path path;
     TPictureCheck picture;
+    std::string movieProblem;  // why a movie will not play; empty when it plays
   };
 
   void Add(TSeverity severity, const std::string& kind, const std::string& file, const std::string& record,

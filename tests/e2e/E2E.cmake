@@ -38,6 +38,10 @@ vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --sho
 # back in colour; the teleport into the cottage.
 vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
   --input ${_e2e_dir}/input/cutscene.txt)
+# In the cottage after the cut-scene: the old barrel's gold, then the
+# lodger's inn with its price, the gold window and the choice; the night;
+# the morning.
+vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})

@@ -330,6 +330,26 @@ TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
   }
 }
 
+TEST_F(CheckDump, MoviesThatCannotPlayAreWarnings) {
+  TLcfMap m;
+  TLcfEventScriptList s;
+  s.Append({11560, 0, "Noise", {0, 0, 0, 320, 240}});
+  s.Append({11560, 0, "Noise", {0, 0, 0, 320, 240}});
+  s.Append({});
+  m.events.Get(1)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m.SaveFile());
+  std::vector<uint8_t> noise(3000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7919 >> 3);
+  Write(game / "Movie" / "Noise.avi", noise);
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  // Both lines name it: one problem, told once with its places.
+  EXPECT_NE(report.find("warning: Movie \"Noise\" cannot be played (DirectShow Error("), std::string::npos) << report;
+  EXPECT_NE(report.find("(2 places: Map0002.lmu: event 1, page 1, line 1; Map0002.lmu: event 1, page 1, line 2)"),
+            std::string::npos)
+      << report;
+}
+
 TEST_F(CheckDump, DumpErrors) {
   std::ostringstream out, err;
   EXPECT_EQ(RunDump(game, "map", 7, out, err), 1);
