@@ -342,6 +342,22 @@ TEST_F(CheckDump, DumpMapTreeAsJson) {
   EXPECT_EQ(j["startPosition"]["partyMapId"], 1);
 }
 
+TEST_F(CheckDump, DumpSaysWhichPageItReadsTheTextIn) {
+  struct Case {
+    std::string option, ini, said;
+  } cases[] = {
+      {"", "", "vsk_rt: code page 1250 (detected: ISO-8859-2)\n"},  // "Café" and "€uro" are all it has
+      {"", "932", "vsk_rt: code page 932 (key Encoding of VSK_RT.ini)\n"},
+      {"1251", "932", "vsk_rt: code page 1251 (option --encoding)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\n" << (c.ini.empty() ? "" : "Encoding=" + c.ini + "\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunDump(game, "maptree", 0, out, err, c.option), 0) << err.str();
+    EXPECT_EQ(err.str(), c.said);
+  }
+}
+
 TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
   struct TRow {
     int32_t w, h;
