@@ -7,7 +7,10 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/LS_Field.h"
 #include "field/MapViewer.h"
+#include "game/SaveData.h"
+#include "game/StandIns.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
@@ -24,7 +27,24 @@
 namespace vsk {
 
 namespace {
+constexpr int kVirtualKeyF9 = 120;
 constexpr int kVirtualKeyF12 = 123;
+}
+
+void InstallField(TGameRuntime& rt) {
+  auto data = std::make_unique<TLcfgSaveData>(rt, CreateStandInInterpreters);
+  auto field = std::make_unique<TLcfFieldScene>(rt);
+  data->ConnectFieldScene(*field);
+  TLcfFieldScene* scene = field.get();
+  TLcfgSaveData* save = data.get();
+  TFieldSceneLinks links = scene->Links();
+  if (auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display))
+    links.DebugKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF9); };
+  scene->SetLinks(std::move(links));
+  rt.Scenes[kSceneField] = std::move(field);
+  rt.SaveData = std::move(data);
+  rt.StartNewGame = [save] { save->StartNewGame(); };
+  InstallStandInScenes(rt);
 }
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
@@ -79,6 +99,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
       if (s.IsOff()) return;
       if (auto f = resolve("Sound", s.name)) audio->ReleaseSound(f->string());
     };
+    svc.StopAllSounds = [audio] { audio->StopAllSounds(); };
+    svc.MusicPlaying = [audio] { return audio->IsPlaying(); };
+    svc.MusicHasLooped = [audio] { return audio->HasLooped(); };
     rt.StopAllAudio = [audio] {
       audio->StopMusic();
       audio->StopAllSounds();
@@ -86,6 +109,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   }
   InstallTitleScenes(rt);
   InstallFaceSheet(rt);
+  InstallField(rt);
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.
@@ -93,7 +117,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
     draw->SetTitle(caption);
   }
-  rt.System.Clear();
+  rt.SaveData->InitializeState();
 }
 
 int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
