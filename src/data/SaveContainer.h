@@ -43,6 +43,18 @@ class TLcfgSaveHeader : public TCatalogBaseItem {
   std::array<TFace, 4> faces;
 };
 
+// A catalog seen as a section record: its own encoding, no chunk around it.
+class TCatalogSection final : public TCatalogBaseItem {
+ public:
+  explicit TCatalogSection(TCatalog& catalog) : catalog_(catalog) {}
+  void DescribeChunk(int, TCatalogVarData&, bool) override {}
+  void LoadFromStream(TMemoryStream& s) override { catalog_.LoadFromStream(s); }
+  void SaveToStream(TMemoryStream& s) const override { catalog_.SaveToStream(s); }
+
+ private:
+  TCatalog& catalog_;
+};
+
 // The time stamp of a local date and time.
 double SaveTimeStamp(int year, int month, int day, int hour, int minute, int second);
 // The time stamp of now, in local time.

@@ -85,7 +85,9 @@ int RunPlayer(int argc, char** argv) {
   ApplyEditorWords(cl, facts);
   facts.GameFolder = *folder;
   facts.GameFolderName = folder->filename().empty() ? folder->parent_path().filename().string() : folder->filename().string();
-  facts.ExeReadOnly = IsReadOnlyFile(ProgramFile());
+  // Saves go where they can be written: the question is the game folder's,
+  // asked once, whatever the program file's own permission.
+  facts.ExeReadOnly = !IsWritableFolder(*folder);
   facts.GameTitle = ReadGameTitle(*folder, ProgramFile().stem().string());
   return RunGame(cl, facts);
 }
