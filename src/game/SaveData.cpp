@@ -6,7 +6,6 @@
 #include "data/LD_MapTree.h"
 #include "field/LS_Field.h"
 #include "graphics/FrameHost.h"
-#include "graphics/GR_CharSet.h"
 #include "graphics/GR_Resource.h"
 #include "input/MultiInput.h"
 #include "shell/RuntimeData.h"
@@ -32,15 +31,7 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   c.FrameCount = [r] { return r->System.FrameCount; };
   // The start party of the database stands in for the party's members
   // until the party's own objects take over.
-  c.LeaderGraphic = [r, this](std::string& name, int32_t& index, int32_t& transparency) {
-    if (PartyInfo) {
-      const TLcfgPlayerItem* leader = PartyInfo->Member(0);
-      if (!leader) return false;
-      name = leader->CharSetName();
-      index = leader->CharSetIndex();
-      transparency = leader->CharSetTransparency();
-      return true;
-    }
+  c.LeaderGraphic = [r](std::string& name, int32_t& index, int32_t& transparency) {
     if (!r->DataBase) return false;
     const TLcfPlayerItem* actor = r->DataBase->actors.Find(r->DataBase->system.PartyMember(0));
     if (!actor) return false;
@@ -49,8 +40,7 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
     transparency = actor->charSetTransparent ? 3 : 0;
     return true;
   };
-  c.ActorInParty = [r, this](int32_t actorId) {
-    if (PartyInfo) return PartyInfo->IsMember(actorId);
+  c.ActorInParty = [r](int32_t actorId) {
     if (!r->DataBase) return false;
     for (int i = 0; i < 4; ++i)
       if (r->DataBase->system.PartyMember(i) == actorId) return true;
@@ -94,21 +84,6 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   }
   Map.SetLinks(std::move(links));
   Screen.SetWorld(this);
-
-  if (rt_.DataBase) {
-    PartyServices.SceneId = [r] { return int(r->System.Scene); };
-    PartyServices.LoadFace = [r](TKivrelSheet& sheet, const std::string& name, int index) {
-      if (r->Resources) LoadFace(sheet, *r->Resources, name, index);
-    };
-    PartyServices.RefreshLeader = [this] { Party.RefreshGraphic(); };
-    PartyServices.RefreshMapEvents = [this] { Events.RefreshPages(); };
-    PartyServices.PlaySystemSound = [r](int kind) { r->System.PlaySound(TSoundKind(kind)); };
-    Actors = std::make_unique<TLcfgPlayer>(*rt_.DataBase, PartyServices);
-    PartyInfo = std::make_unique<TLcfgPartyInfo>(*rt_.DataBase, *Actors, PartyServices);
-    actorsSection_ = std::make_unique<TCatalogSection>(*Actors);
-    c.ItemCount = [this](int32_t itemId) { return PartyInfo->ItemCount(itemId); };
-    c.TimerFrames = [this](int timer) { return PartyInfo->Timer(timer == 1 ? 0 : 1).frames; };
-  }
   picturesSection_ = std::make_unique<TCatalogSection>(Pictures);
   teleportsSection_ = std::make_unique<TCatalogSection>(Teleports);
   commonEventsSection_ = std::make_unique<TCatalogSection>(CommonEvents);
@@ -129,8 +104,6 @@ void TLcfgSaveData::InitializeState() {
   Map.Clear();
   Panorama.Clear();
   Header.Clear();
-  if (Actors) Actors->Reset();
-  if (PartyInfo) PartyInfo->Reset();
   // The main interpreter restarts with the events it would take.
   Events.TCatalog::Clear();
   CommonEvents.Rebuild();

@@ -19,8 +19,6 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "data/SaveContainer.h"
 #include "platform/AtomicFile.h"
 #include "script/LGD_CmnEvent.h"
@@ -91,10 +89,6 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   TLcfgCommonEvent CommonEvents;
   TLcfgEvent Events;
   TLcfgSaveHeader Header;
-  // The actors and the party exist only with a database.
-  TPartyServices PartyServices;
-  std::unique_ptr<TLcfgPlayer> Actors;
-  std::unique_ptr<TLcfgPartyInfo> PartyInfo;
 
  private:
   // IFieldWorld, for the screen effects.
