@@ -6,6 +6,7 @@
 #include "data/LD_MapTree.h"
 #include "field/LS_Field.h"
 #include "graphics/FrameHost.h"
+#include "graphics/GR_CharSet.h"
 #include "graphics/GR_Resource.h"
 #include "input/MultiInput.h"
 #include "shell/RuntimeData.h"
@@ -13,7 +14,13 @@
 namespace vsk {
 
 TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpreters)
-    : Boat(TLcfgShip::kBoat), Ship(TLcfgShip::kShip), Airship(TLcfgShip::kAirship), rt_(runtime),
+    : PartyServices(ServicesFor(runtime, *this)),
+      Boat(TLcfgShip::kBoat),
+      Ship(TLcfgShip::kShip),
+      Airship(TLcfgShip::kAirship),
+      Actors(*runtime.DataBase, PartyServices),
+      PartyInfo(*runtime.DataBase, Actors, PartyServices),
+      rt_(runtime),
       partyView_(Party, {&Boat, &Ship, &Airship}) {
   TFieldContext& c = context_;
   c.Map = &Map;
@@ -29,22 +36,36 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   c.IsTestPlay = rt_.Facts.IsTestPlay;
   TGameRuntime* r = &rt_;
   c.FrameCount = [r] { return r->System.FrameCount; };
-  // The start party of the database stands in for the party's members
-  // until the party's own objects take over.
-  c.LeaderGraphic = [r](std::string& name, int32_t& index, int32_t& transparency) {
-    if (!r->DataBase) return false;
-    const TLcfPlayerItem* actor = r->DataBase->actors.Find(r->DataBase->system.PartyMember(0));
-    if (!actor) return false;
-    name = actor->charSetName;
-    index = actor->charSetIndex;
-    transparency = actor->charSetTransparent ? 3 : 0;
+  TLcfgPartyInfo* party = &PartyInfo;
+  c.LeaderGraphic = [party](std::string& name, int32_t& index, int32_t& transparency) {
+    const TLcfgPlayerItem* leader = party->Member(0);
+    if (!leader) return false;
+    name = leader->CharSetName();
+    index = leader->CharSetIndex();
+    transparency = leader->CharSetTransparency();
     return true;
   };
-  c.ActorInParty = [r](int32_t actorId) {
-    if (!r->DataBase) return false;
-    for (int i = 0; i < 4; ++i)
-      if (r->DataBase->system.PartyMember(i) == actorId) return true;
-    return false;
+  c.ItemCount = [party](int32_t itemId) { return party->ItemCount(itemId) + party->EquippedCount(itemId); };
+  c.ActorInParty = [party](int32_t actorId) { return party->IsMember(actorId); };
+  c.TimerFrames = [party](int timer) { return party->Timer(timer == 2 ? 1 : 0).frames; };
+  c.PartyStepTaken = [party] {
+    party->CountStep();
+    for (int i = 0; i < party->MemberCount(); ++i)
+      if (TLcfgPlayerItem* m = party->Member(i)) m->StepEffects();
+  };
+  c.TerrainDamage = [party](int32_t d) {
+    bool damaged = false;
+    for (int i = 0; i < party->MemberCount(); ++i) {
+      TLcfgPlayerItem* m = party->Member(i);
+      if (!m) continue;
+      if (d > 0 && !m->NoTerrainDamage()) {
+        m->LoseHP(d, true);
+        damaged = true;
+      } else if (d < 0) {
+        m->GainHP(-d);
+      }
+    }
+    return damaged;
   };
   c.RequestEncounter = [r](int32_t troopId, const std::string& backdrop, int32_t terrainId, bool firstStrike) {
     TBattleTestSetup b;
@@ -84,6 +105,7 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   }
   Map.SetLinks(std::move(links));
   Screen.SetWorld(this);
+  actorsSection_ = std::make_unique<TCatalogSection>(Actors);
   picturesSection_ = std::make_unique<TCatalogSection>(Pictures);
   teleportsSection_ = std::make_unique<TCatalogSection>(Teleports);
   commonEventsSection_ = std::make_unique<TCatalogSection>(CommonEvents);
@@ -91,6 +113,32 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
 }
 
 TLcfgSaveData::~TLcfgSaveData() = default;
+
+TPartyServices TLcfgSaveData::ServicesFor(TGameRuntime& rt, TLcfgSaveData& data) {
+  TPartyServices s;
+  TGameRuntime* r = &rt;
+  TLcfgSaveData* d = &data;
+  s.SceneId = [r] { return int(r->System.Scene); };
+  s.TeleportAllowed = [r] { return r->System.teleportAllowed != 0; };
+  s.EscapeAllowed = [r] { return r->System.escapeAllowed != 0; };
+  s.TeleportTargetCount = [d] { return int(d->Teleports.Count()); };
+  s.EscapePointSet = [d] { return d->Teleports.EscapeTarget().TargetMap != 0; };
+  s.InVehicle = [d] { return d->Party.Aboard != 0; };
+  s.BattleCondition = [r] { return int(r->BattleTest.condition); };
+  s.AddMessageLine = [r](const std::string& line) { r->MessagePool.Add(line); };
+  s.FlashScreen = [d](int red, int green, int blue, double level, int frames) {
+    d->Screen.SetFlash(red, green, blue, level, frames, 0);
+  };
+  s.LoadFace = [r](TKivrelSheet& sheet, const std::string& name, int index) {
+    if (r->Resources) LoadFace(sheet, *r->Resources, name, index, false);
+  };
+  s.RefreshMapEvents = [d] { d->Events.RefreshPages(); };
+  s.RefreshLeader = [d] { d->Party.RefreshGraphic(); };
+  s.PlaySystemSound = [r](int kind) {
+    if (kind >= 0 && kind < kSoundKinds) r->System.PlaySound(TSoundKind(kind));
+  };
+  return s;
+}
 
 void TLcfgSaveData::InitializeState() {
   rt_.System.Clear();
@@ -100,6 +148,8 @@ void TLcfgSaveData::InitializeState() {
   Boat.Clear();
   Ship.Clear();
   Airship.Clear();
+  Actors.Reset();
+  PartyInfo.Reset();
   Teleports.Reset();
   Map.Clear();
   Panorama.Clear();
@@ -126,6 +176,17 @@ void TLcfgSaveData::ConnectFieldScene(TLcfFieldScene& scene) {
   links.Screen = &Screen;
   links.Pictures = &Pictures;
   links.Panorama = &Panorama;
+  TLcfgPartyInfo* party = &PartyInfo;
+  links.UpdateTimers = [party] { party->UpdateTimers(); };
+  links.VisibleTimer = [party](int timer, int32_t& frames) {
+    const TLcfgPartyInfo::TTimer& t = party->Timer(timer == 2 ? 1 : 0);
+    frames = t.frames;
+    return t.running && t.visible;
+  };
+  links.RecoverParty = [party] {
+    for (int i = 0; i < party->MemberCount(); ++i)
+      if (TLcfgPlayerItem* m = party->Member(i)) m->FullRecover();
+  };
   scene.SetLinks(std::move(links));
 }
 

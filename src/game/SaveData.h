@@ -19,6 +19,9 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "battle/LGD_PartyInfo.h"
+#include "battle/LGD_Player.h"
+#include "battle/PartyServices.h"
 #include "data/SaveContainer.h"
 #include "platform/AtomicFile.h"
 #include "script/LGD_CmnEvent.h"
@@ -34,6 +37,7 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   // Builds the interpreters once the objects they work on exist; may be
   // empty (the field then runs without scripts).
   using TInterpreterFactory = std::function<std::unique_ptr<IFieldInterpreters>(TLcfgSaveData&)>;
+  // The runtime's database must exist.
   TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpreters);
   ~TLcfgSaveData() override;
 
@@ -76,12 +80,17 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   IFileWriter* Writer = &DiskFileWriter();
 
   TFieldContext& Context() { return context_; }
+  // The party's view of the rest of the game; filled before the actors and
+  // the party are built.
+  TPartyServices PartyServices;
   TLcfgScreen Screen;
   TLcfgPicture Pictures;
   TLcfgParty Party;
   TLcfgShip Boat;
   TLcfgShip Ship;
   TLcfgShip Airship;
+  TLcfgPlayer Actors;
+  TLcfgPartyInfo PartyInfo;
   TLcfgTeleport Teleports;
   TLcfgMap Map;
   TLcfgPanorama Panorama;
@@ -95,6 +104,8 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   const TLcfAnimationItem& AnimationRecord(int32_t id) override;
   IMapCharacter* FindCharacter(int32_t ref) override;
   void PlaySound(const TLcfSound& sound) override;
+
+  static TPartyServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& data);
 
   void FillHeader();
   // Sections the game keeps nothing in: the panorama, rebuilt from the map

@@ -36,8 +36,8 @@ TCatalogBaseItem& TLcfgSaveData::SectionRecord(int id) {
     case 105: return Boat;
     case 106: return Ship;
     case 107: return Airship;
-    case 108: return actorsSection_ ? static_cast<TCatalogBaseItem&>(*actorsSection_) : empty_;
-    case 109: return PartyInfo ? static_cast<TCatalogBaseItem&>(*PartyInfo) : empty_;
+    case 108: return *actorsSection_;
+    case 109: return PartyInfo;
     case 110: return *teleportsSection_;
     case 111: return Map;
     case 113:
@@ -77,9 +77,8 @@ fs::path TLcfgSaveData::SlotPath(int slot) const {
 void TLcfgSaveData::FillHeader() {
   Header.Clear();
   Header.timeStamp = SaveTimeStampNow();
-  if (!PartyInfo) return;
-  for (int i = 0; i < PartyInfo->MemberCount() && i < TLcfgPartyInfo::kMaxMembers; ++i) {
-    const TLcfgPlayerItem* actor = PartyInfo->Member(i);
+  for (int i = 0; i < PartyInfo.MemberCount() && i < TLcfgPartyInfo::kMaxMembers; ++i) {
+    const TLcfgPlayerItem* actor = PartyInfo.Member(i);
     if (!actor) continue;
     if (i == 0) {
       Header.leaderName = actor->GetName();
