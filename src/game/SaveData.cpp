@@ -143,7 +143,7 @@ TPartyServices TLcfgSaveData::ServicesFor(TGameRuntime& rt, TLcfgSaveData& data)
 void TLcfgSaveData::InitializeState() {
   rt_.System.Clear();
   Screen.Clear();
-  Pictures.Clear();
+  Pictures.Reset();
   Party.Clear();
   Boat.Clear();
   Ship.Clear();

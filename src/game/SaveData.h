@@ -76,8 +76,10 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   static TLcfgSaveHeader DecodeHeader(const std::vector<uint8_t>& bytes, const std::string& fileName);
   // The record of save section 100..114.
   TCatalogBaseItem& SectionRecord(int id);
-  // Where saves are written (tests put a failing writer here).
+  // Where saves are written and the time stamp they get (tests put a
+  // failing writer and a fixed clock here).
   IFileWriter* Writer = &DiskFileWriter();
+  std::function<double()> Now = SaveTimeStampNow;
 
   TFieldContext& Context() { return context_; }
   // The party's view of the rest of the game; filled before the actors and

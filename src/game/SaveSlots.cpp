@@ -76,7 +76,7 @@ fs::path TLcfgSaveData::SlotPath(int slot) const {
 
 void TLcfgSaveData::FillHeader() {
   Header.Clear();
-  Header.timeStamp = SaveTimeStampNow();
+  Header.timeStamp = Now ? Now() : SaveTimeStampNow();
   for (int i = 0; i < PartyInfo.MemberCount() && i < TLcfgPartyInfo::kMaxMembers; ++i) {
     const TLcfgPlayerItem* actor = PartyInfo.Member(i);
     if (!actor) continue;
