@@ -151,7 +151,9 @@ struct SaveGameFixture : ::testing::Test {
     rt->SystemDefaults = std::make_unique<TDataBaseSystemDefaults>(rt->DataBase->system);
     rt->System.SetDefaults(rt->SystemDefaults.get());
     TSystemServices& svc = rt->System.Services();
-    svc.Resolve = [this](const std::string& folder, const std::string& name) {
+    // Sounds are heard by name, so that a test can tell which played.
+    svc.Resolve = [this](const std::string& folder, const std::string& name) -> std::optional<fs::path> {
+      if (folder == "Sound") return fs::path(name);
       return ResolveGameResource(*rt->Resources, folder, name);
     };
     svc.PlaySound = [this](const fs::path&, const TLcfSound& s) { sounds.push_back(s.name); };
