@@ -50,6 +50,7 @@ class TCatalogSection final : public TCatalogBaseItem {
   void DescribeChunk(int, TCatalogVarData&, bool) override {}
   void LoadFromStream(TMemoryStream& s) override { catalog_.LoadFromStream(s); }
   void SaveToStream(TMemoryStream& s) const override { catalog_.SaveToStream(s); }
+  const TCatalog& Catalog() const { return catalog_; }
 
  private:
   TCatalog& catalog_;

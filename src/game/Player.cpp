@@ -1,4 +1,5 @@
 #include "game/Player.h"
+#include "game/SaveTools.h"
 
 #include <chrono>
 #include <filesystem>
@@ -78,8 +79,12 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.check) return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout);
-  if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
+  if (cl.check)
+    return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout,
+                    [&cl, &folder] { return CheckSaves(cl, *folder); });
+  if (!cl.dump.empty())
+    return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding,
+                   [&cl](const std::filesystem::path& game, int32_t slot) { return DumpSave(cl, game, slot); });
 
   TGameFacts facts;
   ApplyEditorWords(cl, facts);

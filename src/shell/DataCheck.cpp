@@ -35,7 +35,8 @@ int32_t MapIdOfFileName(const std::string& fileName) {
 
 class TChecker {
  public:
-  TChecker(const TRuntimeData& data, std::ostream& out) : data_(data), out_(out) {}
+  TChecker(const TRuntimeData& data, std::ostream& out, TSaveChecker saves)
+      : data_(data), out_(out), saves_(std::move(saves)) {}
 
   void Error(const std::string& file, const std::string& record, const std::string& what, const std::string& message) {
     ++errors_;
@@ -76,6 +77,7 @@ class TChecker {
 
   const TRuntimeData& data_;
   std::ostream& out_;
+  TSaveChecker saves_;
   int errors_ = 0, warnings_ = 0;
   std::map<std::string, bool> known_;
   TLcfDataBase db_;
@@ -175,14 +177,16 @@ void TChecker::Run() {
     Error(kMapTreeFileName, "map tree", e);
   }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
+  if (saves_)
+    for (const TCheckProblem& p : saves_()) Error(p.file, p.record, p.what, p.message);
   out_ << errors_ << (errors_ == 1 ? " error, " : " errors, ") << warnings_ << (warnings_ == 1 ? " warning" : " warnings")
        << '\n';
 }
 
 }  // namespace
 
-int RunCheck(const TRuntimeData& data, std::ostream& out) {
-  TChecker checker(data, out);
+int RunCheck(const TRuntimeData& data, std::ostream& out, const TSaveChecker& saves) {
+  TChecker checker(data, out, saves);
   checker.Run();
   return checker.Status();
 }
