@@ -89,9 +89,6 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   static constexpr int kSlots = 50;
 
   TLcfgPicture();
-  // The new-game state: fifty empty slots (the catalog's own Clear leaves
-  // none).
-  void Reset() { CreateSlots(); }
   // Slot 1..50; another number is an internal error.
   TLcfgPictureItem& Item(int number);
   // Slot 1..50, or none for a number a script or a save got wrong.

@@ -61,6 +61,8 @@ class TLcfFieldScene : public TLcfScene {
   void Draw() override;
 
   void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction);
+  // Carries a pending teleport out now (the main interpreter's teleport).
+  void CarryOutTeleport();
   void StartBattle();
   void InnRest();
 
@@ -84,7 +86,6 @@ class TLcfFieldScene : public TLcfScene {
 
  private:
   void UpdateCharacters();
-  void CarryOutTeleport();
   bool ScreenIsBlack();
 
   TFieldSceneLinks links_;

@@ -9,6 +9,7 @@
 #include "data/LD_MapTree.h"
 #include "field/LS_Field.h"
 #include "field/MapViewer.h"
+#include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "game/StandIns.h"
 #include "ui/LS_SaveFile.h"
@@ -29,13 +30,18 @@ namespace vsk {
 
 namespace {
 constexpr int kVirtualKeyF9 = 120;
+constexpr int kVirtualKeyF10 = 121;
 constexpr int kVirtualKeyF12 = 123;
 }
 
 void InstallField(TGameRuntime& rt) {
-  auto data = std::make_unique<TLcfgSaveData>(rt, CreateStandInInterpreters);
+  auto data = std::make_unique<TLcfgSaveData>(
+      rt, [&rt](TLcfgSaveData& d) { return CreateGameInterpreters(rt, d); });
   auto field = std::make_unique<TLcfFieldScene>(rt);
   data->ConnectFieldScene(*field);
+  if (auto* interpreters = dynamic_cast<TGameInterpreters*>(data->Interpreters.get()))
+    interpreters->ConnectFieldScene(*field);
+  ConnectMessageWindow(rt, *data, *field);
   TLcfFieldScene* scene = field.get();
   TLcfgSaveData* save = data.get();
   TFieldSceneLinks links = scene->Links();
@@ -75,6 +81,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (draw && !rt.Input) rt.Input = std::make_unique<TMultiInput>(draw->KeySource(), draw->Clock());
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
+  if (draw) rt.AbortEventKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF10); };
+  if (draw)
+    rt.PlayMovie = [draw](const std::string& file, int x, int y, int w, int h) { draw->PlayMovie(file, x, y, w, h); };
 
   rt.MapTree = std::make_unique<TLcfMapTree>();
   std::filesystem::path treeFile = FindEntryNoCase(rt.Facts.GameFolder, "VSK_RT.lmt");
@@ -109,6 +118,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     svc.StopAllSounds = [audio] { audio->StopAllSounds(); };
     svc.MusicPlaying = [audio] { return audio->IsPlaying(); };
     svc.MusicHasLooped = [audio] { return audio->HasLooped(); };
+    svc.MusicPosition = [audio] { return int32_t(audio->Position()); };
     rt.StopAllAudio = [audio] {
       audio->StopMusic();
       audio->StopAllSounds();

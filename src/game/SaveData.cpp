@@ -143,7 +143,8 @@ TPartyServices TLcfgSaveData::ServicesFor(TGameRuntime& rt, TLcfgSaveData& data)
 void TLcfgSaveData::InitializeState() {
   rt_.System.Clear();
   Screen.Clear();
-  Pictures.Reset();
+  // The fifty slots stay; a catalog clear would drop them.
+  Pictures.EraseAll();
   Party.Clear();
   Boat.Clear();
   Ship.Clear();

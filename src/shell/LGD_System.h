@@ -62,6 +62,7 @@ struct TSystemServices {
   // The music now playing, and whether it has played through once.
   std::function<bool()> MusicPlaying;
   std::function<bool()> MusicHasLooped;
+  std::function<int32_t()> MusicPosition;
   // Reload the system graphic set (system, system2, frame) and the face.
   std::function<void(const std::string& system, const std::string& system2, const std::string& frame,
                      int32_t stretch, int32_t font)>

@@ -27,6 +27,11 @@ vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires titl
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
+# The seer's cut-scene: her face, coloured names and a choice; the lantern
+# picture over the tinted town in snow; the number input; the guess shown
+# back in colour; the teleport into the cottage.
+vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
+  --input ${_e2e_dir}/input/cutscene.txt)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
