@@ -50,12 +50,13 @@ void TLcfSaveFileWindow::SetupSlot(int slot, bool saving, ISaveSlots* slots, TGa
   DrawText(20, 40, true, 0, Formatted("%2d", header_.leaderLevel));
   DrawText(62, 40, true, 0, Formatted("%3d", header_.leaderHp));
   for (size_t i = 0; i < faces_.size(); ++i) {
+    // A party of fewer than four leaves the other places empty.
+    if (header_.faces[i].name.empty()) continue;
     faces_[i].SetSize(kFaceSize, kFaceSize);
     // The face name comes from the save: it resolves inside the game's
     // folders like any name from the data files, and LoadFace keeps the
     // index within the picture.
-    if (runtime.Resources && !header_.faces[i].name.empty())
-      LoadFace(faces_[i], *runtime.Resources, header_.faces[i].name, header_.faces[i].index);
+    if (runtime.Resources) LoadFace(faces_[i], *runtime.Resources, header_.faces[i].name, header_.faces[i].index);
   }
 }
 
