@@ -46,6 +46,9 @@ struct TOfflineGame {
     facts.ExeReadOnly = !IsWritableFolder(folder);
     rt = std::make_unique<TGameRuntime>(options, facts, host);
     TRuntimeDataOptions ro = RuntimeDataOptionsFor(options, folder);
+    // Nothing is shown: a picture the game lacks is left empty, never an
+    // error of the save.
+    ro.noRtp = true;
     ro.report = &quiet;
     rt->Resources = std::make_unique<TRuntimeData>(ro);
     rt->MapTree = std::make_unique<TLcfMapTree>();
