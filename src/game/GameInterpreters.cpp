@@ -33,6 +33,10 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
   h.ShowScreen = [s](int32_t type) { s->ShowTransition(type); };
   h.InnRest = [s] { s->InnRest(); };
   TGameRuntime* rt = Host.Runtime;
+  // The event command opens the screen for saving, and it returns to the map.
+  h.RequestSaveScreen = [rt] {
+    if (rt->OpenSaveScreen) rt->OpenSaveScreen(true, false);
+  };
   h.PlayMovie = [rt](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t hgt) {
     TLcfgSystem& sys = rt->System;
     TSystemServices& svc = sys.Services();

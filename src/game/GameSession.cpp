@@ -13,6 +13,7 @@
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "game/StandIns.h"
+#include "ui/LS_SaveFile.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
@@ -54,6 +55,12 @@ void InstallField(TGameRuntime& rt) {
   rt.Scenes[kSceneField] = std::move(field);
   rt.SaveData = std::move(data);
   rt.StartNewGame = [save] { save->StartNewGame(); };
+  auto saveScene = std::make_unique<TLcfSaveFileScene>(rt, *save);
+  TLcfSaveFileScene* saveScreen = saveScene.get();
+  rt.Scenes[kSceneSaveFile] = std::move(saveScene);
+  rt.OpenSaveScreen = [saveScreen](bool saving, bool fromMenu) { saveScreen->Open(saving, fromMenu); };
+  rt.OpenLoadScreen = [saveScreen] { saveScreen->Open(false, false); };
+  rt.SaveSlotHasGame = [save](int slot) { return save->SlotHasGame(slot); };
   InstallStandInScenes(rt);
 }
 

@@ -46,8 +46,13 @@ int32_t MapIdOfFileName(const std::string& fileName) {
 // readable.
 class TChecker {
  public:
-  TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding, TKnownCommand knownCommand)
-      : data_(data), out_(out), encoding_(encoding), knownCommand_(std::move(knownCommand)) {}
+  TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding, TKnownCommand knownCommand,
+           TSaveChecker saves)
+      : data_(data),
+        out_(out),
+        encoding_(encoding),
+        knownCommand_(std::move(knownCommand)),
+        saves_(std::move(saves)) {}
 
   void Error(const std::string& kind, const std::string& file, const std::string& record, const std::string& what,
              const std::string& message) {
@@ -164,6 +169,7 @@ class TChecker {
   std::map<std::string, size_t> index_;
   size_t count_[3] = {0, 0, 0};
   std::map<std::string, TKnown> known_;
+  TSaveChecker saves_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
 };
@@ -419,14 +425,16 @@ void TChecker::Run() {
   }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
   tree_ = nullptr;
+  if (saves_)
+    for (const TCheckProblem& p : saves_()) Error("damaged save", p.file, p.record, p.what, p.message);
 }
 
 }  // namespace
 
 int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding,
-             const TKnownCommand& knownCommand) {
+             const TKnownCommand& knownCommand, const TSaveChecker& saves) {
   TRuntimeData data(options);
-  TChecker checker(data, out, encoding, knownCommand);
+  TChecker checker(data, out, encoding, knownCommand, saves);
   checker.Run();
   checker.Report();
   return checker.Status();

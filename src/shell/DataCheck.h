@@ -17,10 +17,19 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "shell/RuntimeData.h"
 
 namespace vsk {
+
+// One problem of a file the checker does not read itself.
+struct TCheckProblem {
+  std::string file, record, what, message;
+};
+// The saves are read by the layer that owns the runtime state: it passes
+// in the problems of every damaged save in the game's save folder.
+using TSaveChecker = std::function<std::vector<TCheckProblem>()>;
 
 // Exit status: 1 when there are errors, 0 otherwise (warnings do not count).
 // The first line names the code page the text is read in and how it was
@@ -34,7 +43,7 @@ namespace vsk {
 using TKnownCommand = std::function<bool(int32_t code)>;
 int RunCheck(const std::filesystem::path& gameDir, std::ostream& out);
 int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding = {},
-             const TKnownCommand& knownCommand = {});
+             const TKnownCommand& knownCommand = {}, const TSaveChecker& saves = {});
 int RunCheck(const TRuntimeData& data, std::ostream& out);
 
 }  // namespace vsk

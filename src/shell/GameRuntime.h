@@ -37,6 +37,8 @@ struct TGameFacts {
   bool IsTestPlay = false;
   bool ShowLogo = true;
   bool ShowTitle = true;
+  // The game folder is not writable (asked once at start-up): saves go to
+  // a folder named after it in the user's documents.
   bool ExeReadOnly = false;
   bool StartWindowed = false;
   // "GameTitle" of the game's ini, in the game's code page; none when the
@@ -159,6 +161,9 @@ class TGameRuntime {
   std::function<bool(int slot)> SaveSlotHasGame;
   std::function<void()> StartNewGame;
   std::function<void()> OpenLoadScreen;
+  // Puts the save/load scene in a mode before the scene id becomes 5: the
+  // event command that opens the save screen, and the main menu.
+  std::function<void(bool saving, bool fromMenu)> OpenSaveScreen;
   std::function<void()> RequestQuit;
 };
 

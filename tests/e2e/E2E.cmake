@@ -42,6 +42,16 @@ vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
 vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+# Saving at the cottage's diary after the cut-scene: the save screen on slot
+# 3, then back on the map; the save holds where the hero stood and what the
+# game had counted. On a copy of the demo, which must never carry a save.
+vsk_e2e_case(save --mode shot --shot 1430 --shot 1510 --input ${_e2e_dir}/input/save.txt --copy-game
+  --dump-save 3 --dump-expect ${_e2e_dir}/expect/save3.txt)
+# A second run continues from that save: Continue is offered on the title,
+# the load screen opens on slot 3 with the party's faces, and the hero is
+# back at the diary.
+vsk_e2e_case(continue --mode shot --shot 305 --shot 370 --shot 510 --input ${_e2e_dir}/input/continue.txt
+  --copy-game --first-input ${_e2e_dir}/input/save.txt --first-frames 1520)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
