@@ -1,3 +1,3 @@
-#include "shell/GameMain.h"
+#include "game/Player.h"
 
 int main(int argc, char** argv) { return vsk::RunPlayer(argc, argv); }

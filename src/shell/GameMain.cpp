@@ -1,23 +1,8 @@
 #include "shell/GameMain.h"
 
-#include <chrono>
-#include <filesystem>
-#include <optional>
-#include <cstdio>
-#include <iostream>
-
 #include "common/Messages.h"
-#include "common/Random.h"
 #include "graphics/FrameHost.h"
-#include "graphics/KivrelSheet.h"
-#include "platform/FileLookup.h"
-#include "platform/Paths.h"
-#include "platform/Settings.h"
-#include "shell/DataCheck.h"
-#include "shell/DataDump.h"
 #include "shell/GameRuntime.h"
-#include "shell/GameSession.h"
-#include "shell/RuntimeData.h"
 
 namespace vsk {
 
@@ -69,62 +54,6 @@ void StartBattleTest(TGameRuntime& rt) {
     RaiseMessage(kMsgTroop, "battle test words: troop formation condition terrain");
   if (b.terrainId >= 1 && rt.TerrainExists && !rt.TerrainExists(b.terrainId))
     RaiseMessage(kMsgTroop, "battle test terrain " + std::to_string(b.terrainId));
-}
-
-std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!cl.game.empty()) {
-    if (!fs::is_directory(cl.game, ec)) return std::nullopt;
-    return fs::absolute(cl.game, ec);
-  }
-  const fs::path own = ProgramFolder();
-  if (!FindEntryNoCase(own, "VSK_RT.ldb").empty()) return own;
-  const fs::path demo = own / "demo";
-  if (fs::is_directory(demo, ec)) return demo;
-  return std::nullopt;
-}
-
-std::optional<std::string> ReadGameTitle(const std::filesystem::path& gameFolder, const std::string& programStem) {
-  TSettingsStore ini;
-  const auto file = FindEntryNoCase(gameFolder, programStem + ".ini");
-  if (!file.empty()) ini.LoadFromFile(file);
-  return ini.Get("VSK_RT", "GameTitle");
-}
-
-int RunPlayer(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  TCommandLine cl;
-  if (auto err = ParseCommandLine(args, cl)) {
-    std::cerr << *err << "\n";
-    return 2;
-  }
-  if (cl.help) {
-    std::cout << UsageText() << "\n";
-    return 0;
-  }
-  if (cl.version) {
-    std::cout << "vsk_rt " VSK_VERSION "\n";
-    return 0;
-  }
-  GameRandom().Seed(cl.seed ? *cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-
-  const auto folder = ResolveGameFolder(cl);
-  if (!folder) {
-    std::cerr << "vsk_rt: no game folder " << (cl.game.empty() ? std::string("found (use --game DIR)") : "\"" + cl.game + "\"") << "\n";
-    return 1;
-  }
-
-  if (cl.check) return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout);
-  if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
-
-  TGameFacts facts;
-  ApplyEditorWords(cl, facts);
-  facts.GameFolder = *folder;
-  facts.GameFolderName = folder->filename().empty() ? folder->parent_path().filename().string() : folder->filename().string();
-  facts.ExeReadOnly = IsReadOnlyFile(ProgramFile());
-  facts.GameTitle = ReadGameTitle(*folder, ProgramFile().stem().string());
-  return RunGame(cl, facts);
 }
 
 }  // namespace vsk

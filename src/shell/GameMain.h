@@ -6,10 +6,6 @@ namespace vsk {
 
 class TGameRuntime;
 
-// The program: parses the command line, builds the runtime and runs the
-// game; returns the process exit status.
-int RunPlayer(int argc, char** argv);
-
 // The main routine: resets the game, then runs one pass per frame (count the
 // frame, update input, update the current scene, draw unless late, wait)
 // until the game ends or an exception leaves it.

@@ -5,6 +5,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/FrameHost.h"
+#include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
@@ -27,5 +28,12 @@ TGameRuntime::TGameRuntime(TCommandLine options, TGameFacts facts, IFrameHost& d
     : Options(std::move(options)), Facts(std::move(facts)), Display(display) {}
 
 TGameRuntime::~TGameRuntime() = default;
+
+void InstallFaceSheet(TGameRuntime& rt) {
+  rt.FaceSheet = std::make_unique<TKivrelSheet>();
+  rt.System.Services().ReloadFace = [&rt](const std::string& name, int32_t index, bool flipped) {
+    if (rt.Resources) LoadFace(*rt.FaceSheet, *rt.Resources, name, index, flipped);
+  };
+}
 
 }  // namespace vsk

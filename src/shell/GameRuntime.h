@@ -114,4 +114,8 @@ class TGameRuntime {
   std::function<void()> RequestQuit;
 };
 
+// Makes the system state's face reloads fill the runtime's face sheet from
+// the "FaceSet" folder.
+void InstallFaceSheet(TGameRuntime& rt);
+
 }  // namespace vsk

@@ -7,7 +7,6 @@
 #include "graphics/KivrelPng.h"
 #include "graphics/KivrelSheet.h"
 #include "shell/GameRuntime.h"
-#include "shell/GameSession.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {

@@ -10,7 +10,7 @@
 #include "common/Messages.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
-#include "shell/GameMain.h"
+#include "game/Player.h"
 
 namespace vsk {
 namespace {

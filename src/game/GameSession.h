@@ -14,8 +14,4 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts);
 // of the first data file that cannot be read.
 void CreateLongLivedObjects(TGameRuntime& rt);
 
-// Makes the system state's face reloads fill the runtime's face sheet from
-// the "FaceSet" folder.
-void InstallFaceSheet(TGameRuntime& rt);
-
 }  // namespace vsk

@@ -1,4 +1,4 @@
-#include "shell/GameSession.h"
+#include "game/GameSession.h"
 
 #include <iostream>
 
@@ -25,13 +25,6 @@ namespace vsk {
 
 namespace {
 constexpr int kVirtualKeyF12 = 123;
-}
-
-void InstallFaceSheet(TGameRuntime& rt) {
-  rt.FaceSheet = std::make_unique<TKivrelSheet>();
-  rt.System.Services().ReloadFace = [&rt](const std::string& name, int32_t index, bool flipped) {
-    if (rt.Resources) LoadFace(*rt.FaceSheet, *rt.Resources, name, index, flipped);
-  };
 }
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
