@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BattleData.h"
 #include "Tiles.h"
 
 namespace demo {
@@ -639,6 +640,7 @@ void BuildDatabase(TLcfDataBase& db) {
   BuildParty(db);
   BuildMonsters(db);
   BuildAnimations(db);
+  BuildBattleData(db);
   const char* switches[] = {"Met the elder", "Lantern found", "Boat unlocked", "Airship unlocked"};
   for (int i = 0; i < 20; ++i) db.switches.Get(i + 1)->name = i < 4 ? switches[i] : "";
   const char* variables[] = {"Lanterns lit", "Steps taken"};
