@@ -5,12 +5,16 @@
 // viewer supplies simple ones of its own.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vsk {
 
 class TCatalog;
+class TCatalogBaseItem;
 class TKivrelBoard;
+class TLcfEventScriptList;
+class TLcfgCharacter;
 class TLcfMap;
 class TLcfAnimationItem;
 class TLcfSound;
@@ -46,6 +50,8 @@ class IMapCharacter {
   virtual int32_t ScreenY() const = 0;
   // The character's own flash (colour 0..31, level 0..31) over frames.
   virtual void SetFlash(int red, int green, int blue, int level, int frames) = 0;
+  // The field's own character behind this view; none for stand-ins.
+  virtual TLcfgCharacter* AsCharacter() { return nullptr; }
 };
 
 // The runtime events of the current map, in map-file order.
@@ -85,6 +91,42 @@ class IFieldWorld {
   // none when it is not on the map.
   virtual IMapCharacter* FindCharacter(int32_t ref) = 0;
   virtual void PlaySound(const TLcfSound& sound) = 0;
+};
+
+// The interpreter of one parallel script: a map event's parallel page or a
+// parallel common event. Its owner keeps it for as long as the event lives.
+class IParallelScripter {
+ public:
+  virtual ~IParallelScripter() = default;
+  // The interpreter holds a frame.
+  virtual bool IsRunning() const = 0;
+  // Empties the interpreter, then starts `commands` with `eventId` (0 for
+  // common events) in its bottom frame; the interpreter keeps its own copy.
+  virtual void Begin(int32_t eventId, const TLcfEventScriptList& commands) = 0;
+  // One frame of the script (at most one pass over it).
+  virtual void RunParallel() = 0;
+  // Empties the interpreter (a page change).
+  virtual void Clear() = 0;
+  // The interpreter as a nested record of the save file.
+  virtual TCatalogBaseItem& Record() = 0;
+};
+
+// The event interpreters as the field sees them. The main interpreter takes
+// started map events (in list order, clearing their `Started` flags) and
+// autostart common events by itself when it is idle, inside `RunMain`.
+class IFieldInterpreters {
+ public:
+  virtual ~IFieldInterpreters() = default;
+  // An event runs in the main interpreter (its stack holds a frame).
+  virtual bool IsRunning() const = 0;
+  // The main interpreter's frame on the field.
+  virtual void RunMain() = 0;
+  // A new, empty parallel interpreter for a map event or a common event.
+  virtual std::unique_ptr<IParallelScripter> CreateParallel() = 0;
+  // Every common event's parallel part, in list order.
+  virtual void UpdateCommonEvents() = 0;
+  // Some common event waits to start automatically.
+  virtual bool CommonEventReady() const = 0;
 };
 
 }  // namespace vsk

@@ -47,6 +47,7 @@ void ResetGame(TGameRuntime& rt) {
 void StartBattleTest(TGameRuntime& rt) {
   rt.System.Scene = kSceneBattle;
   TBattleTestSetup& b = rt.BattleTest;
+  b = TBattleTestSetup();
   b.canEscape = true;
   const TCommandLine& cl = rt.Options;
   if (!ParseDecimal(cl.Word(4), b.troopId) || !ParseDecimal(cl.Word(5), b.formation) ||

@@ -46,13 +46,35 @@ struct TGameFacts {
 // The facts that follow from the editor's words 1 to 3 (compared exactly).
 void ApplyEditorWords(const TCommandLine& cl, TGameFacts& facts);
 
-// The battle test's words 4 to 7, parsed and checked by StartBattleTest.
+// Where a scene writes its outcome (battle 0 victory, 1 escape, 2 defeat; the
+// shop's and name entry's results): an opaque handle that the requester
+// resolves, so that a scene never holds a pointer into a script frame. An
+// empty target takes nothing.
+struct TResultTarget {
+  std::function<void(int32_t value)> Write;
+  void operator()(int32_t value) const {
+    if (Write) Write(value);
+  }
+  explicit operator bool() const { return bool(Write); }
+};
+
+// What the next battle is: the battle test's words 4 to 7 (parsed and
+// checked by StartBattleTest), a random encounter or an event's battle.
 struct TBattleTestSetup {
   int32_t troopId = 0;
   int32_t formation = 0;
   int32_t condition = 0;
   int32_t terrainId = 0;
   bool canEscape = false;
+  // The battle background picture; empty uses the terrain's.
+  std::string backdrop;
+  // Defeat goes on with the game (the event handles it) instead of ending it.
+  bool defeatContinues = false;
+  bool firstStrike = false;
+  // Started by an event command (not a random encounter).
+  bool eventBattle = false;
+  // Takes the battle's result when the requester wants it.
+  TResultTarget result;
 };
 
 class TGameRuntime {
@@ -99,6 +121,9 @@ class TGameRuntime {
   bool FieldForceDraw = false;
 
   TBattleTestSetup BattleTest;
+  // The shop's and name entry's outcome targets, set with their requests.
+  TResultTarget ShopResult;
+  TResultTarget NameResult;
 
   // Hooks to subsystems that plug in as they are built.
   std::function<void()> UpdateInput;
