@@ -34,6 +34,7 @@ void ResetGame(TGameRuntime& rt) {
   rt.Display.Present();
   rt.System.Clear();
   rt.MessagePool.Clear();
+  rt.MessageWindow.Dispose();
   for (int id = kSceneField; id <= kSceneGameOver; ++id)
     if (TLcfScene* s = rt.Scene(id)) s->Initialize();
   while (rt.ResetKeyHeld && rt.ResetKeyHeld()) rt.Display.WaitFrame();

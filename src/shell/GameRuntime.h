@@ -12,6 +12,7 @@
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
 #include "ui/GameWindows.h"
+#include "ui/MessageWindow.h"
 
 namespace vsk {
 
@@ -112,6 +113,8 @@ class TGameRuntime {
   TWindowContext Windows;
   // Lines queued for the message window (the reset empties it).
   TLcfMessagePool MessagePool;
+  // The one message box (the reset disposes it).
+  TLcfMessageWindow MessageWindow{Windows};
 
   // The nine scenes, by id; a scene not built yet is empty and does nothing.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
@@ -128,6 +131,7 @@ class TGameRuntime {
   // Hooks to subsystems that plug in as they are built.
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
+  std::function<bool()> AbortEventKeyHeld;  // F10 is down (test plays abort the running event)
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's

@@ -181,6 +181,18 @@ void InstallTitleScenes(TGameRuntime& rt) {
   w.SmallBattleWindows = [r] { return r->DataBase && r->DataBase->battle.smallWindows != 0; };
   w.TranslucentWindows = [r] { return r->DataBase && r->DataBase->battle.translucentWindows != 0; };
   w.MessageTransparent = [r] { return r->System.messageTransparent; };
+  w.Triggered = [r] { return r->Input ? r->Input->Triggered() : 0u; };
+  w.Held = [r] { return r->Input ? r->Input->Held() : 0u; };
+  w.TestPlay = [r] { return r->Facts.IsTestPlay; };
+  w.PlaySystemSound = [r](int sound) { r->System.PlaySound(TSoundKind(sound)); };
+  w.Variable = [r](int32_t id) { return r->System.GetVariable(id); };
+  w.SetVariable = [r](int32_t id, int32_t value) { r->System.SetVariable(id, value); };
+  w.CurrencyWord = [r] { return r->DataBase ? r->DataBase->vocabulary.currency : std::string(); };
+  w.MessagePosition = [r] { return r->System.messagePosition; };
+  w.MessageAvoidHero = [r] { return r->System.messageAvoidHero != 0; };
+  w.FaceShown = [r] { return r->System.FaceApplies(); };
+  w.FaceRight = [r] { return r->System.faceRight != 0; };
+  w.FaceSheet = [r] { return r->FaceSheet.get(); };
 
   rt.System.Services().ReloadSystemGraphic = [r](const std::string& system, const std::string& system2,
                                                  const std::string& frame, int32_t stretch, int32_t font) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/Clamp.h"
 #include "common/VskError.h"
@@ -353,6 +354,25 @@ void TLcfHelpWindow::Refresh() {
 void TLcfHelpWindow::Dispose() {
   text_.clear();
   TLcfWindow::Dispose();
+}
+
+void TLcfGoldWindow::Refresh() {
+  TLcfWindow::Refresh();
+  if (!IsActive()) return;
+  const std::string currency = Context.CurrencyWord ? Context.CurrencyWord() : std::string();
+  const int32_t gold = Context.Gold ? Context.Gold() : 0;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%6d", gold);
+  const int unit = 6 * static_cast<int>(currency.size());
+  DrawText(Width - unit - 44, 8, true, 0, digits);
+  DrawText(Width - unit - 8, 8, true, 1, currency);
+}
+
+void TLcfGoldWindow::Update() {
+  const bool was = IsActive();
+  TLcfWindow::Update();
+  // The amount appears once the window has opened and goes when it closes.
+  if (IsActive() != was) Refresh();
 }
 
 std::string TLcfMessagePool::TakeFirst() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,13 @@ enum TWindowButton : uint32_t {
   kWindowLeft = 1u << 1,
   kWindowRight = 1u << 2,
   kWindowUp = 1u << 3,
+  kWindowDecision = 1u << 4,
+  kWindowCancel = 1u << 5,
+  kWindowShift = 1u << 8,
 };
+
+// System sounds windows ask for, numbered as the system state's sound kinds.
+enum TWindowSound : int { wsCursor = 0, wsDecision = 1, wsCancel = 2, wsBuzzer = 3 };
 
 // What windows need from the rest of the game; members left empty read as
 // "nothing pressed", "no sound", scene 0 and settings off.
@@ -37,7 +44,35 @@ struct TWindowContext {
   // The system state's messageTransparent: no backing behind windows.
   std::function<int32_t()> MessageTransparent;
 
+  // What the message window reads and writes of the game. The actor name
+  // lookup takes 0 for the party leader and raises the missing-actor error
+  // for an actor that does not exist; the hero's screen y is none when no
+  // party leader is on the map.
+  std::function<uint32_t()> Triggered;  // newly pressed buttons
+  std::function<uint32_t()> Held;
+  std::function<bool()> TestPlay;
+  std::function<void(int sound)> PlaySystemSound;
+  std::function<int32_t(int32_t id)> Variable;
+  std::function<void(int32_t id, int32_t value)> SetVariable;
+  std::function<std::string(int32_t actorId)> ActorName;
+  std::function<std::optional<int32_t>()> HeroScreenY;
+  std::function<int32_t()> Gold;
+  std::function<std::string()> CurrencyWord;
+  // The system state's messagePosition and messageAvoidHero, whether a face
+  // goes with the message (FaceApplies) and on which side, and its 48 by 48
+  // cell.
+  std::function<int32_t()> MessagePosition;
+  std::function<bool()> MessageAvoidHero;
+  std::function<bool()> FaceShown;
+  std::function<bool()> FaceRight;
+  std::function<TKivrelSheet*()> FaceSheet;
+
   uint32_t RepeatedButtons() const { return Repeated ? Repeated() : 0; }
+  uint32_t TriggeredButtons() const { return Triggered ? Triggered() : 0; }
+  uint32_t HeldButtons() const { return Held ? Held() : 0; }
+  void Sound(int sound) const {
+    if (PlaySystemSound) PlaySystemSound(sound);
+  }
   int Scene() const { return SceneId ? SceneId() : 0; }
 };
 
@@ -124,6 +159,15 @@ class TLcfHelpWindow : public TLcfWindow {
 
  private:
   std::string text_;
+};
+
+// The party's gold and the currency word, at the top right of menus and
+// beside messages.
+class TLcfGoldWindow : public TLcfWindow {
+ public:
+  using TLcfWindow::TLcfWindow;
+  void Refresh() override;
+  void Update() override;
 };
 
 // The lines waiting for the message window.

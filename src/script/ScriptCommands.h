@@ -1,0 +1,48 @@
+#pragma once
+// The event commands, grouped; each runs with the frame's index already
+// past its line and looks the frame up again rather than holding it.
+#include <cstdint>
+#include <functional>
+
+#include "data/LD_Event.h"
+
+namespace vsk {
+
+class TLcfgBaseScripter;
+class TLcfgScriptData;
+
+struct TScriptCommands {
+  // An operand pair: kind 0 the value, 1 the value of that variable, else 0.
+  static int32_t Operand(TLcfgBaseScripter& s, int32_t kind, int32_t value);
+  static void ForEachTarget(TLcfgBaseScripter& s, const TLcfEventScriptLine& l, const std::function<void(int32_t)>& each);
+  static int32_t VariableOperand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void ControlVariables(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void ControlSwitches(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static bool Condition(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  // Writes the outcome of a branch-opening line and skips its body when
+  // it does not hold.
+  static void Branch(TLcfgBaseScripter& s, const TLcfEventScriptLine& l, bool holds);
+  static void Case(TLcfgBaseScripter& s, const TLcfEventScriptLine& l, int32_t expected);
+  // Writes an outcome byte of the running frame later, if it still exists.
+  static std::function<void(int32_t)> OutcomeSink(TLcfgBaseScripter& s, int32_t indent);
+  static void OpenIfClosed(TLcfgBaseScripter& s);
+  static int32_t ChoiceCount(const TLcfgScriptData& f, int32_t at, int32_t indent, int32_t cancel);
+  static void ShowMessage(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void ShowChoices(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void InputNumber(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void KeyInput(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void JumpToLabel(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void LoopEnd(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void BreakLoop(TLcfgBaseScripter& s);
+  static void CallEvent(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void Wait(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void GameOver(TLcfgBaseScripter& s);
+  [[noreturn]] static void ReturnToTitle(TLcfgBaseScripter& s);
+  static void Audio(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void SystemSettings(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void Inn(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  // The commands on the map, its characters, the screen and pictures.
+  static void WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+};
+
+}  // namespace vsk
