@@ -42,6 +42,7 @@ void TLcfBattleStatusWindow::Layout(int layout, bool fighting) {
     ColumnWidth = kGaugeColumn;
     ItemWidth = kGaugeColumn - 16;
     ItemHeight = 64;
+    CursorHeight = 64;
     VisibleRows = 1;
   }
   ItemCount = int32_t(rows_.size());
@@ -71,16 +72,15 @@ void TLcfBattleStatusWindow::DrawItem(int x, int y, int index) {
     DrawText(x + 164, y, false, 1, mpLabel_);
     DrawText(x + 174, y, false, r.MpColour, Format("%3d", r.Mp));
   } else {
+    // Numbers on the left, their gauges to the right of them.
     DrawText(x, y, false, 0, r.Name);
-    DrawText(x, y + 16, false, 1, hpLabel_);
-    DrawText(x + 24, y + 16, false, r.HpColour, Format("%4d", r.Hp));
-    DrawText(x, y + 32, false, 1, mpLabel_);
-    DrawText(x + 24, y + 32, false, r.MpColour, Format("%4d", r.Mp));
+    DrawText(x, y + 16, false, r.HpColour, Format("%4d", r.Hp));
+    DrawText(x, y + 32, false, r.MpColour, Format("%4d", r.Mp));
   }
 }
 
 std::pair<int, int> TLcfBattleStatusWindow::GaugePosition(int index) const {
-  if (layout_ == blGauge) return {X + 8 + kGaugeColumn * index + 32, Y + TopMargin + 48};
+  if (layout_ == blGauge) return {X + 8 + kGaugeColumn * index + 40, Y + TopMargin + 48};
   const int gx = layout_ == blTraditional ? 176 : 212;
   return {X + gx, Y + TopMargin + ItemHeight * (index - TopRow)};
 }

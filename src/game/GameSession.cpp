@@ -8,6 +8,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/MapViewer.h"
+#include "game/BattleSetup.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
@@ -86,6 +87,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   }
   InstallTitleScenes(rt);
   InstallFaceSheet(rt);
+  InstallBattle(rt);
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.

@@ -139,6 +139,9 @@ class TGameRuntime {
   // save/load scene in load mode; asking the main form to close.
   std::function<bool(int slot)> SaveSlotHasGame;
   std::function<void()> StartNewGame;
+  // The battle test's party, inventory and sounds (steps the party's owner
+  // carries out once the troop words are checked).
+  std::function<void()> PrepareBattleTest;
   std::function<void()> OpenLoadScreen;
   std::function<void()> RequestQuit;
 };
