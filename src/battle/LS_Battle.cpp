@@ -257,10 +257,10 @@ void TLcfBattleScene::CommonUpdate() {
       UpdateGauges();
     }
   }
-  if (!eventsRunning) {
-    messageWindow_.Update();
-    Runtime.MessageWindow.Update();
-  }
+  // The message window also runs while events run: their messages wait on
+  // it.
+  if (!eventsRunning) messageWindow_.Update();
+  Runtime.MessageWindow.Update();
   if (parts_.Events && eventsRunning && !AnimationPlaying()) parts_.Events->RunFrame();
   if (parts_.Party) {
     const bool wasRunning = parts_.Party->Timer(0).running || parts_.Party->Timer(1).running;

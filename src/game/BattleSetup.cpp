@@ -6,6 +6,7 @@
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "game/BattleEvents.h"
 #include "graphics/GR_Resource.h"
 #include "shell/GameRuntime.h"
 #include "shell/RuntimeData.h"
@@ -20,6 +21,7 @@ struct TBattleOwned {
   TPartyServices Services;
   std::unique_ptr<TLcfgPlayer> Actors;
   std::unique_ptr<TLcfgPartyInfo> Party;
+  std::unique_ptr<TBattleEvents> Events;
 };
 
 // The battle test: the database's test party at its levels and equipment,
@@ -71,7 +73,10 @@ void InstallBattle(TGameRuntime& rt) {
   owned->Actors->Reset();
   owned->Party->Reset();
 
+  owned->Events = std::make_unique<TBattleEvents>(rt, *battle, *owned->Party, *owned->Actors, nullptr);
+
   TBattleParts parts;
+  parts.Events = owned->Events.get();
   parts.DataBase = rt.DataBase.get();
   parts.Party = owned->Party.get();
   parts.Actors = owned->Actors.get();
