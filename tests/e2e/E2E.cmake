@@ -27,6 +27,17 @@ vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires titl
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
+# The battle test of the boss troop on Auto: the start page speaks, the
+# wraith strikes, at half its HP it calls the hidden slime, the party wins,
+# and the program ends by itself with status 0.
+vsk_e2e_case(battletest --mode quit --frames 12000 --input ${_e2e_dir}/input/battle_auto.txt
+  -- BattleTest x Window 3 0 0 0)
+# A troop that does not exist ends the battle test with the troop message.
+vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTest x Window 99 0 0 0)
+# The same battle at named frames: the first battle frame, the start page's
+# message, an animation mid-play, the hidden member's page, the victory text.
+vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 703 --shot 1500 --shot 2000
+  --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
