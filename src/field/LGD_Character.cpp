@@ -162,7 +162,7 @@ int32_t TLcfgCharacter::ScreenX() const {
   }
   if (MapLoopsX() && MapWidth() > 0) {
     const int64_t w = int64_t(MapWidth()) * 16;
-    x = FloorMod(x + 8, w) - 8;
+    if (x < -8 || x >= w + 8) x = FloorMod(x + 8, w) - 8;
   }
   return Saturate(x);
 }

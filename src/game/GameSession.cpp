@@ -7,8 +7,12 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/LS_Field.h"
 #include "field/MapViewer.h"
 #include "game/BattleSetup.h"
+#include "game/GameInterpreters.h"
+#include "game/SaveData.h"
+#include "game/StandIns.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
@@ -25,7 +29,29 @@
 namespace vsk {
 
 namespace {
+constexpr int kVirtualKeyF9 = 120;
+constexpr int kVirtualKeyF10 = 121;
 constexpr int kVirtualKeyF12 = 123;
+}
+
+void InstallField(TGameRuntime& rt) {
+  auto data = std::make_unique<TLcfgSaveData>(
+      rt, [&rt](TLcfgSaveData& d) { return CreateGameInterpreters(rt, d); });
+  auto field = std::make_unique<TLcfFieldScene>(rt);
+  data->ConnectFieldScene(*field);
+  if (auto* interpreters = dynamic_cast<TGameInterpreters*>(data->Interpreters.get()))
+    interpreters->ConnectFieldScene(*field);
+  ConnectMessageWindow(rt, *data, *field);
+  TLcfFieldScene* scene = field.get();
+  TLcfgSaveData* save = data.get();
+  TFieldSceneLinks links = scene->Links();
+  if (auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display))
+    links.DebugKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF9); };
+  scene->SetLinks(std::move(links));
+  rt.Scenes[kSceneField] = std::move(field);
+  rt.SaveData = std::move(data);
+  rt.StartNewGame = [save] { save->StartNewGame(); };
+  InstallStandInScenes(rt);
 }
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
@@ -49,6 +75,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (draw && !rt.Input) rt.Input = std::make_unique<TMultiInput>(draw->KeySource(), draw->Clock());
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
+  if (draw) rt.AbortEventKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF10); };
+  if (draw)
+    rt.PlayMovie = [draw](const std::string& file, int x, int y, int w, int h) { draw->PlayMovie(file, x, y, w, h); };
 
   rt.MapTree = std::make_unique<TLcfMapTree>();
   std::filesystem::path treeFile = FindEntryNoCase(rt.Facts.GameFolder, "VSK_RT.lmt");
@@ -80,6 +109,10 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
       if (s.IsOff()) return;
       if (auto f = resolve("Sound", s.name)) audio->ReleaseSound(f->string());
     };
+    svc.StopAllSounds = [audio] { audio->StopAllSounds(); };
+    svc.MusicPlaying = [audio] { return audio->IsPlaying(); };
+    svc.MusicHasLooped = [audio] { return audio->HasLooped(); };
+    svc.MusicPosition = [audio] { return int32_t(audio->Position()); };
     rt.StopAllAudio = [audio] {
       audio->StopMusic();
       audio->StopAllSounds();
@@ -87,6 +120,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   }
   InstallTitleScenes(rt);
   InstallFaceSheet(rt);
+  InstallField(rt);
   InstallBattle(rt);
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
@@ -95,7 +129,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
     draw->SetTitle(caption);
   }
-  rt.System.Clear();
+  rt.SaveData->InitializeState();
 }
 
 int RunGame(const TCommandLine& cl, const TGameFacts& facts) {

@@ -14,4 +14,8 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts);
 // of the first data file that cannot be read.
 void CreateLongLivedObjects(TGameRuntime& rt);
 
+// Builds the save data with the field scene and the stand-ins of the parts
+// still to come, and fills the runtime's hooks to them.
+void InstallField(TGameRuntime& rt);
+
 }  // namespace vsk

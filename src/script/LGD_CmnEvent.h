@@ -1,46 +1,71 @@
 #pragma once
-// The common events' runtime state: one parallel interpreter per database
-// common event (save section 114).
+// The runtime side of the database's common events: each keeps the
+// interpreter of its parallel process, and tells whether it waits to start
+// automatically.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "common/Messages.h"
 #include "data/Catalog.h"
-#include "script/LGD_Scripter.h"
+#include "field/FieldInterfaces.h"
 
 namespace vsk {
 
+class TLcfCommonEvent;
+class TLcfCommonEventItem;
+class TLcfgSystem;
+class TLcfgCommonEvent;
+
 class TLcfgCommonEventItem : public TCatalogItem {
  public:
-  TLcfgCommonEventItem(int32_t id, TScriptHost& host) : TCatalogItem(id), Scripter(host) {}
+  explicit TLcfgCommonEventItem(int32_t id = 0, const TLcfgCommonEvent* owner = nullptr);
+
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
-  void Clear() override { Scripter.Clear(); }
+  void Clear() override;
   int MaxChunkId() const override { return 1; }
-  // The parallel part of the common event, one frame of it.
+
+  // The database record; none when the database lacks it.
+  const TLcfCommonEventItem* Definition() const;
   void UpdateParallel();
   bool IsAutostartReady() const;
 
-  TLcfgRegularScripter Scripter;
-};
-
-class TLcfgCommonEvent : public TCatalog {
- public:
-  explicit TLcfgCommonEvent(TScriptHost& host) : host_(host) {}
-  TLcfgCommonEventItem* Items(size_t index) const { return static_cast<TLcfgCommonEventItem*>(TCatalog::Items(index)); }
-  TLcfgCommonEventItem* Find(int32_t id) const { return static_cast<TLcfgCommonEventItem*>(TCatalog::Find(id)); }
-  std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override {
-    return std::make_unique<TLcfgCommonEventItem>(id, host_);
-  }
-  // Items 1 to N for the database's N common events.
-  void Rebuild();
-  // The item at a 0-based position (missing: 65280).
-  TLcfgCommonEventItem& Item(size_t position) const;
-  // Reads the stored items only when the save's database matches the one
-  // loaded; items 1 to N exist afterwards in any case.
-  void LoadFromStream(TMemoryStream& s) override;
-  std::function<bool()> SaveMatchesDataBase;
+  std::unique_ptr<IParallelScripter> Interpreter;
 
  private:
-  TScriptHost& host_;
+  bool SwitchHolds(const TLcfCommonEventItem& def) const;
+  const TLcfgCommonEvent* owner_;
+};
+
+class TLcfgCommonEvent : public TLookupCatalog<TLcfgCommonEventItem, kMsgCommonEvent> {
+ public:
+  // The database's common events, the switches, and where the parallel
+  // interpreters come from; any may be missing in tests.
+  void SetLinks(const TLcfCommonEvent* definitions, const TLcfgSystem* system, IFieldInterpreters* interpreters,
+                std::function<bool()> saveCountMatches = {});
+
+  std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override {
+    return std::make_unique<TLcfgCommonEventItem>(id, this);
+  }
+  void LoadFromStream(TMemoryStream& s) override;
+
+  void Rebuild();
+  TLcfgCommonEventItem& Item(size_t position) const { return ItemAt(position); }
+  void UpdateParallel();
+  // The first common event that waits to start automatically, or none.
+  TLcfgCommonEventItem* FirstAutostartReady() const;
+
+  const TLcfCommonEvent* Definitions() const { return definitions_; }
+  const TLcfgSystem* System() const { return system_; }
+  IFieldInterpreters* Interpreters() const { return interpreters_; }
+
+ private:
+  void FillMissing();
+
+  const TLcfCommonEvent* definitions_ = nullptr;
+  const TLcfgSystem* system_ = nullptr;
+  IFieldInterpreters* interpreters_ = nullptr;
+  std::function<bool()> saveCountMatches_;
 };
 
 }  // namespace vsk

@@ -5,6 +5,7 @@
 #include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
 #include "script/EventCode.h"
+#include "script/LGD_CmnEvent.h"
 #include "script/ScriptWorld.h"
 #include "shell/GameRuntime.h"
 
@@ -383,15 +384,12 @@ bool TLcfgScripter::FillFromPool() {
 
 bool TLcfgScripter::StartNext() {
   TGameRuntime& rt = Rt();
-  if (rt.DataBase) {
-    for (const TLcfCommonEventItem& ev : rt.DataBase->commonEvents)
-      if (CommonEventAutostartReady(rt, ev)) {
-        Push(ev.script, 0);
-        rt.System.faceName.clear();
-        rt.System.ReloadFace();
-        break;
-      }
-  }
+  if (const TLcfgCommonEventItem* ready = host_.CommonEvents ? host_.CommonEvents->FirstAutostartReady() : nullptr)
+    if (const TLcfCommonEventItem* def = ready->Definition()) {
+      Push(def->script, 0);
+      rt.System.faceName.clear();
+      rt.System.ReloadFace();
+    }
   if (auto started = World().TakeStartedEvent(); started && started->Commands) {
     TLcfgScriptData& f = Push(*started->Commands, started->Id);
     f.ByKey = started->ByKey ? 1 : 0;

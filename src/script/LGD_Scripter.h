@@ -23,10 +23,7 @@ class IBattleCommands;
 class IScriptWorld;
 class TLcfgBaseScripter;
 
-class TLcfCommonEventItem;
-// The database common event starts by itself: its switch condition holds,
-// it is an autostart event and its script has more than the end line.
-bool CommonEventAutostartReady(const TGameRuntime& rt, const TLcfCommonEventItem& ev);
+class TLcfgCommonEvent;
 
 // A frame; its id is its depth (1 for the bottom).
 class TLcfgScriptData : public TCatalogItem {
@@ -64,6 +61,9 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {};
 struct TScriptHost {
   TGameRuntime* Runtime = nullptr;
   IScriptWorld* World = nullptr;
+  // The common events that start by themselves when the main interpreter
+  // is idle; none in a battle's or a tool's host.
+  TLcfgCommonEvent* CommonEvents = nullptr;
   // Carries out a pending teleport now (the main interpreter's 10810);
   // answers whether the map changed.
   std::function<bool()> TeleportNow;
@@ -98,6 +98,9 @@ class TLcfgBaseScripter : public TCatalogItem {
   virtual void EndFrame();
 
   TScriptHost& Host() const { return host_; }
+  TGameRuntime& Rt() const;
+  // The world of the map and the party (a harmless empty one when none).
+  IScriptWorld& World() const;
   bool IsRunning() const { return Stack.Count() > 0; }
   bool IsWaiting() const { return WaitFrames > 0; }
   void Begin(int32_t eventId, const TLcfEventScriptList& commands);
@@ -145,8 +148,6 @@ class TLcfgBaseScripter : public TCatalogItem {
   bool IsParallel() const { return parallel_; }
   bool parallel_ = false;
   TScriptHost& host_;
-  TGameRuntime& Rt() const;
-  IScriptWorld& World() const;
   bool MessageShown() const;
   // The runtime's F10 in a test play.
   bool AbortKeyHeld() const;

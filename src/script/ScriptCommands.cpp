@@ -179,7 +179,7 @@ bool TScriptCommands::Condition(TLcfgBaseScripter& s, const TLcfEventScriptLine&
     }
     case 7: return w.VehicleKind() - 1 == p1;
     case 8: return s.Top() && s.Top()->ByKey != 0;
-    case 9: return rt.System.Services().MusicLooped && rt.System.Services().MusicLooped();
+    case 9: return rt.System.Services().MusicHasLooped && rt.System.Services().MusicHasLooped();
     default: return false;
   }
 }

@@ -41,6 +41,16 @@ struct TScriptCommands {
   static void Audio(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void SystemSettings(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void Inn(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void Teleport(TLcfgBaseScripter& s, int32_t map, int32_t x, int32_t y, int32_t direction);
+  static void Positions(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void Movement(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void ScreenCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void PictureCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void MapSettings(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  // The party, its inventory and the actors; then the game-over check.
+  static void PartyCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
+  static void GameOverCheck(TLcfgBaseScripter& s);
   // The commands on the map, its characters, the screen and pictures.
   static void WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
 };

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vsk {
 
 class IMapCharacter;
 class TLcfEventScriptList;
+class TLcfgPartyInfo;
+class TLcfgPicture;
+class TLcfgTeleport;
+struct TFieldContext;
 
 // A map event that asked to start, as the main interpreter takes it.
 struct TStartedEvent {
@@ -47,6 +52,27 @@ class IScriptWorld {
   virtual bool PartyInTransit() { return false; }
   // The party leader's forced route ends (the test play's abort key).
   virtual void EndLeaderRoute() {}
+
+  // ---- the field's objects; none until the field is wired in
+  virtual TFieldContext* Field() { return nullptr; }
+  virtual TLcfgPicture* Pictures() { return nullptr; }
+  virtual TLcfgTeleport* Teleports() { return nullptr; }
+  // The party and its actors; none until the party is wired in.
+  virtual TLcfgPartyInfo* PartyInfo() { return nullptr; }
+  // A teleport for the end of the frame (direction 0 keeps, 1..4 up, right,
+  // down, left); TeleportNow carries a pending one out at once and answers
+  // whether the map changed.
+  virtual void RequestTeleport(int32_t /*map*/, int32_t /*x*/, int32_t /*y*/, int32_t /*direction*/) {}
+  virtual bool TeleportNow() { return false; }
+  // The field scene's screen transitions (the type already resolved).
+  virtual void EraseScreen(int32_t) {}
+  virtual void ShowScreen(int32_t) {}
+  // The movie in the "Movie" folder, played to its end.
+  virtual void PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) {}
+  // Scene requests, stored for the scene that answers them.
+  virtual void RequestShop(int32_t /*kind*/, int32_t /*message set*/, const std::vector<int32_t>& /*goods*/) {}
+  virtual void RequestNameInput(int32_t /*actor*/, int32_t /*character set*/, bool /*show name*/) {}
+  virtual void RequestSaveScreen() {}
 
   // ---- party and actors
   virtual int32_t Gold() { return 0; }

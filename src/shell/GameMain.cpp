@@ -32,7 +32,10 @@ void ResetGame(TGameRuntime& rt) {
   board.Clear();
   board.Brightness = 0;
   rt.Display.Present();
-  rt.System.Clear();
+  if (rt.SaveData)
+    rt.SaveData->InitializeState();
+  else
+    rt.System.Clear();
   rt.MessagePool.Clear();
   rt.MessageWindow.Dispose();
   for (int id = kSceneField; id <= kSceneGameOver; ++id)

@@ -74,8 +74,21 @@ struct TBattleTestSetup {
   bool firstStrike = false;
   // Started by an event command (not a random encounter).
   bool eventBattle = false;
+  // The screen was already black when the field left for the battle.
+  bool screenWasBlack = false;
   // Takes the battle's result when the requester wants it.
   TResultTarget result;
+};
+
+// The owner of every runtime state object of a game (field, scripts,
+// battle); the composition root builds it.
+class ISaveData {
+ public:
+  virtual ~ISaveData() = default;
+  // Every owned object back to a new game.
+  virtual void InitializeState() = 0;
+  // A new game: the party on the map tree's start position, the field set up.
+  virtual void StartNewGame() = 0;
 };
 
 class TGameRuntime {
@@ -100,8 +113,10 @@ class TGameRuntime {
   std::unique_ptr<TLcfDataBase> DataBase;
   std::unique_ptr<TDataBaseSystemDefaults> SystemDefaults;
 
-  // Game state (owned by the save data once it exists).
+  // The game's system state, one copy; the save data clears, saves and
+  // loads it with the objects it owns.
   TLcfgSystem System;
+  std::unique_ptr<ISaveData> SaveData;
 
   // The game's text code page, the platform font and the system graphic
   // with the windows' context (InstallTitleScenes builds them).
@@ -132,6 +147,8 @@ class TGameRuntime {
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
   std::function<bool()> AbortEventKeyHeld;  // F10 is down (test plays abort the running event)
+  // Plays a movie file in the rectangle and returns when it has ended.
+  std::function<void(const std::string& file, int x, int y, int width, int height)> PlayMovie;
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's

@@ -217,6 +217,8 @@ void TLcfgSystem::SetSystemGraphic(const std::string& name, int32_t stretch, int
 }
 
 void TLcfgSystem::SetMusic(TMusicKind kind, const TLcfMusic& music) {
+  // A kind from outside the table names nothing to change.
+  if (kind < 0 || kind >= kMusicKinds) return;
   TLcfMusic& o = musicOverrides[size_t(kind)];
   if (defaults_ && music == defaults_->Music(kind)) {
     o.name.clear();
@@ -226,6 +228,7 @@ void TLcfgSystem::SetMusic(TMusicKind kind, const TLcfMusic& music) {
 }
 
 void TLcfgSystem::SetSound(TSoundKind kind, const TLcfSound& sound) {
+  if (kind < 0 || kind >= kSoundKinds) return;
   const bool cached = IsSystemSound(kind);
   if (cached && services_.ReleaseSound) services_.ReleaseSound(Sound(kind));
   TLcfSound& o = soundOverrides[size_t(kind)];
@@ -238,6 +241,7 @@ void TLcfgSystem::SetSound(TSoundKind kind, const TLcfSound& sound) {
 }
 
 void TLcfgSystem::SetTransition(TTransitionKind kind, uint8_t value) {
+  if (kind < 0 || kind >= kTransitionKinds) return;
   transitionOverrides[size_t(kind)] = (defaults_ && value == defaults_->Transition(kind)) ? 255 : value;
 }
 

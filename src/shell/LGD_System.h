@@ -59,8 +59,9 @@ struct TSystemServices {
   std::function<void(const TLcfSound& sound)> ReleaseSound;
   std::function<void()> ResetTiming;
   std::function<void()> StopAllSounds;
-  // The music has played through once; its playing position.
-  std::function<bool()> MusicLooped;
+  // The music now playing, and whether it has played through once.
+  std::function<bool()> MusicPlaying;
+  std::function<bool()> MusicHasLooped;
   std::function<int32_t()> MusicPosition;
   // Reload the system graphic set (system, system2, frame) and the face.
   std::function<void(const std::string& system, const std::string& system2, const std::string& frame,

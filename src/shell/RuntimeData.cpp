@@ -186,6 +186,7 @@ std::optional<fs::path> ResolveGameResource(const IResourceLocator& locator, con
                                             const std::string& name) {
   const TExtensionList& ext = folder == "Sound"   ? kSoundExtensions
                               : folder == "Music" ? kMusicExtensions
+                              : folder == "Movie" ? kMovieExtensions
                                                   : kPictureExtensions;
   const TResourceFile f = locator.FindResourceFile(name, folder, ext);
   if (f.refused) {

@@ -51,6 +51,8 @@ class TLcfMessageWindow : public TLcfWindow {
 
   TLcfGoldWindow& GoldWindow() { return gold_; }
   bool ShownBefore() const { return shownBefore_; }
+  // The next message opens with its animation again.
+  void ClearShownBefore() { shownBefore_ = false; }
   int32_t Position() const { return position_; }
   int32_t Colour() const { return colour_; }
   int32_t Speed() const { return speed_; }

@@ -11,6 +11,7 @@
 #include "battle/LGD_Player.h"
 #include "common/Random.h"
 #include "data/DataBaseObj.h"
+#include "shell/LS_Base.h"
 
 namespace vsk::test {
 

@@ -38,6 +38,11 @@ vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTes
 # message, an animation mid-play, the hidden member's page, the victory text.
 vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 703 --shot 1500 --shot 2000
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
+# The seer's cut-scene: her face, coloured names and a choice; the lantern
+# picture over the tinted town in snow; the number input; the guess shown
+# back in colour; the teleport into the cottage.
+vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
+  --input ${_e2e_dir}/input/cutscene.txt)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})

@@ -534,6 +534,14 @@ TEST(Interpreter, SystemSettingSelectorsOutOfRangeDoNothing) {
   EXPECT_EQ(rig.rt.System.musicOverrides[mkGameOver].name, "");
   EXPECT_EQ(rig.rt.System.transitionOverrides[tkBattleEndShow], 3);
   EXPECT_EQ(rig.rt.System.menuAllowed, 0);
+  // The setters refuse a kind outside their tables too.
+  TLcfMusic m;
+  m.name = "x";
+  rig.rt.System.SetMusic(TMusicKind(kMusicKinds), m);
+  rig.rt.System.SetMusic(TMusicKind(-1), m);
+  rig.rt.System.SetSound(TSoundKind(kSoundKinds), TLcfSound());
+  rig.rt.System.SetTransition(TTransitionKind(-3), 1);
+  for (const TLcfMusic& o : rig.rt.System.musicOverrides) EXPECT_NE(o.name, "x");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "graphics/FrameHost.h"
 #include "graphics/GR_System.h"
 #include "script/EventCode.h"
+#include "script/EventInterpreters.h"
 #include "script/LGD_CmnEvent.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptWorld.h"
@@ -80,16 +81,17 @@ struct TScriptRig {
   TGameRuntime rt{TCommandLine(), TGameFacts(), display};
   TLcfSystemGraphic graphic;
   TFakeWorld world;
-  TScriptHost host;
-  TLcfgScripter main{host};
+  TLcfgCommonEvent commonEvents;
+  TEventInterpreters interpreters{rt, &world, &commonEvents};
+  TScriptHost& host = interpreters.Host;
+  TLcfgScripter& main = interpreters.Main;
   std::vector<std::string> trace;
 
   TScriptRig() {
     rt.DataBase = std::make_unique<TLcfDataBase>();
     rt.Windows.Graphic = &graphic;
     graphic.System().SetSize(160, 80);
-    host.Runtime = &rt;
-    host.World = &world;
+    commonEvents.SetLinks(&rt.DataBase->commonEvents, &rt.System, &interpreters);
     main.Trace = [this](const TLcfEventScriptLine& l) {
       if (l.code == 99) trace.push_back(l.text);
     };
@@ -98,6 +100,7 @@ struct TScriptRig {
     TLcfCommonEventItem* ev = rt.DataBase->commonEvents.Get(id);
     ev->SetScript(script);
     ev->trigger = trigger;
+    commonEvents.Rebuild();
   }
   std::string Trace() const {
     std::string s;

@@ -84,32 +84,23 @@ TEST(ScripterSave, TheMainInterpreterRestartsEmptyAfterTheMapWasSavedAgain) {
   EXPECT_EQ(in.Position(), bytes.size());
 }
 
-TEST(ScripterSave, CommonEventsRestartWhenTheDatabaseChanged) {
+TEST(ScripterSave, CommonEventsKeepTheirParallelPlace) {
   TScriptRig rig;
-  rig.CommonEvent(1, Script({Tag("x"), Tag("y")}), TLcfCommonEventItem::kTriggerParallel);
+  rig.CommonEvent(1, Script({Tag("x"), Line(ecWait, 0, {1}), Tag("y")}), TLcfCommonEventItem::kTriggerParallel);
   rig.CommonEvent(2, Script({}));
-  TLcfgCommonEvent events(rig.host);
-  events.Rebuild();
-  ASSERT_EQ(events.Count(), 2u);
-  events.Item(0).UpdateParallel();
-  events.Item(0).Scripter.Top()->Index = 1;
-  const auto bytes = events.SaveToBytes();
-  {
-    TLcfgCommonEvent loaded(rig.host);
-    TMemoryStream in(bytes);
-    loaded.LoadFromStream(in);
-    ASSERT_EQ(loaded.Count(), 2u);
-    EXPECT_EQ(loaded.Item(0).Scripter.Top()->Index, 1);
-  }
-  {
-    TLcfgCommonEvent loaded(rig.host);
-    loaded.SaveMatchesDataBase = [] { return false; };
-    TMemoryStream in(bytes);
-    loaded.LoadFromStream(in);
-    ASSERT_EQ(loaded.Count(), 2u);
-    EXPECT_FALSE(loaded.Item(0).Scripter.IsRunning());
-  }
-  EXPECT_THROW(events.Item(5), EVskError);
+  ASSERT_EQ(rig.commonEvents.Count(), 2u);
+  rig.commonEvents.UpdateParallel();
+  const auto bytes = rig.commonEvents.SaveToBytes();
+  TLcfgCommonEvent loaded;
+  loaded.SetLinks(&rig.rt.DataBase->commonEvents, &rig.rt.System, &rig.interpreters);
+  TMemoryStream in(bytes);
+  loaded.LoadFromStream(in);
+  ASSERT_EQ(loaded.Count(), 2u);
+  auto* scripter = dynamic_cast<TLcfgRegularScripter*>(loaded.Item(0).Interpreter.get());
+  ASSERT_NE(scripter, nullptr);
+  ASSERT_TRUE(scripter->IsRunning());
+  EXPECT_EQ(scripter->Top()->Index, 2);
+  EXPECT_EQ(scripter->WaitFrames, 5);
 }
 
 TEST(ScripterSave, MalformedRecords) {

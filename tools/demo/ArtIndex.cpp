@@ -1,5 +1,6 @@
 // Where each picture goes in the game folder.
 #include "Art.h"
+#include "Scripts.h"
 
 namespace demo {
 
@@ -27,6 +28,7 @@ std::vector<TPicture> AllPictures() {
   add("BattleWeapon", "Arms", DrawBattleWeapons());
   add("Battle", "Slash", DrawSlashAnimation());
   add("Battle", "Spark", DrawSparkAnimation());
+  add("Picture", "Prophecy", DrawProphecy());
   return out;
 }
 

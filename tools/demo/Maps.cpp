@@ -1,5 +1,7 @@
 #include "Maps.h"
 
+#include "Scripts.h"
+
 #include <algorithm>
 
 namespace demo {
@@ -99,6 +101,7 @@ std::vector<std::unique_ptr<TLcfMap>> BuildMaps(const TWorldPlan& world) {
         later.SetScript(Script(e, e.laterMessage, false));
       }
     }
+    AddScriptedEvents(plan.id, *m);
     out.push_back(std::move(m));
   }
   return out;
