@@ -299,6 +299,8 @@ void TLcfBattleScene::StartBattle() {
   // Troop and party.
   troop_->SetupTroop(request.troopId, condition_, request.formation, request.terrainId,
                      parts_.Party->MemberCount(), firstStrike_);
+  // Everyone reads the corrected condition from here on.
+  request.condition = condition_;
   PlaceParty();
   parts_.Party->ResetTurns();
   troop_->ResetTurnCounters();

@@ -14,7 +14,7 @@ namespace vsk {
 
 TBattleEvents::TBattleEvents(TGameRuntime& rt, TLcfBattleScene& scene, TLcfgPartyInfo& party, TLcfgPlayer& actors,
                              IScriptWorld* world)
-    : rt_(rt), scene_(scene), party_(party), actors_(actors), host_{&rt, world, {}, this}, scripter_(host_) {}
+    : rt_(rt), scene_(scene), party_(party), actors_(actors), host_{&rt, world, nullptr, {}, this}, scripter_(host_) {}
 
 void TBattleEvents::Reset() {
   scripter_.Clear();

@@ -6,8 +6,12 @@
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "field/LS_Field.h"
 #include "game/BattleEvents.h"
+#include "game/GameInterpreters.h"
+#include "game/SaveData.h"
 #include "graphics/GR_Resource.h"
+#include "graphics/KivrelDraw.h"
 #include "shell/GameRuntime.h"
 #include "shell/RuntimeData.h"
 
@@ -15,31 +19,22 @@ namespace vsk {
 
 namespace {
 
-// The party and its actors for the battle. Until the save data owns them
-// they live here, beside the scene that fights with them.
-struct TBattleOwned {
-  TPartyServices Services;
-  std::unique_ptr<TLcfgPlayer> Actors;
-  std::unique_ptr<TLcfgPartyInfo> Party;
-  std::unique_ptr<TBattleEvents> Events;
-};
+constexpr int kVirtualKeyF9 = 120;
 
 // The battle test: the database's test party at its levels and equipment,
 // fully recovered, with 99 of every item usable in battle.
-void PrepareBattleTest(TGameRuntime& rt, TBattleOwned& owned) {
+void PrepareBattleTest(TGameRuntime& rt, TLcfgSaveData& save) {
   TBattleTestSetup& b = rt.BattleTest;
   const TLcfDataBase& db = *rt.DataBase;
   const bool terrainBackdrop = b.formation == 0 && db.battle.autoPlacement == 1 && b.terrainId >= 1;
   const TLcfGroundItem* terrain = terrainBackdrop ? db.terrains.Find(b.terrainId) : nullptr;
   b.backdrop = terrain ? terrain->backdropName : db.system.battleTestBackdrop;
-  TLcfgPartyInfo& party = *owned.Party;
-  owned.Actors->Reset();
-  party.Reset();
+  TLcfgPartyInfo& party = save.PartyInfo;
   while (party.MemberCount() > 0) party.RemoveMember(party.MemberId(0));
   for (const TLcfTestPlayerItem& entry : db.system.battleTestParty) {
     if (!db.actors.Find(entry.actorId)) continue;
     party.AddMember(entry.actorId);
-    TLcfgPlayerItem& actor = owned.Actors->Lookup(entry.actorId);
+    TLcfgPlayerItem& actor = save.Actors.Lookup(entry.actorId);
     actor.LowerLevel(100);
     actor.RaiseLevel(int64_t(entry.level) - 1, false);
     for (int slot = 0; slot < 5; ++slot) actor.Unequip(slot);
@@ -55,36 +50,70 @@ void PrepareBattleTest(TGameRuntime& rt, TBattleOwned& owned) {
   rt.System.PlaySound(skBattleStart);
 }
 
+// What the battle reaches of the field: the screen's effects, the map's
+// pages, the defeat destination, common events and the field's return.
+TBattleServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& save) {
+  TBattleServices s;
+  TLcfgScreen* screen = &save.Screen;
+  s.UpdateScreen = [screen] { screen->Update(); };
+  s.FlashScreen = [screen](int r, int g, int b, double level, int frames) { screen->SetFlash(r, g, b, level, frames, 0); };
+  s.StopScreenFlash = [screen] { screen->StopFlash(); };
+  s.ShakeScreen = [screen](int power, int speed, int frames) { screen->SetShake(power, speed, frames, 0); };
+  s.ShakeX = [screen] { return int(screen->ShakeX); };
+  s.ApplyScreenColour = [screen](TKivrelSheet& sheet) { screen->ApplyScreenColor(sheet); };
+  TLcfgPicture* pictures = &save.Pictures;
+  s.DrawOverlays = [pictures, screen](TKivrelBoard& board) {
+    pictures->Draw(board, *screen);
+    screen->DrawWeather(board);
+  };
+  auto* interpreters = dynamic_cast<TGameInterpreters*>(save.Interpreters.get());
+  s.RefreshMapPages = [interpreters] {
+    if (interpreters) interpreters->World.RefreshPages();
+  };
+  s.StartCommonEvent = [interpreters](int32_t id) {
+    if (interpreters) interpreters->Main.PushCommonEvent(id);
+  };
+  s.Teleport = [&rt](int32_t map, int32_t x, int32_t y, int32_t direction) {
+    if (auto* field = dynamic_cast<TLcfFieldScene*>(rt.Scene(kSceneField))) {
+      field->RequestTeleport(map, x, y, direction);
+      field->CarryOutTeleport();
+    }
+  };
+  s.RefreshField = [&rt] {
+    TLcfgSystem& system = rt.System;
+    if (rt.BattleTest.screenWasBlack) return;
+    if (TLcfScene* field = rt.Scene(kSceneField)) field->ShowTransition(system.Transition(tkBattleEndShow));
+  };
+  if (auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display)) s.DebugKeyPressed = [draw] { return draw->KeyHeld(kVirtualKeyF9); };
+  return s;
+}
+
+// The battle's interpreter and its page conditions, kept beside the scene.
+struct TBattleOwned {
+  std::unique_ptr<TBattleEvents> Events;
+};
+
 }  // namespace
 
 void InstallBattle(TGameRuntime& rt) {
-  auto owned = std::make_shared<TBattleOwned>();
+  auto* save = dynamic_cast<TLcfgSaveData*>(rt.SaveData.get());
+  if (!save) return;
   auto scene = std::make_unique<TLcfBattleScene>(rt);
   TLcfBattleScene* battle = scene.get();
-  TPartyServices& svc = owned->Services;
-  svc.SceneId = [&rt] { return int(rt.System.Scene); };
-  svc.TeleportAllowed = [&rt] { return rt.System.teleportAllowed != 0; };
-  svc.EscapeAllowed = [&rt] { return rt.System.escapeAllowed != 0; };
-  svc.BattleCondition = [battle] { return battle->Condition(); };
-  svc.AddMessageLine = [&rt](const std::string& line) { rt.MessagePool.Add(line); };
-  svc.PlaySystemSound = [&rt](int kind) { rt.System.PlaySound(TSoundKind(kind)); };
-  owned->Actors = std::make_unique<TLcfgPlayer>(*rt.DataBase, svc);
-  owned->Party = std::make_unique<TLcfgPartyInfo>(*rt.DataBase, *owned->Actors, svc);
-  owned->Actors->Reset();
-  owned->Party->Reset();
-
-  owned->Events = std::make_unique<TBattleEvents>(rt, *battle, *owned->Party, *owned->Actors, nullptr);
-
+  save->PartyServices.BattleCondition = [battle] { return battle->Condition(); };
+  auto owned = std::make_shared<TBattleOwned>();
+  auto* interpreters = dynamic_cast<TGameInterpreters*>(save->Interpreters.get());
+  owned->Events = std::make_unique<TBattleEvents>(rt, *battle, save->PartyInfo, save->Actors,
+                                                  interpreters ? &interpreters->World : nullptr);
   TBattleParts parts;
-  parts.Events = owned->Events.get();
   parts.DataBase = rt.DataBase.get();
-  parts.Party = owned->Party.get();
-  parts.Actors = owned->Actors.get();
+  parts.Party = &save->PartyInfo;
+  parts.Actors = &save->Actors;
+  parts.Events = owned->Events.get();
   if (rt.Resources) parts.Loader = SheetLoaderFrom(*rt.Resources);
   parts.Owned = owned;
-  TBattleServices services;
-  battle->Attach(std::move(parts), std::move(services));
-  rt.PrepareBattleTest = [&rt, owned] { PrepareBattleTest(rt, *owned); };
+  battle->Attach(std::move(parts), ServicesFor(rt, *save));
+  rt.PrepareBattleTest = [&rt, save] { PrepareBattleTest(rt, *save); };
   rt.Scenes[kSceneBattle] = std::move(scene);
 }
 
