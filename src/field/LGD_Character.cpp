@@ -119,7 +119,13 @@ void TLcfgCharacter::Clear() {
 }
 
 void TLcfgCharacter::LoadFromStream(TMemoryStream& s) {
-  TCatalogItem::LoadFromStream(s);
+  // A record cut short still leaves a character the field can use.
+  try {
+    TCatalogItem::LoadFromStream(s);
+  } catch (...) {
+    Sanitize();
+    throw;
+  }
   Sanitize();
 }
 

@@ -41,6 +41,7 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
 
   // Wires the field scene to the objects here.
   void ConnectFieldScene(TLcfFieldScene& scene);
+  TLcfFieldScene* FieldScene() const { return field_; }
 
   TFieldContext& Context() { return context_; }
   // The party's view of the rest of the game; filled before the actors and

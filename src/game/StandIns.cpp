@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "data/LD_Event.h"
+#include "field/LS_Field.h"
 #include "game/SaveData.h"
 #include "shell/GameRuntime.h"
 
@@ -45,6 +46,7 @@ class TStandInInterpreters final : public IFieldInterpreters {
       if (!e.Active) continue;
       std::cerr << "vsk_rt: event " << e.Id << " starts (trigger " << e.Trigger()
                 << (e.StartedByKey ? ", by key" : "") << ")\n";
+      Teleports(e);
       // The event ends at once: it turns back and moves on by itself.
       e.UpdateFacing();
       e.Paused = 0;
@@ -57,6 +59,20 @@ class TStandInInterpreters final : public IFieldInterpreters {
   bool CommonEventReady() const override { return data_.CommonEvents.FirstAutostartReady() != nullptr; }
 
  private:
+  // Doors keep working until the interpreter comes: the teleports of the
+  // page are carried out, everything else is skipped.
+  void Teleports(const TLcfgEventItem& e) {
+    TLcfFieldScene* field = data_.FieldScene();
+    if (!field || !e.Page) return;
+    for (const TLcfEventScriptLine& line : e.Page->script.Lines())
+      if (line.code == kTeleportCommand) {
+        std::cerr << "vsk_rt: teleport to map " << line.Param(0) << " (" << line.Param(1) << ", " << line.Param(2)
+                  << ")\n";
+        field->RequestTeleport(line.Param(0), line.Param(1), line.Param(2), line.Param(3));
+      }
+  }
+
+  static constexpr int32_t kTeleportCommand = 10810;
   TLcfgSaveData& data_;
 };
 

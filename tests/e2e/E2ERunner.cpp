@@ -2,11 +2,13 @@
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
 //           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
-//           [--requires GOLDEN] [--rebaseline] [-- PLAYER_ARGS...]
+//           [--requires GOLDEN] [--expect TEXT]... [--rebaseline] [-- PLAYER_ARGS...]
 //
 // check: `--check` of the game folder reports no error and no warning.
 // shot:  a headless run with seed 1 writes the board at each --shot frame;
-//        each must equal its golden NAME@FRAME.png. A mismatch writes
+//        each must equal its golden NAME@FRAME.png, and the run's output
+//        must hold every --expect text (what the player reported on its
+//        way, in that order). A mismatch writes
 //        NAME@FRAME.png (what was seen) and NAME@FRAME.diff.png (golden,
 //        seen, and the differing pixels in red) into the out folder.
 // quit:  a headless run with the input script must end by itself, with
@@ -47,6 +49,7 @@ constexpr int kPass = 0, kFail = 1, kSkip = 77;
 struct TOptions {
   std::string mode, player, game, golden, out, name, input, needs;
   std::vector<int> shots;
+  std::vector<std::string> expects;
   int frames = 0;
   int minRms = 0;
   // The exit status a quit case expects.
@@ -235,6 +238,15 @@ int RunShots(const TOptions& o) {
     return kFail;
   }
   int result = kPass;
+  size_t from = 0;
+  for (const std::string& text : o.expects) {
+    const size_t at = r.output.find(text, from);
+    if (at == std::string::npos) {
+      std::cerr << "the run did not report \"" << text << "\" (in this order)\n" << r.output;
+      return kFail;
+    }
+    from = at + text.size();
+  }
   bool anyGolden = false;
   for (size_t i = 0; i < o.shots.size(); ++i) {
     const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
@@ -383,6 +395,10 @@ bool Parse(int argc, char** argv, TOptions& o) {
     } else if (a == "--shot") {
       if (!next(v)) return false;
       o.shots.push_back(std::stoi(v));
+    } else if (a == "--expect") {
+      std::string text;
+      if (!next(text)) return false;
+      o.expects.push_back(text);
     } else if (a == "--frames") {
       if (!next(v)) return false;
       o.frames = std::stoi(v);
