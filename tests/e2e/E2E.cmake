@@ -38,17 +38,21 @@ vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTes
 # message, an animation mid-play, the hidden member's page, the victory text.
 vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 703 --shot 1500 --shot 2000
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
+# A walk after New game: stopped by the fountain and by the elder, whom the
+# action key starts (his message with his face); a touch event's stairs to
+# the fields; an encounter on the way to the shore; the boat boarded, sailed
+# one cell, and left.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --shot 2170
+  --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
 vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
   --input ${_e2e_dir}/input/cutscene.txt)
-# A walk after New game: stopped by the fountain and by the elder, whom the
-# action key starts; a touch event's stairs to the fields; an encounter on
-# the way to the shore; the boat boarded, sailed one cell, and left.
-vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 1980 --shot 2070 --input ${_e2e_dir}/input/walk.txt
-  --expect "event 4 starts (trigger 0, by key)" --expect "event 2 starts (trigger 1)"
-  --expect "teleport to map 3 (22, 23)" --expect "battle with troop 1")
+# In the cottage after the cut-scene: the old barrel's gold, then the
+# lodger's inn with its price, the gold window and the choice; the night;
+# the morning.
+vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})

@@ -137,9 +137,10 @@ void BuildVocabulary(TLcfVocabulary& v) {
   }
   for (int i = 0; i < 2; ++i) {
     TLcfVocabularyInn& inn = v.inns[i];
-    inn.greeting1 = "Rest your feet, travellers.";
-    inn.greeting2 = "A night costs";
-    inn.greeting3 = ". Will you stay?";
+    // The inn's first line is the greeting, the price and this text.
+    inn.greeting1 = "Rest your feet, travellers:";
+    inn.greeting2 = " a night.";
+    inn.greeting3 = "Will you stay?";
     inn.acceptCommand = "Stay";
     inn.cancelCommand = "Not now";
   }

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/DataBaseObj.h"
+#include "field/LS_Field.h"
+#include "game/GameInterpreters.h"
+#include "game/SaveData.h"
+#include "graphics/FrameHost.h"
+#include "script/EventCode.h"
+
+namespace vsk {
+namespace {
+
+class NoHost : public IFrameHost {
+ public:
+  int Lag() override { return 0; }
+  int MaxLag() const override { return 20; }
+  void Present() override {}
+  void WaitFrame() override {}
+  void ResetTiming() override {}
+  TKivrelBoard& Board() override { return board; }
+  TKivrelBoard board{320, 240};
+};
+
+// The interpreters as the game wires them, with the field scene, on a
+// database made in code.
+struct GameRig {
+  NoHost host;
+  TGameRuntime rt{TCommandLine(), TGameFacts(), host};
+  std::unique_ptr<TLcfgSaveData> data;
+  std::unique_ptr<TLcfFieldScene> field;
+  TGameInterpreters* interpreters = nullptr;
+  GameRig() {
+    rt.DataBase = std::make_unique<TLcfDataBase>();
+    data = std::make_unique<TLcfgSaveData>(rt, [this](TLcfgSaveData& d) { return CreateGameInterpreters(rt, d); });
+    field = std::make_unique<TLcfFieldScene>(rt);
+    data->ConnectFieldScene(*field);
+    interpreters = dynamic_cast<TGameInterpreters*>(data->Interpreters.get());
+    interpreters->ConnectFieldScene(*field);
+    ConnectMessageWindow(rt, *data, *field);
+  }
+  void Run(std::vector<TLcfEventScriptLine> lines) {
+    TLcfEventScriptList s;
+    for (auto& l : lines) s.Append(std::move(l));
+    s.Append(TLcfEventScriptLine{});
+    interpreters->Main.Push(s);
+    for (int i = 0; i < 10 && interpreters->IsRunning(); ++i) interpreters->RunMain();
+  }
+};
+
+TEST(GameInterpreters, AMovieStopsWaveMusicPlaysAndStartsTheMusicAgain) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "vsk_movie_test";
+  fs::create_directories(dir);
+  std::ofstream(dir / "wave.wav") << "RIFF....WAVE";
+  GameRig rig;
+  std::vector<std::string> log;
+  TSystemServices& svc = rig.rt.System.Services();
+  svc.Resolve = [&](const std::string& folder, const std::string& name) -> std::optional<fs::path> {
+    if (folder == "Music") return dir / "wave.wav";
+    if (folder == "Movie" && name == "Intro") return dir / "intro.avi";
+    return std::nullopt;
+  };
+  svc.FadeOutMusic = [&](int32_t ms) { log.push_back("fade " + std::to_string(ms)); };
+  svc.StartMusic = [&](const fs::path&, const TLcfMusic& m) { log.push_back("music " + std::to_string(m.fadeIn)); };
+  rig.rt.PlayMovie = [&](const std::string& file, int x, int y, int w, int h) {
+    log.push_back(fs::path(file).filename().string() + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                  std::to_string(w) + "x" + std::to_string(h));
+  };
+  rig.rt.System.currentMusic.name = "Theme";
+  rig.rt.System.currentMusic.fadeIn = 900;
+  rig.rt.System.SetVariable(1, 7);
+  rig.Run({TLcfEventScriptLine{ecPlayMovie, 0, "Intro", {0, 10, 20, 160, 120}},
+           TLcfEventScriptLine{ecPlayMovie, 0, "Missing", {1, 1, 1, 8, 8}}});
+  EXPECT_EQ(log, (std::vector<std::string>{"fade 0", "intro.avi 10,20 160x120", "music 0", "fade 0", "music 0"}));
+  fs::remove_all(dir);
+}
+
+TEST(GameInterpreters, TheMessageWindowKnowsTheHeroAndThePartysGold) {
+  GameRig rig;
+  rig.data->PartyInfo.gold = 321;
+  ASSERT_TRUE(rig.rt.Windows.Gold);
+  EXPECT_EQ(rig.rt.Windows.Gold(), 321);
+  ASSERT_TRUE(rig.rt.Windows.HeroScreenY);
+  EXPECT_EQ(rig.rt.Windows.HeroScreenY(), rig.data->Party.ScreenY());
+}
+
+}  // namespace
+}  // namespace vsk
