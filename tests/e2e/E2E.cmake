@@ -36,14 +36,15 @@ vsk_e2e_case(battletest --mode quit --frames 12000 --input ${_e2e_dir}/input/bat
 vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTest x Window 99 0 0 0)
 # The same battle at named frames: the first battle frame, the start page's
 # message, an animation mid-play, the hidden member's page, the victory text.
-vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 703 --shot 1500 --shot 2000
+vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 1440 --shot 1500 --shot 1800
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
 # A walk after New game: stopped by the fountain and by the elder, whom the
 # action key starts (his message with his face); a touch event's stairs to
 # the fields; an encounter on the way to the shore; the boat boarded, sailed
-# one cell, and left.
-vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --shot 2170
-  --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+# one cell, and left. The encounter is a real battle: the party command, the
+# victory, and the field again.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --shot 2560 --shot 3080 --shot 3170
+  --input ${_e2e_dir}/input/walk.txt)
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
