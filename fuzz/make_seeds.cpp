@@ -10,12 +10,14 @@
 
 #include <sndfile.h>
 
+#include "PartyFuzzWorld.h"
 #include "audio/MidiWriter.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/ImageFile.h"
+#include "graphics/ImageFixtures.h"
 #include "graphics/KivrelPng.h"
 #include "graphics/KivrelXyz.h"
 #include "field/LGD_Map.h"
@@ -136,12 +138,45 @@ int main(int argc, char** argv) {
     map.DisplayX = 320;
     Put("fieldsave", "map.bin", section(2, map.SaveToBytes()));
   }
+  {
+    // The party's sections: 0 the actors, 1 the party.
+    fuzz::TPartyFuzzWorld w;
+    w.party->GainItem(1, 3);
+    w.party->GainItem(4, 2);
+    w.party->GainGold(1234);
+    w.party->SetTimer(0, 30);
+    w.party->StartTimer(0, true, false);
+    w.actors->Lookup(1).RaiseLevel(4, false);
+    w.actors->Lookup(1).Equip(esWeapon, 1);
+    w.actors->Lookup(2).Equip(esArmor, 3);
+    w.actors->Lookup(2).SetName("Named");
+    auto section = [](uint8_t which, std::vector<uint8_t> bytes) {
+      bytes.insert(bytes.begin(), which);
+      return bytes;
+    };
+    Put("partysave", "actors.bin", section(0, w.actors->SaveToBytes()));
+    Put("partysave", "party.bin", section(1, w.party->SaveToBytes()));
+  }
 
   for (int bits : {8, 24}) {
     TMemoryStream s;
     WritePng(SmallBitmap(bits), s);
     Put("png", "small" + std::to_string(bits) + ".png", s.Bytes());
     Put("image", "small" + std::to_string(bits) + ".png", s.Bytes());
+  }
+  {
+    // The other kinds: interlaced true colour with alpha at 16 bits, grey at
+    // 2 bits with a key colour, interlaced 4-bit palette.
+    test::TPngKind rgba{7, 5, 6, 16, true, {}, {}};
+    for (size_t i = 0; i < 7 * 5 * 4; ++i) rgba.samples.push_back(uint16_t(i * 2311));
+    Put("png", "rgba16_interlaced.png", test::BuildPngKind(rgba));
+    test::TPngKind grey{9, 3, 0, 2, false, {}, {{"tRNS", {0, 1}}}};
+    for (size_t i = 0; i < 9 * 3; ++i) grey.samples.push_back(uint16_t(i % 4));
+    Put("png", "grey2_trns.png", test::BuildPngKind(grey));
+    test::TPngKind pal{10, 10, 3, 4, true, {}, {{"PLTE", test::TestPalette(12)}}};
+    for (size_t i = 0; i < 100; ++i) pal.samples.push_back(uint16_t(i % 14));
+    Put("png", "pal4_interlaced.png", test::BuildPngKind(pal));
+    Put("image", "rgba16_interlaced.png", test::BuildPngKind(rgba));
   }
   {
     TMemoryStream s;

@@ -9,6 +9,9 @@ vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)
+# The code-page detector, likewise private to the platform library.
+pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
+target_link_libraries(vsk_platform PRIVATE PkgConfig::UCHARDET)
 vsk_library(vsk_data     data     vsk_platform)
 vsk_library(vsk_graphics graphics vsk_data)
 vsk_library(vsk_audio    audio    vsk_data)

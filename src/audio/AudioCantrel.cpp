@@ -258,14 +258,31 @@ int TAudioCantrel::ChooseChannel() {
   return chosen;
 }
 
+void TAudioCantrel::AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile) {
+  memorySounds_[name] = std::make_shared<const TWaveData>(ReadWave(waveFile));
+}
+
+std::string TAudioCantrel::SoundKey(const std::string& path) const {
+  return memorySounds_.count(path) ? path : Absolute(path);
+}
+
+void TAudioCantrel::OpenSound(int channel, const std::string& key) {
+  auto it = memorySounds_.find(key);
+  if (it != memorySounds_.end()) {
+    wave_->Channel(channel).OpenData(it->second, key);
+  } else {
+    wave_->Channel(channel).Open(key);
+  }
+}
+
 bool TAudioCantrel::PlaySound(const std::string& path, int volume, int tempo, int balance) {
   if (!wave_ || wave_->ChannelCount() == 0) return false;
-  std::string abs = Absolute(path);
+  std::string abs = SoundKey(path);
   try {
     int ch = ChannelOf(abs);
     if (ch < 0) {
       ch = ChooseChannel();
-      wave_->Channel(ch).Open(abs);
+      OpenSound(ch, abs);
     }
     wave_->Channel(ch).Play(volume, tempo, false, balance);
     return true;
@@ -283,12 +300,12 @@ bool TAudioCantrel::StopSounds() {
 
 bool TAudioCantrel::Preload(const std::string& path) {
   if (!wave_ || wave_->ChannelCount() == 0) return false;
-  std::string abs = Absolute(path);
+  std::string abs = SoundKey(path);
   try {
     int ch = ChannelOf(abs);
     if (ch < 0) {
       ch = ChooseChannel();
-      wave_->Channel(ch).Open(abs);
+      OpenSound(ch, abs);
     }
     preloaded_[size_t(ch)] = true;
     return true;
@@ -300,7 +317,7 @@ bool TAudioCantrel::Preload(const std::string& path) {
 
 bool TAudioCantrel::Unpreload(const std::string& path) {
   if (!wave_) return false;
-  std::string abs = Absolute(path);
+  std::string abs = SoundKey(path);
   for (int i = 0; i < wave_->ChannelCount() && i < kSoundChannels; ++i)
     if (preloaded_[size_t(i)] && wave_->Channel(i).FileName() == abs) {
       preloaded_[size_t(i)] = false;

@@ -49,8 +49,12 @@ void TMP3Player::Stop() {
   looped_ = false;
 }
 
+// As on a wave channel, a fade asked for while one of the same kind is under
+// way changes nothing: the music started within another music's fade-in goes
+// on with that fade.
 void TMP3Player::FadeIn(int ms) {
   auto lock = mixer_.Lock();
+  if (fadingIn_) return;
   fadingOut_ = false;
   fadingIn_ = ms > 0;
   fadeDuration_ = ms;
@@ -61,6 +65,7 @@ void TMP3Player::FadeIn(int ms) {
 
 void TMP3Player::FadeOut(int ms) {
   auto lock = mixer_.Lock();
+  if (fadingOut_) return;
   fadingIn_ = false;
   fadingOut_ = ms > 0;
   fadeDuration_ = ms;
@@ -99,6 +104,11 @@ double TMP3Player::Position() const {
   auto lock = mixer_.Lock();
   if (!decoder_) return 0;
   return double(framesPlayed_) / decoder_->SampleRate();
+}
+
+int TMP3Player::FadeLevel() const {
+  auto lock = mixer_.Lock();
+  return fadeLevel_;
 }
 
 void TMP3Player::Update() {

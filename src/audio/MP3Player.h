@@ -40,6 +40,8 @@ class TMP3Player : public TMixSource {
   bool Playing() const;
   bool Looped() const;
   double Position() const;  // seconds
+  // The fade's level in percent (100 when no fade is under way).
+  int FadeLevel() const;
   // The 50 ms timer.
   void Update();
 

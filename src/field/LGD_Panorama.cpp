@@ -55,10 +55,13 @@ void TLcfgPanorama::LoadFrom(const char* folder, const std::string& name) {
     Sheet.Copy(0, 0, image, image.BoundsRect());
     // The strips repeat the first 16 columns and rows past the edges, so a
     // cell read at any offset inside the image is one contiguous rectangle.
+    // They are a full 16 pixels even for a smaller picture: the copy runs
+    // onto what it has just written and so repeats the picture as often as
+    // the strip needs.
     const bool transparent = Sheet.Transparent;
     Sheet.Transparent = false;
-    Sheet.Copy(Width, 0, Sheet, TRect{0, 0, std::min(16, Width), Height});
-    Sheet.Copy(0, Height, Sheet, TRect{0, 0, Width + 16, std::min(16, Height)});
+    Sheet.Copy(Width, 0, Sheet, TRect{0, 0, 16, Height});
+    Sheet.Copy(0, Height, Sheet, TRect{0, 0, Width + 16, 16});
     Sheet.Transparent = transparent;
     Sheet.UpdatePalette();
   } else {

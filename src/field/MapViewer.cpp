@@ -4,13 +4,16 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
+#include "field/MapGeneration.h"
 #include "graphics/FrameHost.h"
 #include "shell/GameRuntime.h"
+#include "platform/TextCodec.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {
 
-TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader)
+TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader,
+                   const TCodePageRules* textRules)
     : gameFolder_(std::move(gameFolder)) {
   context_.Map = &map_;
   context_.System = &system_;
@@ -25,6 +28,14 @@ TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder
   links.Screen = &screen_;
   links.GameFolder = gameFolder_;
   links.Loader = std::move(loader);
+  links.TextRules = textRules;
+  links.GenerateLayers = LayerGenerator(map_);
+  map_.SetLinks(std::move(links));
+}
+
+void TMapView::SetMapTree(const TLcfMapTree* tree) {
+  TMapLinks links = map_.Links();
+  links.MapTree = tree;
   map_.SetLinks(std::move(links));
 }
 
@@ -36,6 +47,7 @@ void TMapView::Load(int32_t mapId) {
 void TMapView::Show() {
   map_.Clear();
   map_.PrepareGraphics();
+  if (file_.generatorEnabled && map_.Links().GenerateLayers) map_.Links().GenerateLayers(file_, -1, -1);
   map_.SetDisplayX(0);
   map_.SetDisplayY(0);
   panorama_.Clear();
@@ -77,7 +89,9 @@ void TMapView::Draw(TKivrelBoard& board) {
 
 int RunMapViewer(TGameRuntime& runtime, int mapId) {
   if (!runtime.DataBase || !runtime.Resources) return 1;
-  TMapView view(runtime.DataBase->chipSets, runtime.Facts.GameFolder, SheetLoaderFrom(*runtime.Resources));
+  TMapView view(runtime.DataBase->chipSets, runtime.Facts.GameFolder, SheetLoaderFrom(*runtime.Resources),
+                runtime.TextCodec ? &runtime.TextCodec->Rules() : nullptr);
+  view.SetMapTree(runtime.MapTree.get());
   view.Load(mapId);
   TKivrelBoard& board = runtime.Display.Board();
   // Runs until the display ends the run: --frames, or the window closing,

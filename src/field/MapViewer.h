@@ -22,14 +22,19 @@ namespace vsk {
 
 class TGameRuntime;
 class TLcfChipSet;
+class TLcfMapTree;
 
 class TMapView {
  public:
-  TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader);
+  TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader,
+           const TCodePageRules* textRules = nullptr);
   TMapView(const TMapView&) = delete;
   TMapView& operator=(const TMapView&) = delete;
 
-  // Reads the map file of `mapId`; `Show` takes a map made in code.
+  // The vehicles that start on a generated map keep their cells clear.
+  void SetMapTree(const TLcfMapTree* tree);
+  // Reads the map file of `mapId`; `Show` takes a map made in code. A map
+  // marked for generation is generated, with no party to arrive.
   void Load(int32_t mapId);
   void Show();
 

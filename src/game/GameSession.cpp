@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Settings.h"
+#include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
 #include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
@@ -94,6 +95,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   svc.Resolve = [&rt](const std::string& folder, const std::string& name) {
     return ResolveGameResource(*rt.Resources, folder, name);
   };
+  InstallBuiltinSounds(rt);
   svc.ResetTiming = [&rt] { rt.Display.ResetTiming(); };
   if (TAudioCantrel* audio = rt.Audio.get()) {
     svc.StartMusic = [audio](const std::filesystem::path& f, const TLcfMusic& m) { audio->StartMusic(f.string(), m); };
@@ -119,6 +121,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     };
   }
   InstallTitleScenes(rt);
+  InstallBuiltinSystemGraphic(rt);
   InstallFaceSheet(rt);
   InstallField(rt);
   InstallBattle(rt);
@@ -138,6 +141,7 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
     // Without the package and without the full-package flag the game cannot
     // find its pictures and sounds: say so before any window opens.
     ShowMessageBox(Message(kMsgRtpCaption), Message(kMsgRtpMissing), !cl.headless);
+    std::cerr << NoPackageHint(SettingsFilePath()) << "\n";
     return 1;
   }
 

@@ -20,6 +20,17 @@ namespace vsk {
 
 namespace {
 
+// The demo game as `cmake --install` lays it out beside the player, if there.
+std::optional<std::filesystem::path> InstalledDemoFolder(const std::filesystem::path& programFolder) {
+#ifdef VSK_INSTALLED_DEMO
+  const auto demo = (programFolder / VSK_INSTALLED_DEMO).lexically_normal();
+  if (!FindEntryNoCase(demo, "VSK_RT.ldb").empty()) return demo;
+#else
+  (void)programFolder;
+#endif
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -31,6 +42,7 @@ std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
   if (!FindEntryNoCase(own, "VSK_RT.ldb").empty()) return own;
   const fs::path demo = own / "demo";
   if (fs::is_directory(demo, ec)) return demo;
+  if (auto installed = InstalledDemoFolder(own)) return installed;
   return std::nullopt;
 }
 
@@ -66,7 +78,13 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.check) return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout);
+  // Said first: a folder without a database is no game, whatever else it lacks.
+  if (auto noGame = NoGameInFolder(*folder)) {
+    std::cerr << "vsk_rt: " << *noGame << "\n";
+    return 1;
+  }
+
+  if (cl.check) return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding);
   if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
 
   TGameFacts facts;

@@ -1,6 +1,9 @@
 #include "graphics/ImageFile.h"
 
 #include <cstring>
+#include <iostream>
+#include <mutex>
+#include <set>
 
 #include "data/StreamUtils.h"
 #include "graphics/KivrelBmp.h"
@@ -17,21 +20,47 @@ void CheckPictureSize(int64_t width, int64_t height, const char* message, bool a
   }
 }
 
-void TKivrelBitmap::SetFormat(int bitsPerPixel, int64_t width, int64_t height, const char* message) {
+void TKivrelBitmap::SetFormat(int bitsPerPixel, int64_t width, int64_t height, const char* message,
+                              bool withPixels) {
   CheckPictureSize(width, height, message);
   data_.clear();
   data_.shrink_to_fit();
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
   bitsPerPixel_ = bitsPerPixel;
-  if (HasPixels()) data_.assign(RowBytes() * height_, 0);
+  hasPixels_ = withPixels && (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32);
+  if (hasPixels_) data_.assign(RowBytes() * height_, 0);
 }
 
 void TKivrelBitmap::Clear() {
   data_.clear();
   data_.shrink_to_fit();
   width_ = height_ = bitsPerPixel_ = 0;
+  hasPixels_ = false;
   Palette.fill(TPaletteEntry{});
+}
+
+namespace {
+
+std::mutex reportMutex;
+std::ostream* reportStream = nullptr;
+std::set<std::string> reportedPictures;
+
+}  // namespace
+
+void SetPictureReportStream(std::ostream* stream) {
+  std::lock_guard lock(reportMutex);
+  reportStream = stream;
+  reportedPictures.clear();
+}
+
+void ReportDroppedPicture(const std::filesystem::path& file, const EVskError& why) {
+  std::lock_guard lock(reportMutex);
+  if (!reportedPictures.insert(file.string()).second) return;
+  std::ostream& out = reportStream ? *reportStream : std::cerr;
+  out << "vsk_rt: picture " << file.filename().string() << " is left empty: " << why.what();
+  if (!why.Context().empty()) out << " (" << why.Context() << ")";
+  out << "\n";
 }
 
 namespace {

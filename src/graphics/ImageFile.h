@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace vsk {
 class EInvalidGraphic : public EVskError {
  public:
   using EVskError::EVskError;
+};
+
+// A true-colour picture that could not be read or converted. It never ends
+// the game: the sheet loading it stays empty and the file is reported once
+// (ReportDroppedPicture).
+class EPictureDropped : public EInvalidGraphic {
+ public:
+  using EInvalidGraphic::EInvalidGraphic;
 };
 
 // zlib failed to start, or reported an error while (de)compressing.
@@ -34,23 +43,29 @@ inline const char kMsgInvalidPicture[] = "Image invalide";
 // allocated, so a hostile header cannot ask for gigabytes.
 constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
 
-// Device-independent bitmap: 8 bits per pixel (palette indices) or 24 bits
-// per pixel (blue, green, red), top row first, rows `RowBytes()` long with no
-// padding. A bitmap read from a file of another depth keeps that depth and
-// its size but holds no pixels: nothing draws it, and sheets refuse it.
+// Device-independent bitmap: 8 bits per pixel (palette indices), 24 bits
+// per pixel (blue, green, red) or 32 (blue, green, red, alpha), top row
+// first, rows `RowBytes()` long with no padding. A bitmap read from a file
+// of another depth keeps that depth and its size but holds no pixels:
+// nothing draws it, and sheets refuse it. Sheets take 24- and 32-bit
+// bitmaps through the colour reduction (KivrelColorReduce.h).
 class TKivrelBitmap {
  public:
   int Width() const { return width_; }
   int Height() const { return height_; }
   int BitsPerPixel() const { return bitsPerPixel_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
-  bool HasPixels() const { return bitsPerPixel_ == 8 || bitsPerPixel_ == 24; }
-  size_t RowBytes() const { return static_cast<size_t>(width_) * (bitsPerPixel_ == 24 ? 3 : 1); }
+  bool HasPixels() const { return hasPixels_; }
+  bool TrueColor() const { return hasPixels_ && (bitsPerPixel_ == 24 || bitsPerPixel_ == 32); }
+  size_t BytesPerPixel() const { return bitsPerPixel_ == 32 ? 4 : bitsPerPixel_ == 24 ? 3 : 1; }
+  size_t RowBytes() const { return static_cast<size_t>(width_) * BytesPerPixel(); }
 
-  // Sizes the bitmap (zero-filled pixels for 8 and 24 bits). Raises
+  // Sizes the bitmap (zero-filled pixels for 8, 24 and 32 bits, unless
+  // `withPixels` is false: then only the size and depth are kept). Raises
   // EInvalidGraphic with `message` when the size is negative or above
   // kMaxPicturePixels.
-  void SetFormat(int bitsPerPixel, int64_t width, int64_t height, const char* message = kMsgInvalidPicture);
+  void SetFormat(int bitsPerPixel, int64_t width, int64_t height, const char* message = kMsgInvalidPicture,
+                 bool withPixels = true);
   void Clear();
 
   uint8_t* ScanLine(int row) { return data_.data() + row * RowBytes(); }
@@ -63,11 +78,17 @@ class TKivrelBitmap {
   int width_ = 0;
   int height_ = 0;
   int bitsPerPixel_ = 0;
+  bool hasPixels_ = false;
 };
 
 // Checks a picture size before allocating: both dimensions positive (or
 // zero when `allowEmpty`), and the area within kMaxPicturePixels.
 void CheckPictureSize(int64_t width, int64_t height, const char* message, bool allowEmpty = true);
+
+// Tells the user, once per file, that a picture is left empty and why. The
+// report goes to stderr, or to the stream given (tests; null: stderr again).
+void ReportDroppedPicture(const std::filesystem::path& file, const EVskError& why);
+void SetPictureReportStream(std::ostream* stream);
 
 // Reads a picture; its first four bytes choose the reader (PNG signature,
 // "XYZ1", else BMP), never the file name. A result with no pixels of size

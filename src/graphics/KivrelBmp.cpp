@@ -104,7 +104,7 @@ void ReadBmp(TKivrelBitmap& bitmap, TMemoryStream& s) {
   if (bpp != 8 && !(bpp == 24 && compression == kRgb)) {
     // Read only as far as the size and depth: this picture cannot become a
     // sheet, and the sheet says so.
-    bitmap.SetFormat(bpp, width, height, kMsgInvalidBmp);
+    bitmap.SetFormat(bpp, width, height, kMsgInvalidBmp, false);
     return;
   }
   if (bpp == 8) {

@@ -13,6 +13,10 @@ namespace vsk {
 
 namespace {
 
+// The period of the audio front's timers, which keep running while the game
+// waits in the background.
+constexpr uint32_t kBackgroundTimerMs = 50;
+
 // Nearest integer, halves to even.
 int RoundHalfEven(double v) {
   const double f = std::floor(v);
@@ -231,8 +235,10 @@ void TKivrelDraw::WaitFrame() {
     if (static_cast<double>(ClockMs()) > static_cast<double>(t0) + 2 * frameInterval_) ResetTiming();
     if (presenter_->Active()) return;
     // In the background the game stands still; its schedule restarts on
-    // return so that no burst of frames follows.
-    presenter_->WaitMessage(100);
+    // return so that no burst of frames follows. The audio's timers go on at
+    // their own pace meanwhile, so that a fade keeps its course.
+    presenter_->WaitMessage(kBackgroundTimerMs);
+    if (OnFrame) OnFrame();
     ResetTiming();
   }
 }

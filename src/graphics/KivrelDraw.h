@@ -96,8 +96,9 @@ class TKivrelDraw final : public IFrameHost {
   const std::string& Title() const { return title_; }
 
   std::function<void(TKivrelDraw&)> OnModeChange;
-  // Runs at the start of every frame wait, on the game thread (the audio
-  // front's timers and, headless, its mix).
+  // Runs at the start of every frame wait, and every 50 ms while the game
+  // stands still in the background, on the game thread (the audio front's
+  // timers and, headless, its mix).
   std::function<void()> OnFrame;
 
   // Opens the window (or the headless view) in the current mode.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "graphics/ZlibStream.h"
 
@@ -63,13 +64,71 @@ void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t len, siz
   }
 }
 
-// Row-by-row decoding of the image data, carried across IDAT chunks.
+// What IHDR says about the pixels.
+struct TPngFormat {
+  uint32_t width = 0, height = 0;
+  uint8_t depth = 0, colorType = 0;
+  bool interlaced = false;
+
+  int Channels() const {
+    switch (colorType) {
+      case 0: return 1;
+      case 2: return 3;
+      case 3: return 1;
+      case 4: return 2;
+      default: return 4;
+    }
+  }
+  int BitsPerPixel() const { return Channels() * depth; }
+  // The filter distance: whole bytes of one pixel, at least one.
+  size_t FilterBpp() const { return std::max(1, BitsPerPixel() / 8); }
+  uint64_t RowBytes(uint64_t columns) const { return (columns * uint64_t(BitsPerPixel()) + 7) / 8; }
+  bool Palettised() const { return colorType == 3; }
+  bool Supported() const {
+    switch (colorType) {
+      case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+      case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+      case 2:
+      case 4:
+      case 6: return depth == 8 || depth == 16;
+      default: return false;
+    }
+  }
+};
+
+// The transparent colour of a grey or true-colour picture (tRNS), compared
+// at the file's own sample depth.
+struct TColorKey {
+  bool set = false;
+  uint16_t grey = 0, r = 0, g = 0, b = 0;
+};
+
+// The seven passes of Adam7: first column and row, column and row steps.
+struct TPass {
+  uint32_t x0, y0, dx, dy;
+};
+constexpr TPass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+constexpr TPass kWholeImage[1] = {{0, 0, 1, 1}};
+
+// Row-by-row decoding of the image data, carried across IDAT chunks and,
+// for interlaced pictures, across passes.
 class TPngRows {
  public:
-  TPngRows(TKivrelBitmap& bitmap, size_t bpp)
-      : bitmap_(bitmap), bpp_(bpp), rowLen_(bitmap.RowBytes() + 1), cur_(rowLen_, 0), prev_(rowLen_, 0) {}
+  TPngRows(TKivrelBitmap& bitmap, const TPngFormat& format, const TColorKey& key)
+      : bitmap_(bitmap), f_(format), key_(key), bpp_(format.FilterBpp()) {
+    // The widest row of any pass is a full row; the picture's size was
+    // checked against the pixel cap before this, so this stays bounded.
+    const size_t longest = size_t(format.RowBytes(format.width)) + 1;
+    cur_.assign(longest, 0);
+    prev_.assign(longest, 0);
+    passes_ = format.interlaced ? kAdam7 : kWholeImage;
+    passCount_ = format.interlaced ? 7 : 1;
+    pass_ = -1;
+    NextPass();
+  }
 
-  bool Done() const { return row_ >= bitmap_.Height() || ended_; }
+  bool Done() const { return pass_ >= passCount_ || ended_; }
   bool MidRow() const { return fill_ > 0; }
 
   // Inflates as many rows as this chunk's data completes.
@@ -89,7 +148,7 @@ class TPngRows {
       if (fill_ == rowLen_) FinishRow();
       if (ret == Z_STREAM_END) {
         // A stream that ends before the last row leaves the remaining rows
-        // black; nothing more is read from it.
+        // blank; nothing more is read from it.
         ended_ = true;
         return;
       }
@@ -101,27 +160,135 @@ class TPngRows {
   }
 
  private:
+  // Moves to the next pass that has pixels; empty passes have no rows at
+  // all in the data, not even filter bytes.
+  void NextPass() {
+    for (++pass_; pass_ < passCount_; ++pass_) {
+      const TPass& p = passes_[pass_];
+      passWidth_ = f_.width > p.x0 ? (f_.width - p.x0 + p.dx - 1) / p.dx : 0;
+      passHeight_ = f_.height > p.y0 ? (f_.height - p.y0 + p.dy - 1) / p.dy : 0;
+      if (passWidth_ && passHeight_) break;
+    }
+    row_ = 0;
+    fill_ = 0;
+    if (pass_ < passCount_) {
+      rowLen_ = size_t(f_.RowBytes(passWidth_)) + 1;
+      std::fill(prev_.begin(), prev_.begin() + long(rowLen_), 0);
+    }
+  }
+
   void FinishRow() {
     Unfilter(cur_[0], cur_.data() + 1, prev_.data() + 1, rowLen_ - 1, bpp_);
-    uint8_t* out = bitmap_.ScanLine(row_);
-    std::memcpy(out, cur_.data() + 1, rowLen_ - 1);
-    if (bpp_ == 3) {
-      for (size_t i = 0; i + 2 < rowLen_ - 1; i += 3) std::swap(out[i], out[i + 2]);
-    }
+    Emit(cur_.data() + 1);
     cur_.swap(prev_);
     fill_ = 0;
-    ++row_;
+    if (++row_ >= passHeight_) NextPass();
+  }
+
+  // One sample of `depth` bits (1, 2, 4, 8 or 16) at sample position i.
+  uint32_t Sample(const uint8_t* src, size_t i) const {
+    switch (f_.depth) {
+      case 16: return uint32_t{src[2 * i]} << 8 | src[2 * i + 1];
+      case 8: return src[i];
+      default: {
+        const size_t bit = i * f_.depth;
+        const int shift = 8 - f_.depth - int(bit & 7);
+        return (src[bit >> 3] >> shift) & ((1u << f_.depth) - 1);
+      }
+    }
+  }
+  // A sample widened or narrowed to 8 bits: 16-bit samples keep their high
+  // byte, lower depths repeat their bits (1 → 255 at depth 1).
+  uint8_t To8(uint32_t v) const {
+    switch (f_.depth) {
+      case 16: return uint8_t(v >> 8);
+      case 8: return uint8_t(v);
+      case 4: return uint8_t(v * 17);
+      case 2: return uint8_t(v * 85);
+      default: return uint8_t(v * 255);
+    }
+  }
+
+  void Emit(const uint8_t* src) {
+    const TPass& p = passes_[pass_];
+    const uint32_t y = p.y0 + row_ * p.dy;
+    uint8_t* out = bitmap_.ScanLine(int(y));
+    const size_t outBpp = bitmap_.BytesPerPixel();
+    // Whole rows of the common kinds go straight through.
+    if (!f_.interlaced && f_.depth == 8) {
+      if (f_.colorType == 3) {
+        std::memcpy(out, src, f_.width);
+        return;
+      }
+      if (f_.colorType == 2 && !key_.set) {
+        for (uint32_t x = 0; x < f_.width; ++x, src += 3, out += 3) {
+          out[0] = src[2];
+          out[1] = src[1];
+          out[2] = src[0];
+        }
+        return;
+      }
+      if (f_.colorType == 6) {
+        for (uint32_t x = 0; x < f_.width; ++x, src += 4, out += 4) {
+          out[0] = src[2];
+          out[1] = src[1];
+          out[2] = src[0];
+          out[3] = src[3];
+        }
+        return;
+      }
+    }
+    for (uint32_t i = 0; i < passWidth_; ++i) {
+      uint8_t* d = out + size_t(p.x0 + i * p.dx) * outBpp;
+      switch (f_.colorType) {
+        case 3: d[0] = uint8_t(Sample(src, i)); break;
+        case 0: {
+          const uint32_t v = Sample(src, i);
+          d[0] = d[1] = d[2] = To8(v);
+          if (outBpp == 4) d[3] = key_.set && v == key_.grey ? 0 : 255;
+          break;
+        }
+        case 4: {
+          d[0] = d[1] = d[2] = To8(Sample(src, 2 * i));
+          d[3] = To8(Sample(src, 2 * i + 1));
+          break;
+        }
+        case 2: {
+          const uint32_t r = Sample(src, 3 * i), g = Sample(src, 3 * i + 1), b = Sample(src, 3 * i + 2);
+          d[0] = To8(b);
+          d[1] = To8(g);
+          d[2] = To8(r);
+          if (outBpp == 4) d[3] = key_.set && r == key_.r && g == key_.g && b == key_.b ? 0 : 255;
+          break;
+        }
+        default: {
+          d[0] = To8(Sample(src, 4 * i + 2));
+          d[1] = To8(Sample(src, 4 * i + 1));
+          d[2] = To8(Sample(src, 4 * i));
+          d[3] = To8(Sample(src, 4 * i + 3));
+          break;
+        }
+      }
+    }
   }
 
   TKivrelBitmap& bitmap_;
+  TPngFormat f_;
+  TColorKey key_;
   size_t bpp_;
-  size_t rowLen_;
+  const TPass* passes_ = kWholeImage;
+  int passCount_ = 1;
+  int pass_ = 0;
+  uint32_t passWidth_ = 0, passHeight_ = 0;
+  size_t rowLen_ = 0;
   std::vector<uint8_t> cur_;
   std::vector<uint8_t> prev_;
   size_t fill_ = 0;
-  int row_ = 0;
+  uint32_t row_ = 0;
   bool ended_ = false;
 };
+
+uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 void WriteChunk(TMemoryStream& s, const char* type, const uint8_t* data, size_t size) {
   std::vector<uint8_t> head;
@@ -138,13 +305,18 @@ void WriteChunk(TMemoryStream& s, const char* type, const uint8_t* data, size_t 
 
 }  // namespace
 
-void ReadPng(TKivrelBitmap& bitmap, TMemoryStream& stream) {
+namespace {
+
+void ReadPngChunks(TKivrelBitmap& bitmap, TMemoryStream& stream, bool& trueColor) {
   uint8_t sig[8];
   if (stream.Remaining() < 8) Invalid("signature");
   stream.Read(sig, 8);
   if (std::memcmp(sig, kSignature, 8) != 0) Invalid("signature");
   TInflater inflater;
   bitmap.Clear();
+  std::optional<TPngFormat> format;
+  TColorKey key;
+  std::optional<size_t> paletteEntries;  // none: no PLTE chunk
   std::unique_ptr<TPngRows> rows;
   for (;;) {
     const uint32_t length = ReadU32(stream);
@@ -156,30 +328,59 @@ void ReadPng(TKivrelBitmap& bitmap, TMemoryStream& stream) {
     if (rows && rows->MidRow() && !rows->Done() && name != "IDAT") Invalid("image data broken by " + name);
     if (name == "IHDR") {
       // Exactly 13 bytes; a second header would resize the picture halfway.
-      if (length != 13 || rows) Invalid("IHDR");
-      const uint32_t width = ReadU32(stream);
-      const uint32_t height = ReadU32(stream);
-      uint8_t f[5];
-      stream.Read(f, 5);
-      const uint8_t depth = f[0], colorType = f[1], interlace = f[4];
-      if ((colorType != 2 && colorType != 3) || depth != 8 || interlace != 0) {
-        throw EInvalidGraphic(kMsgUnsupportedPng, "colour type " + std::to_string(colorType) + ", depth " +
-                                                      std::to_string(depth) + ", interlace " +
-                                                      std::to_string(interlace));
+      if (length != 13 || format) Invalid("IHDR");
+      TPngFormat f;
+      f.width = ReadU32(stream);
+      f.height = ReadU32(stream);
+      uint8_t b[5];
+      stream.Read(b, 5);
+      f.depth = b[0];
+      f.colorType = b[1];
+      if (!f.Supported() || b[4] > 1) {
+        throw EInvalidGraphic(kMsgUnsupportedPng, "colour type " + std::to_string(f.colorType) + ", depth " +
+                                                      std::to_string(f.depth) + ", interlace " +
+                                                      std::to_string(b[4]));
       }
-      CheckPictureSize(width, height, kMsgInvalidPng, false);
-      bitmap.SetFormat(colorType == 2 ? 24 : 8, width, height, kMsgInvalidPng);
-      rows = std::make_unique<TPngRows>(bitmap, colorType == 2 ? 3 : 1);
+      f.interlaced = b[4] == 1;
+      trueColor = !f.Palettised();
+      // Before anything is allocated: the pixel cap holds for every kind,
+      // and every row buffer derives from the checked width.
+      CheckPictureSize(f.width, f.height, kMsgInvalidPng, false);
+      format = f;
     } else if (name == "PLTE") {
       if (length > 768) Invalid("PLTE");
       uint8_t entries[768];
       stream.Read(entries, length);
+      paletteEntries = length / 3;
       for (size_t i = 0; i < 256; ++i) {
-        bitmap.Palette[i] = i * 3 + 2 < length ? TPaletteEntry{entries[i * 3], entries[i * 3 + 1], entries[i * 3 + 2], 0}
+        bitmap.Palette[i] = i < *paletteEntries ? TPaletteEntry{entries[i * 3], entries[i * 3 + 1], entries[i * 3 + 2], 0}
                                                : TPaletteEntry{};
       }
+    } else if (name == "tRNS") {
+      // A palettised picture keeps index 0 as its transparent colour and
+      // ignores the chunk; grey and true colour name one key colour.
+      if (format && !rows && length >= 2) {
+        uint8_t k[6] = {};
+        stream.Read(k, std::min<uint32_t>(length, 6));
+        if (format->colorType == 0) {
+          key.set = true;
+          key.grey = Be16(k);
+        } else if (format->colorType == 2 && length >= 6) {
+          key.set = true;
+          key.r = Be16(k);
+          key.g = Be16(k + 2);
+          key.b = Be16(k + 4);
+        }
+      }
     } else if (name == "IDAT") {
-      if (!rows) Invalid("IDAT before IHDR");
+      if (!format) Invalid("IDAT before IHDR");
+      if (!rows) {
+        const TPngFormat& f = *format;
+        const bool alpha = f.colorType == 4 || f.colorType == 6 || key.set;
+        const int bits = f.Palettised() ? 8 : alpha ? 32 : 24;
+        bitmap.SetFormat(bits, f.width, f.height, kMsgInvalidPng);
+        rows = std::make_unique<TPngRows>(bitmap, f, key);
+      }
       if (!rows->Done()) rows->Feed(inflater, stream.Bytes().data() + start, length);
     } else if (name == "IEND") {
       if (length != 0) Invalid("IEND");
@@ -188,18 +389,50 @@ void ReadPng(TKivrelBitmap& bitmap, TMemoryStream& stream) {
     stream.Seek(start + length);
     ReadU32(stream);  // CRC, not checked
   }
-  if (!rows) Invalid("no IHDR");
+  if (!format) Invalid("no IHDR");
+  if (!rows) {
+    // No image data at all: a picture of the header's size, blank.
+    const TPngFormat& f = *format;
+    bitmap.SetFormat(f.Palettised() ? 8 : 24, f.width, f.height, kMsgInvalidPng);
+  }
+  if (format->Palettised() && paletteEntries && *paletteEntries < 256) {
+    // An index past the palette's entries names no colour: it reads as
+    // colour 0, never as an entry the file did not give. (Without any PLTE
+    // the indices stay, over an all-black palette.)
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      uint8_t* row = bitmap.ScanLine(y);
+      for (int x = 0; x < bitmap.Width(); ++x)
+        if (row[x] >= *paletteEntries) row[x] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void ReadPng(TKivrelBitmap& bitmap, TMemoryStream& stream) {
+  bool trueColor = false;
+  try {
+    ReadPngChunks(bitmap, stream, trueColor);
+  } catch (EVskError& e) {
+    if (!trueColor) throw;
+    // Games shipped true-colour pictures for players that took them; one
+    // that still cannot be read leaves its picture empty instead of ending
+    // the game.
+    throw EPictureDropped(e.what(), e.Context());
+  }
 }
 
 void WritePng(const TKivrelBitmap& bitmap, TMemoryStream& stream) {
   if (!bitmap.HasPixels() || bitmap.Empty()) throw EInvalidGraphic(kMsgInvalidPicture, "no pixels to write");
   const bool paletted = bitmap.BitsPerPixel() == 8;
+  const bool alpha = bitmap.BitsPerPixel() == 32;
+  const size_t bpp = bitmap.BytesPerPixel();
   TDeflater deflater;
   stream.Write(kSignature, 8);
   std::vector<uint8_t> ihdr;
   PutU32(ihdr, static_cast<uint32_t>(bitmap.Width()));
   PutU32(ihdr, static_cast<uint32_t>(bitmap.Height()));
-  ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(paletted ? 3 : 2), 0, 0, 0});
+  ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(paletted ? 3 : alpha ? 6 : 2), 0, 0, 0});
   WriteChunk(stream, "IHDR", ihdr.data(), ihdr.size());
   if (paletted) {
     std::vector<uint8_t> plte;
@@ -229,7 +462,7 @@ void WritePng(const TKivrelBitmap& bitmap, TMemoryStream& stream) {
     row[0] = 0;
     std::memcpy(row.data() + 1, bitmap.ScanLine(r), bitmap.RowBytes());
     if (!paletted) {
-      for (size_t i = 1; i + 2 < row.size(); i += 3) std::swap(row[i], row[i + 2]);
+      for (size_t i = 1; i + 2 < row.size(); i += bpp) std::swap(row[i], row[i + 2]);
     }
     z.next_in = row.data();
     z.avail_in = static_cast<uInt>(row.size());

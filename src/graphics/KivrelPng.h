@@ -1,7 +1,11 @@
 #pragma once
-// PNG pictures: the reader takes palettised and true-colour images at 8 bits
-// per channel without interlacing (true colour is refused later by sheets);
-// the writer stores 8-bit bitmaps with their palette and 24-bit ones as true
+// PNG pictures. The reader takes every standard kind: palettised at depths
+// 1 to 8 (an 8-bit bitmap with the file's palette order), grey, grey with
+// alpha, true colour and true colour with alpha at depths up to 16 (reduced
+// to 8 bits), interlaced or not. Grey and true colour become a 24-bit
+// bitmap, or a 32-bit one when the picture has alpha or a tRNS key colour
+// (key pixels get alpha 0); sheets reduce them to 256 colours. The writer
+// stores 8-bit bitmaps with their palette, 24- and 32-bit ones as true
 // colour. Screenshots of the board go through the writer.
 #include <filesystem>
 
@@ -12,7 +16,9 @@
 namespace vsk {
 
 // Raises EInvalidGraphic ("Image PNG invalide" or the unsupported-format
-// message), EZlibError, or the stream's EReadError when the file ends early.
+// message), EZlibError, or the stream's EReadError when the file ends early;
+// once the header has named a grey or true-colour kind the reader takes,
+// any such failure comes as EPictureDropped with the same message.
 void ReadPng(TKivrelBitmap& bitmap, TMemoryStream& stream);
 // Raises EInvalidGraphic for a bitmap without pixels.
 void WritePng(const TKivrelBitmap& bitmap, TMemoryStream& stream);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +12,7 @@
 
 #include "common/Clamp.h"
 #include "graphics/ImageFile.h"
+#include "graphics/KivrelColorReduce.h"
 #include "graphics/KivrelXyz.h"
 
 namespace vsk {
@@ -414,7 +416,18 @@ void TKivrelSheet::ShiftHue(int degrees) {
 }
 
 void TKivrelSheet::LoadFromBitmap(const TKivrelBitmap& bitmap, int originX, int originY) {
-  if (bitmap.BitsPerPixel() != 8) throw EInvalidGraphic(kMsgInvalidPicture, "not a 256-colour picture");
+  if (bitmap.TrueColor()) {
+    TKivrelBitmap reduced;
+    try {
+      ReduceColors(bitmap, reduced);
+    } catch (const std::bad_alloc&) {
+      throw EPictureDropped(kMsgInvalidPicture, "no memory to reduce its colours");
+    }
+    LoadFromBitmap(reduced, originX, originY);
+    return;
+  }
+  if (bitmap.BitsPerPixel() != 8 || !bitmap.HasPixels())
+    throw EInvalidGraphic(kMsgInvalidPicture, "not a 256-colour picture");
   if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
   originX = std::max(originX, 0);
   originY = std::max(originY, 0);
@@ -446,9 +459,14 @@ void TKivrelSheet::LoadFromFile(const std::filesystem::path& fileName, int origi
                                 bool raiseErrors) {
   LoadGuarded(raiseErrors, [&] {
     if (fileName.empty()) return;
-    TKivrelBitmap bitmap;
-    LoadImageFile(bitmap, fileName);
-    LoadFromBitmap(bitmap, originX, originY);
+    try {
+      TKivrelBitmap bitmap;
+      LoadImageFile(bitmap, fileName);
+      LoadFromBitmap(bitmap, originX, originY);
+    } catch (const EPictureDropped& e) {
+      ReportDroppedPicture(fileName, e);
+      Clear();
+    }
   });
 }
 

@@ -13,6 +13,8 @@
 
 namespace vsk {
 
+static_assert(kScancodeCount == SDL_NUM_SCANCODES);
+
 namespace {
 
 struct TVkMap {
@@ -24,8 +26,8 @@ struct TVkMap {
     vk[sc] = code;
   }
 
-  // Positions of a US keyboard, which is what the virtual key codes of the
-  // key table name.
+  // Places on a US keyboard: every key but the letters keeps its code there
+  // whatever the layout.
   TVkMap() {
     Add(8, SDL_SCANCODE_BACKSPACE);
     Add(9, SDL_SCANCODE_TAB);
@@ -93,10 +95,41 @@ const std::vector<int>& ScancodesOfVk(int vk) {
   return Map().scancodes[vk];
 }
 
-int VkFromKeyName(const std::string& name) {
+int ScancodeFromKeyName(const std::string& name) {
   if (name.empty()) return 0;
-  const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
-  return VkFromScancode(sc);
+  return SDL_GetScancodeFromName(name.c_str());
+}
+
+int VkFromKeyName(const std::string& name) { return VkFromScancode(ScancodeFromKeyName(name)); }
+
+std::array<uint8_t, kScancodeCount> VkTableForLayout(const TKeyLayout& layout) {
+  std::array<int, kScancodeCount> keys{};
+  std::bitset<26> letters;
+  for (int sc = 0; sc < kScancodeCount; ++sc) {
+    keys[sc] = layout ? layout(sc) : 0;
+    if (keys[sc] >= 'a' && keys[sc] <= 'z') letters.set(size_t(keys[sc] - 'a'));
+  }
+  const bool latin = letters.all();
+  std::array<uint8_t, kScancodeCount> table{};
+  for (int sc = 0; sc < kScancodeCount; ++sc) {
+    const int placed = VkFromScancode(sc);
+    const bool letterPlace = placed >= 'A' && placed <= 'Z';
+    int vk = placed;
+    if (latin && keys[sc] >= 'a' && keys[sc] <= 'z')
+      vk = 'A' + (keys[sc] - 'a');
+    else if (latin && letterPlace)
+      vk = 0;
+    table[size_t(sc)] = uint8_t(vk);
+  }
+  return table;
+}
+
+int VkWithoutNumLock(int vk) {
+  // Numeric pad 0 to 9, then the decimal point.
+  static constexpr int kNavigation[10] = {45, 35, 40, 34, 37, 12, 39, 36, 38, 33};
+  if (vk >= 96 && vk <= 105) return kNavigation[vk - 96];
+  if (vk == 110) return 46;
+  return vk;
 }
 
 TScriptedKeySource::TScriptedKeySource(std::vector<TPress> presses) : presses_(std::move(presses)) {}

@@ -1,11 +1,13 @@
 #pragma once
 // Where the input sampler reads the keyboard, the mouse buttons and the
 // joystick. Keys are named by Windows virtual key codes (the key table of the
-// input object is kept in those codes); the SDL source maps them to SDL
-// scancodes.
+// input object is kept in those codes); the SDL source turns SDL scancodes
+// into them through the user's keyboard layout.
+#include <array>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,13 +68,36 @@ class IKeySource {
   virtual void BeginFrame(int64_t /*frame*/) {}
 };
 
-// Virtual key code of an SDL scancode (0 when the key has none), and the SDL
-// scancodes of a virtual key code (empty for none).
+// SDL scancodes run from 0 to kScancodeCount - 1.
+constexpr int kScancodeCount = 512;
+
+// Virtual key code of an SDL scancode by the key's place on a US keyboard
+// with NumLock on (0 when the key has none), and the SDL scancodes of a
+// virtual key code (empty for none). Key names in input scripts mean these.
 int VkFromScancode(int scancode);
 const std::vector<int>& ScancodesOfVk(int vk);
-// Virtual key code of an SDL key name ("Return", "Z", "Up", "Left Alt",
-// "Keypad 2"; compared without regard to case); 0 for an unknown name.
+// SDL scancode of a key name ("Return", "Z", "Up", "Left Alt", "Keypad 2",
+// ";"; compared without regard to case); 0 for an unknown name.
+int ScancodeFromKeyName(const std::string& name);
+// Virtual key code of a key name, by its place; 0 for an unknown name.
 int VkFromKeyName(const std::string& name);
+
+// What a keyboard layout puts on each scancode: SDL's key code, which for a
+// key that types a character is that character in lower case (0 for none).
+using TKeyLayout = std::function<int(int scancode)>;
+
+// The virtual key code of every scancode on a layout. Letters follow the
+// layout, as their key codes do: the key marked Z gives Z's code wherever it
+// sits, and a letter's place that types a sign there gives nothing. Every
+// other key, the digit row too, goes by its place. A layout of another
+// script, one that does not type all of a to z, keeps the letters in their
+// places.
+std::array<uint8_t, kScancodeCount> VkTableForLayout(const TKeyLayout& layout);
+
+// With NumLock off the numeric pad gives the arrow, Insert, Home, End, Page
+// Up and Down, Clear and Delete codes instead of the digits and the decimal
+// point; other codes stay as they are.
+int VkWithoutNumLock(int vk);
 
 // Key presses read from a script, by frame. Each line is
 // `FRAME KEY [HOLD_FRAMES]`: the key goes down at frame wait FRAME and stays

@@ -26,16 +26,33 @@ int PadButtonBit(int button) {
 
 }  // namespace
 
+TSdlKeySource::TSdlKeySource() {
+  for (int sc = 0; sc < kScancodes; ++sc) vk_[sc].store(uint8_t(VkFromScancode(sc)));
+}
+
 TSdlKeySource::~TSdlKeySource() { CloseController(); }
+
+void TSdlKeySource::LoadLayout() {
+  SetLayout([](int sc) { return int(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))); });
+}
+
+void TSdlKeySource::SetLayout(const TKeyLayout& layout) {
+  const auto table = VkTableForLayout(layout);
+  for (int sc = 0; sc < kScancodes; ++sc) vk_[sc].store(table[size_t(sc)]);
+}
+
+int TSdlKeySource::VkOf(int scancode) const {
+  if (scancode < 0 || scancode >= kScancodes) return 0;
+  const int vk = vk_[scancode].load();
+  return numLock_.load() ? vk : VkWithoutNumLock(vk);
+}
 
 void TSdlKeySource::Sample(TKeySample& out) {
   out.Down.reset();
   out.Active = active_.load();
-  std::array<bool, kScancodes> down{};
-  for (int sc = 0; sc < kScancodes; ++sc) down[sc] = (scan_[sc].fetch_and(1) & 3) != 0;
-  for (int vk = 0; vk < 256; ++vk) {
-    for (int sc : ScancodesOfVk(vk)) {
-      if (down[sc]) out.Down.set(vk);
+  for (int sc = 0; sc < kScancodes; ++sc) {
+    if (scan_[sc].fetch_and(1) & 3) {
+      if (const int vk = VkOf(sc)) out.Down.set(size_t(vk));
     }
   }
   for (int vk : {kVkLButton, kVkRButton}) {
@@ -45,8 +62,9 @@ void TSdlKeySource::Sample(TKeySample& out) {
 
 bool TSdlKeySource::KeyHeld(int vk) {
   if (vk == kVkLButton || vk == kVkRButton) return mouse_[vk].load() & 1;
-  for (int sc : ScancodesOfVk(vk)) {
-    if (scan_[sc].load() & 1) return true;
+  if (vk <= 0) return false;
+  for (int sc = 0; sc < kScancodes; ++sc) {
+    if ((scan_[sc].load() & 1) && VkOf(sc) == vk) return true;
   }
   return false;
 }

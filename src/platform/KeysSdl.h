@@ -17,15 +17,26 @@ namespace vsk {
 
 class TSdlKeySource final : public IKeySource {
  public:
-  static constexpr int kScancodes = 512;
+  static constexpr int kScancodes = kScancodeCount;
 
-  TSdlKeySource() = default;
+  // Until a layout is read, keys go by their places on a US keyboard.
+  TSdlKeySource();
   ~TSdlKeySource() override;
 
   void Sample(TKeySample& out) override;
   bool JoystickCaps(TJoystickCaps& out) override;
   bool ReadJoystick(TJoystickState& out) override;
   bool KeyHeld(int vk) override;
+
+  // The user's keyboard layout, read once SDL's video is up and again when
+  // it changes (game thread).
+  void LoadLayout();
+  // The same from any layout (a stand-in in tests).
+  void SetLayout(const TKeyLayout& layout);
+  // The keyboard's NumLock light, which decides what the numeric pad gives.
+  void SetNumLock(bool on) { numLock_.store(on); }
+  // The virtual key code the key gives now (0 for none).
+  int VkOf(int scancode) const;
 
   // Fed by the SDL window's pump (game thread).
   void OnKey(int scancode, bool down);
@@ -44,6 +55,9 @@ class TSdlKeySource final : public IKeySource {
  private:
   // Bit 0: held; bit 1: went down since the last sample.
   std::array<std::atomic<uint8_t>, kScancodes> scan_{};
+  // Virtual key code of each scancode on the layout, with NumLock on.
+  std::array<std::atomic<uint8_t>, kScancodes> vk_{};
+  std::atomic<bool> numLock_{true};
   std::array<std::atomic<uint8_t>, 3> mouse_{};
   std::atomic<bool> active_{true};
   std::atomic<bool> joyOpen_{false};

@@ -18,6 +18,7 @@ class TSdlWindow final : public IPresenter {
  public:
   explicit TSdlWindow(TSdlKeySource& keys) : keys_(keys) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) RaiseSdl("Cannot open a window");
+    keys_.LoadLayout();
     // Without a controller subsystem the game still runs on the keyboard.
     padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -82,6 +83,7 @@ class TSdlWindow final : public IPresenter {
     for (const auto& e : std::exchange(pending_, {})) Handle(e, out);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, out);
+    keys_.SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
     keys_.PollController();
   }
 
@@ -152,13 +154,15 @@ class TSdlWindow final : public IPresenter {
         }
         break;
       case SDL_KEYDOWN:
+        keys_.SetNumLock((e.key.keysym.mod & KMOD_NUM) != 0);
         keys_.OnKey(e.key.keysym.scancode, true);
         if (!e.key.repeat) {
-          if (int vk = VkFromScancode(e.key.keysym.scancode))
+          if (int vk = keys_.VkOf(e.key.keysym.scancode))
             out.push_back({TWindowEvent::kKeyDown, vk, (e.key.keysym.mod & KMOD_ALT) != 0});
         }
         break;
       case SDL_KEYUP: keys_.OnKey(e.key.keysym.scancode, false); break;
+      case SDL_KEYMAPCHANGED: keys_.LoadLayout(); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;

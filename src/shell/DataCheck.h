@@ -1,10 +1,17 @@
 #pragma once
-// vsk_rt --check: loads every data file of a game folder and reports each
-// problem on one line, so that a game author can find the broken entry.
+// vsk_rt --check: loads every data file of a game folder, opens every
+// picture it names, and reports each problem on one line, so that a game
+// author can find the broken entry.
 //
 // Line format: "error: FILE: RECORD: WHAT: MESSAGE" (MESSAGE is the program
-// message the player would show) or "warning: FILE: RECORD: WHAT". A name
-// that neither the game nor the run-time package holds is a warning.
+// message the player would show), "warning: FILE: RECORD: WHAT" or
+// "note: FILE: RECORD: WHAT". The same problem at several places is one line,
+// "error: WHAT: MESSAGE (N places: FILE: RECORD; ...)", with the first three
+// places. A name that neither the game nor the run-time package holds is a
+// warning; a picture that will not load is an error; a true-colour picture of
+// more than 255 colours (reduced when shown) is a note. The report closes
+// with "E errors, W warnings[, N notes]" and a line per severity counting the
+// problems by kind.
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -14,7 +21,10 @@
 namespace vsk {
 
 // Exit status: 1 when there are errors, 0 otherwise (warnings do not count).
+// The first line names the code page the text is read in and how it was
+// chosen (`encoding` is the --encoding option).
 int RunCheck(const std::filesystem::path& gameDir, std::ostream& out);
+int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding = {});
 int RunCheck(const TRuntimeData& data, std::ostream& out);
 
 }  // namespace vsk

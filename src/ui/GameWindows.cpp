@@ -172,6 +172,9 @@ void TLcfWindow::Setup(int x, int y, int width, int height, bool animate) {
   } else {
     g.DrawWindow(WindowSheet, 0, 0, Width, Height);
   }
+  // An exact copy, colour 0 included: a skin kept from an earlier set-up at
+  // this size would otherwise show through wherever the new window is empty.
+  SkinSheet.FillRect(SkinSheet.BoundsRect(), 0);
   SkinSheet.Copy(0, 0, WindowSheet, WindowSheet.BoundsRect());
   g.CopyPalette(SkinSheet);
   ContentsSheet.FillRect(ContentsSheet.BoundsRect(), 0);
@@ -193,8 +196,7 @@ void TLcfWindow::RedrawSlot(int index, bool withCursor) {
   if (!Exists()) return;
   const TRect r = GetCursorRect(index);
   WindowSheet.Copy(r.Left, r.Top, SkinSheet, r);
-  // An empty list has no item for the cursor to stand on.
-  if (CursorShown && withCursor && ItemCount > 0)
+  if (CursorShown && withCursor)
     Graphic().DrawCursor(WindowSheet, r, InputEnabled ? (CursorCounter / 10) % 2 : 1);
   CopyTransparent(WindowSheet, r.Left, r.Top, ContentsSheet, GetItemRect(index));
 }

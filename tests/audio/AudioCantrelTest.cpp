@@ -121,7 +121,7 @@ TEST_F(AudioFrontTest, BadOrMissingFilesAreSilenceAndOneLine) {
 TEST_F(AudioFrontTest, SeventeenthSoundStealsRoundRobin) {
   auto f = MakeFront();
   std::vector<std::string> paths;
-  for (int i = 0; i < 17; ++i) paths.push_back(Tone("s" + std::to_string(i) + ".wav", 300 + 10 * i));
+  for (int i = 0; i < 17; ++i) paths.push_back(Tone(std::string("s").append(std::to_string(i)).append(".wav"), 300 + 10 * i));
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(f->PlaySound(paths[size_t(i)], 100, 100, 50));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(f->ChannelOf(paths[size_t(i)]), i);
   EXPECT_TRUE(f->PlaySound(paths[16], 100, 100, 50));
@@ -141,13 +141,32 @@ TEST_F(AudioFrontTest, PreloadedSoundIsFoundByPathAndKept) {
   ASSERT_GE(ch, 0);
   EXPECT_TRUE(f->IsPreloaded(ch));
   // Sixteen other sounds never take the preloaded channel while others are free.
-  for (int i = 0; i < 15; ++i) f->PlaySound(Tone("o" + std::to_string(i) + ".wav"), 100, 100, 50);
+  for (int i = 0; i < 15; ++i) f->PlaySound(Tone(std::string("o").append(std::to_string(i)).append(".wav")), 100, 100, 50);
   EXPECT_EQ(f->ChannelOf(cursor), ch);
   EXPECT_TRUE(f->PlaySound(cursor, 100, 100, 50));
   EXPECT_EQ(f->ChannelOf(cursor), ch);
   EXPECT_TRUE(f->ReleaseSound(cursor));
   EXPECT_FALSE(f->IsPreloaded(ch));
   EXPECT_FALSE(f->ReleaseSound(cursor));
+}
+
+TEST_F(AudioFrontTest, MemorySoundsPlayByNameAndAreHeard) {
+  auto f = MakeFront();
+  const std::string name = ":builtin:/Sound/Cursor";
+  f->AddMemorySound(name, BuildPcm16Wave(1, 22050, test::Tone(22050, 880, 0.3)));
+  // Preloaded and found by its name as it stands, never made into a path.
+  ASSERT_TRUE(f->CacheSound(name));
+  const int ch = f->ChannelOf(name);
+  ASSERT_GE(ch, 0);
+  EXPECT_TRUE(f->IsPreloaded(ch));
+  EXPECT_TRUE(f->PlaySound(name, 100, 100, 50));
+  EXPECT_EQ(f->ChannelOf(name), ch);
+  RunFrames(*f, 12);
+  EXPECT_GT(test::Rms(test::ChannelOf(f->KeptMix(), 0)), 0.1);
+  EXPECT_TRUE(f->ReleaseSound(name));
+  // A name that is not registered is a file as before: missing, silent.
+  EXPECT_FALSE(f->PlaySound(":builtin:/Sound/Other", 100, 100, 50));
+  EXPECT_THROW(f->AddMemorySound("bad", {1, 2, 3}), EVskError);
 }
 
 TEST_F(AudioFrontTest, PlayAndAdjustRestartTheFrameSchedule) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestUtil.h"
+#include "audio/AudioCantrel.h"
+#include "audio/WaveFile.h"
 
 #ifdef VSK_HAVE_SNDFILE
 #include <sndfile.h>
@@ -18,6 +20,45 @@ TEST(Mp3Player, RefusesWhatIsNotMp3) {
   EXPECT_THROW(player.PlayFromMemory(std::vector<uint8_t>(4000, 0x55)), EDirectShowError);
   EXPECT_FALSE(player.Playing());
   EXPECT_THROW(player.Play("/nonexistent/file.mp3"), EVskError);
+}
+
+// Fades behave as on a wave channel: a fade asked for while one of the same
+// kind is under way goes on from where it stands; otherwise it starts anew
+// (a fade-out from level 100).
+TEST(Mp3Player, AFadeWithinAFadeOfTheSameKindGoesOn) {
+  struct Case {
+    const char* name;
+    bool firstIn;
+    int firstMs;
+    bool secondIn;
+    int secondMs;
+    int levelAfterSecond, levelAt2000;
+  } cases[] = {
+      {"fade-in within a fade-in", true, 2000, true, 2000, 50, 100},
+      {"fade-in after a fade-in has ended", true, 500, true, 2000, 0, 50},
+      {"fade-out within a fade-out", false, 2000, false, 2000, 50, 0},
+      {"fade-out within a fade-in", true, 2000, false, 2000, 100, 50},
+      {"fade-in within a fade-out", false, 2000, true, 0, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t clock = 0;
+    TAudioMixer mixer;
+    TMP3Player player(mixer, [&] { return clock; });
+    auto fade = [&](bool in, int ms) { in ? player.FadeIn(ms) : player.FadeOut(ms); };
+    auto runTo = [&](uint32_t t) {
+      while (clock < t) {
+        ++clock;
+        player.Update();
+      }
+    };
+    fade(c.firstIn, c.firstMs);
+    runTo(1000);
+    fade(c.secondIn, c.secondMs);
+    EXPECT_EQ(player.FadeLevel(), c.levelAfterSecond);
+    runTo(2000);
+    EXPECT_EQ(player.FadeLevel(), c.levelAt2000);
+  }
 }
 
 #ifdef VSK_HAVE_SNDFILE
@@ -92,6 +133,32 @@ TEST_F(Mp3PlayerTest, BalancePans) {
   auto out = Run(200);
   double l = test::Rms(test::ChannelOf(out, 0, 20 * 48)), r = test::Rms(test::ChannelOf(out, 1, 20 * 48));
   EXPECT_NEAR(test::Db(r / l), -30, 0.5);
+}
+
+// The front's fade-in reaches all three players, so an MP3 started within
+// the fade-in of the music before it goes on with that fade instead of
+// starting its own from silence.
+TEST_F(Mp3PlayerTest, AnMp3StartedWithinTheFadeInOfTheMusicBeforeGoesOnWithIt) {
+  TAudioOptions o;
+  o.headless = true;
+  o.clockMs = [this] { return clock_; };
+  TAudioCantrel front(std::move(o));
+  front.InitWave();
+  const std::string wave = dir_.File("first.wav", BuildPcm16Wave(1, 22050, test::Tone(22050, 440, 0.5)));
+  const std::string mp3 = dir_.File("second.mp3", bytes_);
+  auto runTo = [&](uint32_t t) {
+    while (clock_ < t) {
+      ++clock_;
+      front.Update();
+    }
+  };
+  ASSERT_TRUE(front.PlayMusic(wave, 2000, 100, 100, 50));
+  runTo(1000);
+  ASSERT_TRUE(front.PlayMusic(mp3, 2000, 100, 100, 50));
+  EXPECT_TRUE(front.Mp3Player()->Playing());
+  EXPECT_EQ(front.Mp3Player()->FadeLevel(), 50);
+  runTo(2000);
+  EXPECT_EQ(front.Mp3Player()->FadeLevel(), 100);
 }
 
 #endif

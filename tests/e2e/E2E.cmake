@@ -58,7 +58,38 @@ vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --i
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
 endforeach()
+# Real games' text and file names: the demo translated into German (code
+# page 1252) and Japanese (932), its pictures, music and character sets
+# under translated UTF-8 names. The page is detected, every name is found,
+# the title shows its picture and the translated commands and plays its
+# music, and the map looks as the original's. (The message window is still to come; its golden with
+# the translated messages will join these.)
+foreach(_lang de ja)
+  set(_game --game ${CMAKE_BINARY_DIR}/demo_${_lang})
+  vsk_e2e_case(check_${_lang} --mode check ${_game})
+  vsk_e2e_case(title_${_lang} --mode shot --shot 300 ${_game})
+  vsk_e2e_case(map1_${_lang} --mode shot --shot 3 --same-as map1 ${_game} -- --view-map 1)
+  vsk_e2e_case(title_music_${_lang} --mode audio --frames 300 --min-rms 150 --requires title@300.png ${_game})
+  # The town square with the hero (its character set under its translated
+  # name), once the original's golden is recorded.
+  vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
+               --input ${_e2e_dir}/input/newgame.txt)
+endforeach()
+# The Hollow is generated anew on every visit: the same seed, the same caves.
+vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
 set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
+# The installed player runs the installed demo game with no game named.
+add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
+  -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
+set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+# Without the run-time package: the demo stripped of its system graphics and
+# sounds shows its title and command window with the built-in ones.
+set(_nortp_game ${CMAKE_BINARY_DIR}/e2e/nortp_game)
+add_test(NAME e2e_nortp_game COMMAND ${CMAKE_COMMAND} -DDEMO=${CMAKE_BINARY_DIR}/demo -DOUT=${_nortp_game}
+  -P ${_e2e_dir}/NoRtpGame.cmake)
+set_tests_properties(e2e_nortp_game PROPERTIES LABELS e2e FIXTURES_SETUP nortp_game)
+vsk_e2e_case(nortp_title --mode shot --shot 300 --game ${_nortp_game} -- --no-rtp)
+set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)

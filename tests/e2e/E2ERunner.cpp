@@ -2,7 +2,7 @@
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
 //           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
-//           [--requires GOLDEN] [--expect TEXT]... [--rebaseline] [-- PLAYER_ARGS...]
+//           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [-- PLAYER_ARGS...]
 //
 // check: `--check` of the game folder reports no error and no warning.
 // shot:  a headless run with seed 1 writes the board at each --shot frame;
@@ -11,6 +11,9 @@
 //        way, in that order). A mismatch writes
 //        NAME@FRAME.png (what was seen) and NAME@FRAME.diff.png (golden,
 //        seen, and the differing pixels in red) into the out folder.
+//        With --same-as the shots must equal CASE's goldens instead (the
+//        same game under other names shows the same board); such a case
+//        records nothing.
 // quit:  a headless run with the input script must end by itself, with
 //        status 0, before frame N.
 // audio: a headless run of N frames writes the whole sound mix; its last
@@ -47,7 +50,7 @@ namespace {
 constexpr int kPass = 0, kFail = 1, kSkip = 77;
 
 struct TOptions {
-  std::string mode, player, game, golden, out, name, input, needs;
+  std::string mode, player, game, golden, out, name, input, needs, sameAs;
   std::vector<int> shots;
   std::vector<std::string> expects;
   int frames = 0;
@@ -250,7 +253,8 @@ int RunShots(const TOptions& o) {
   bool anyGolden = false;
   for (size_t i = 0; i < o.shots.size(); ++i) {
     const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
-    const fs::path golden = fs::path(o.golden) / shot;
+    const fs::path golden =
+        fs::path(o.golden) / ((o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) + ".png");
     if (!fs::exists(seenPaths[i])) {
       std::cerr << shot << ": no screenshot was written\n";
       return kFail;
@@ -408,6 +412,8 @@ bool Parse(int argc, char** argv, TOptions& o) {
     } else if (a == "--status") {
       if (!next(v)) return false;
       o.status = std::stoi(v);
+    } else if (a == "--same-as") {
+      if (!next(o.sameAs)) return false;
     } else if (a == "--rebaseline") {
       o.rebaseline = true;
     } else {
@@ -438,6 +444,10 @@ int main(int argc, char** argv) {
       return kSkip;
     }
     if (o.mode == "check") return RunCheck(o);
+    if (o.mode == "shot" && !o.sameAs.empty() && o.rebaseline) {
+      std::cout << "skipped: compares with the goldens of " << o.sameAs << "; nothing to record\n";
+      return kSkip;
+    }
     if (o.mode == "shot") return RunShots(o);
     if (o.mode == "quit") return o.rebaseline ? kSkip : RunQuit(o);
     if (o.mode == "audio") return o.rebaseline ? kSkip : RunAudio(o);

@@ -386,6 +386,42 @@ TEST_F(PanoramaTest, WrapBorderRepeatsTheFirstColumnsAndRows) {
   for (int x = 0; x < 40; ++x) ASSERT_EQ(panorama.Sheet.ScanLine(30)[x], panorama.Sheet.ScanLine(6)[x]);
 }
 
+// The wrap strips are a full 16 pixels even for a picture narrower or lower
+// than that, so a small panorama tiles without stripes of colour 0: every
+// cell drawn at any offset is the picture repeated.
+TEST_F(PanoramaTest, SmallPicturesTileWithoutGaps) {
+  const int sizes[][2] = {{8, 8}, {13, 13}, {5, 20}, {20, 3}, {1, 1}, {40, 24}};
+  for (const auto& size : sizes) {
+    const int w = size[0], h = size[1];
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto at = [&](int x, int y) { return uint8_t(1 + ((x % w) * 7 + (y % h) * 3) % 250); };
+    TKivrelSheet picture;
+    picture.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) picture.ScanLine(y)[x] = at(x, y);
+    pictures.Add("Panorama/Tiny", picture);
+    panorama.Configure(Settings("Tiny", 20, 15));
+    panorama.LoadImage();
+    ASSERT_EQ(panorama.Sheet.Width(), w + 16);
+    ASSERT_EQ(panorama.Sheet.Height(), h + 16);
+    int wrong = 0;
+    for (int y = 0; y < h + 16; ++y)
+      for (int x = 0; x < w + 16; ++x) wrong += panorama.Sheet.ScanLine(y)[x] != at(x, y);
+    EXPECT_EQ(wrong, 0);
+    wrong = 0;
+    TKivrelBoard board(320, 240);
+    for (int ox = 0; ox < w; ++ox)
+      for (int oy = 0; oy < h; ++oy) {
+        panorama.OffsetX = ox * 32;
+        panorama.OffsetY = oy * 32;
+        panorama.DrawCell(board, 0, 0, 0, 0);
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) wrong += test::IndexOfColor(board.Pixel(x, y)) != at(ox + x, oy + y);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(PanoramaTest, CellsComeFromInsideThePictureForAnyOffset) {
   panorama.Configure(Settings("Small", 20, 15));
   panorama.LoadImage();

@@ -198,7 +198,7 @@ class ScreenAnimationTest : public ::testing::Test {
     for (int f = 1; f <= 10; ++f) {
       auto* t = a.timings.Add();
       t->frame = f;
-      t->sound.name = f == 4 ? "(OFF)" : "s" + std::to_string(f);
+      t->sound.name = f == 4 ? "(OFF)" : std::string("s").append(std::to_string(f));
     }
     auto* flash = a.timings.Add();
     flash->frame = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // A display on the simulated clock with a script and a presenter the test
 // can steer.
+#include <functional>
 #include <memory>
 
 #include "graphics/KivrelDraw.h"
@@ -24,9 +25,11 @@ class TSteerablePresenter final : public IPresenter {
     out.insert(out.end(), Queued.begin(), Queued.end());
     Queued.clear();
   }
-  // Each wait in the background lets 100 ms pass, until the window returns.
+  // Each wait in the background lets its whole time-out pass, until the
+  // window returns.
   void WaitMessage(uint32_t timeoutMs) override {
     Clock->Sleep(timeoutMs);
+    if (OnWait) OnWait();
     if (--InactiveWaits <= 0) IsActive = true;
     ++Waits;
   }
@@ -39,6 +42,8 @@ class TSteerablePresenter final : public IPresenter {
   bool IsActive = true;
   int InactiveWaits = 0;
   int Waits = 0;
+  // Looks at the game while it waits in the background.
+  std::function<void()> OnWait;
   IClock* Clock = nullptr;
 
  private:

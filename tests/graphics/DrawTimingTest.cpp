@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "audio/AudioCantrel.h"
+#include "audio/MP3Player.h"
 #include "graphics/DrawTestRig.h"
 
 namespace vsk {
@@ -74,16 +76,43 @@ TEST(DrawTiming, InTheBackgroundTheGameStandsStillAndStartsAfresh) {
   rig.draw->ResetTiming();
   rig.draw->WaitFrame();
   rig.presenter->IsActive = false;
-  rig.presenter->InactiveWaits = 10;
+  rig.presenter->InactiveWaits = 20;
   const uint64_t before = rig.clock->NowMs();
   rig.draw->WaitFrame();  // returns only once the window is back
-  EXPECT_EQ(rig.presenter->Waits, 10);
+  EXPECT_EQ(rig.presenter->Waits, 20);
   EXPECT_GE(rig.clock->NowMs() - before, 1000u);
   // No burst of frames to catch up on.
   EXPECT_EQ(rig.draw->Lag(), -1);
   const uint64_t back = rig.clock->NowMs();
   rig.draw->WaitFrame();
   EXPECT_GE(rig.clock->NowMs() - back, 15u);
+}
+
+// The game stands still in the background, but the audio's 50 ms timers go
+// on: a fade-out started just before the window lost the keyboard keeps its
+// pace instead of holding its level and dropping at once on return.
+TEST(DrawTiming, InTheBackgroundTheAudioTimersKeepAFadeGoing) {
+  TDrawRig rig;
+  TAudioOptions options;
+  options.headless = true;
+  options.clockMs = [&rig] { return uint32_t(rig.clock->NowMs()); };
+  TAudioCantrel audio(std::move(options));
+  rig.draw->OnFrame = [&audio] { audio.Update(); };
+  rig.draw->ResetTiming();
+  for (int i = 0; i < 10; ++i) rig.draw->WaitFrame();
+  const uint64_t start = rig.clock->NowMs();
+  audio.FadeOut(1000);
+  rig.presenter->IsActive = false;
+  rig.presenter->InactiveWaits = 40;
+  std::vector<std::pair<uint64_t, int>> levels;
+  rig.presenter->OnWait = [&] { levels.emplace_back(rig.clock->NowMs() - start, audio.Mp3Player()->FadeLevel()); };
+  rig.draw->WaitFrame();
+  ASSERT_GE(levels.back().first, 1200u);
+  for (const auto& [t, level] : levels) {
+    // Updated every 50 ms, looked at up to one wait later.
+    const int expected = std::max(0, 100 - int(t / 10));
+    EXPECT_NEAR(level, expected, 12) << "at " << t << " ms";
+  }
 }
 
 TEST(DrawTiming, FrameRateAndMaxLagRules) {

@@ -111,7 +111,20 @@ TEST(ImageFile, MalformedPicturesAreClearErrors) {
       {"width 0", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(0, 5, 8, 3)); }), png},
       {"huge size", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(0x7FFFFFFF, 0x7FFFFFFF, 8, 2)); }), png},
       {"over the pixel cap", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(65536, 65536, 8, 3)); }), png},
-      {"greyscale", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(2, 2, 8, 0)); }), unsupported},
+      {"grey at depth 3", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(2, 2, 3, 0)); }), unsupported},
+      {"true colour at depth 4", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(2, 2, 4, 2)); }), unsupported},
+      {"interlace method 2", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(2, 2, 8, 3, 2)); }), unsupported},
+      {"true colour ends after IHDR", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", test::Ihdr(2, 2, 16, 6, 1)); }), read},
+      {"interlaced row broken by another chunk",
+       PngWith([](Bytes& b) {
+         test::Chunk(b, "IHDR", test::Ihdr(9, 9, 8, 6, 1));
+         const Bytes d = test::Zlib(Bytes(9 * 9 * 4 + 64, 0));
+         test::Chunk(b, "IDAT", Bytes(d.begin(), d.begin() + 6));
+         test::Chunk(b, "tEXt", {'a', 0, 'b'});
+         test::Chunk(b, "IDAT", Bytes(d.begin() + 6, d.end()));
+         test::Chunk(b, "IEND", {});
+       }),
+       png},
       {"ends after IHDR", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", GoodIhdr()); }), read},
       {"CRC missing", PngWith([](Bytes& b) { test::Chunk(b, "IHDR", GoodIhdr()); b.resize(b.size() - 2); }), read},
       {"image data not zlib",
@@ -237,7 +250,7 @@ TEST(ImageFile, BmpDecodesPlainAndRle8) {
 }
 
 TEST(ImageFile, OtherBmpDepthsAreRefusedBySheets) {
-  for (uint16_t bpp : {1, 4, 16, 24, 32}) {
+  for (uint16_t bpp : {1, 4, 16, 32}) {
     test::TBmpSpec spec{4, 2, bpp, 0, 0, Bytes(4 * 2 * 4, 0x55), {}, false, 0};
     TKivrelBitmap b;
     LoadImageBytes(b, test::BuildBmp(spec));
@@ -246,10 +259,18 @@ TEST(ImageFile, OtherBmpDepthsAreRefusedBySheets) {
     TKivrelSheet sheet;
     EXPECT_THROW(sheet.LoadFromBitmap(b), EInvalidGraphic) << bpp;
     TMemoryStream out;
-    if (bpp != 24) {
-      EXPECT_THROW(WritePng(b, out), EInvalidGraphic) << "no pixels to write";
-    }
+    EXPECT_THROW(WritePng(b, out), EInvalidGraphic) << "no pixels to write";
   }
+  // A true-colour BMP goes through the same colour reduction as PNGs.
+  test::TBmpSpec spec{2, 1, 24, 0, 0, Bytes{1, 2, 3, 4, 5, 6}, {}, false, 0};
+  TKivrelBitmap b;
+  LoadImageBytes(b, test::BuildBmp(spec));
+  TKivrelSheet sheet;
+  sheet.AutoSize = true;
+  sheet.LoadFromBitmap(b);
+  EXPECT_EQ(sheet.ScanLine(0)[0], 1);
+  EXPECT_EQ(sheet.Palette[1], (TPaletteEntry{3, 2, 1, 0}));
+  EXPECT_EQ(sheet.Palette[2], (TPaletteEntry{6, 5, 4, 0}));
 }
 
 class ImageFileOnDisk : public ::testing::Test {

@@ -219,3 +219,91 @@ inline Bytes BuildXyz(uint16_t w, uint16_t h, const Bytes& inflated) {
 }
 
 }  // namespace vsk::test
+
+namespace vsk::test {
+
+// A PNG of any standard kind from raw samples: `samples` holds, row after
+// row, Channels(colorType) samples per pixel at `depth` bits (0..2^depth-1,
+// palette indices for type 3). Rows are packed and filtered per pass
+// (filters cycling 0..4), Adam7 when `interlace`, and the data split over
+// two IDAT chunks. `extra` chunks (PLTE, tRNS) go before the data.
+inline int PngChannels(uint8_t colorType) {
+  return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+}
+
+inline Bytes PackSamples(const std::vector<uint16_t>& samples, size_t first, size_t count, int depth) {
+  Bytes out;
+  if (depth == 16) {
+    for (size_t i = 0; i < count; ++i) {
+      out.push_back(static_cast<uint8_t>(samples[first + i] >> 8));
+      out.push_back(static_cast<uint8_t>(samples[first + i]));
+    }
+  } else if (depth == 8) {
+    for (size_t i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(samples[first + i]));
+  } else {
+    int used = 0;
+    uint8_t cur = 0;
+    for (size_t i = 0; i < count; ++i) {
+      cur = static_cast<uint8_t>(cur | (samples[first + i] << (8 - depth - used)));
+      used += depth;
+      if (used == 8) {
+        out.push_back(cur);
+        cur = 0;
+        used = 0;
+      }
+    }
+    if (used) out.push_back(cur);
+  }
+  return out;
+}
+
+struct TPngKind {
+  uint32_t width = 0, height = 0;
+  uint8_t colorType = 0, depth = 8;
+  bool interlace = false;
+  std::vector<uint16_t> samples;
+  std::vector<std::pair<std::string, Bytes>> extra;
+};
+
+inline Bytes BuildPngKind(const TPngKind& k) {
+  const int ch = PngChannels(k.colorType);
+  const size_t bpp = std::max<size_t>(1, size_t(ch * k.depth / 8));
+  struct TP {
+    uint32_t x0, y0, dx, dy;
+  };
+  const std::vector<TP> passes = k.interlace
+      ? std::vector<TP>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+      : std::vector<TP>{{0, 0, 1, 1}};
+  Bytes filtered;
+  for (const TP& p : passes) {
+    const uint32_t pw = k.width > p.x0 ? (k.width - p.x0 + p.dx - 1) / p.dx : 0;
+    const uint32_t ph = k.height > p.y0 ? (k.height - p.y0 + p.dy - 1) / p.dy : 0;
+    if (!pw || !ph) continue;
+    Bytes raw;
+    size_t rowBytes = 0;
+    for (uint32_t r = 0; r < ph; ++r) {
+      std::vector<uint16_t> row;
+      const uint32_t y = p.y0 + r * p.dy;
+      for (uint32_t i = 0; i < pw; ++i) {
+        const uint32_t x = p.x0 + i * p.dx;
+        for (int c = 0; c < ch; ++c) row.push_back(k.samples[(size_t(y) * k.width + x) * size_t(ch) + size_t(c)]);
+      }
+      const Bytes packed = PackSamples(row, 0, row.size(), k.depth);
+      rowBytes = packed.size();
+      raw.insert(raw.end(), packed.begin(), packed.end());
+    }
+    const Bytes f = FilterRows(raw, rowBytes, bpp, 5);
+    filtered.insert(filtered.end(), f.begin(), f.end());
+  }
+  Bytes png = Signature();
+  Chunk(png, "IHDR", Ihdr(k.width, k.height, k.depth, k.colorType, k.interlace ? 1 : 0));
+  for (const auto& [type, data] : k.extra) Chunk(png, type, data);
+  const Bytes data = Zlib(filtered);
+  const size_t half = data.size() / 2;
+  Chunk(png, "IDAT", Bytes(data.begin(), data.begin() + long(half)));
+  Chunk(png, "IDAT", Bytes(data.begin() + long(half), data.end()));
+  Chunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace vsk::test

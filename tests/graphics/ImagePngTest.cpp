@@ -124,20 +124,27 @@ TEST(ImagePng, ShortPaletteIsPaddedWithBlack) {
   for (int i = 16; i < 256; ++i) EXPECT_EQ(b.Palette[i], TPaletteEntry{}) << i;
 }
 
-TEST(ImagePng, TrueColourIsReadButRefusedBySheets) {
+TEST(ImagePng, TrueColourIsReadAndTakenBySheets) {
   test::TPngSpec spec{2, 1, 2, Bytes{10, 20, 30, 40, 50, 60}, 1, {}, 0, false};
   const TKivrelBitmap b = Decode(test::BuildPng(spec));
   ASSERT_EQ(b.BitsPerPixel(), 24);
   EXPECT_EQ(b.ScanLine(0)[0], 30);  // stored blue, green, red
   EXPECT_EQ(b.ScanLine(0)[2], 10);
   TKivrelSheet sheet;
-  EXPECT_THROW(sheet.LoadFromBitmap(b), EInvalidGraphic);
+  sheet.AutoSize = true;
+  sheet.LoadFromBitmap(b);
+  ASSERT_EQ(sheet.Width(), 2);
+  // Two colours kept exactly, in the order they appear, after colour 0.
+  EXPECT_EQ(sheet.ScanLine(0)[0], 1);
+  EXPECT_EQ(sheet.ScanLine(0)[1], 2);
+  EXPECT_EQ(sheet.Palette[1], (TPaletteEntry{10, 20, 30, 0}));
+  EXPECT_EQ(sheet.Palette[2], (TPaletteEntry{40, 50, 60, 0}));
 }
 
 TEST(ImagePng, UnsupportedKindsHaveTheirMessage) {
   const struct {
     uint8_t depth, colorType, interlace;
-  } cases[] = {{8, 0, 0}, {4, 3, 0}, {16, 2, 0}, {8, 6, 0}, {8, 3, 1}, {1, 3, 0}};
+  } cases[] = {{8, 1, 0}, {16, 3, 0}, {4, 2, 0}, {2, 6, 0}, {8, 3, 2}, {5, 3, 0}};
   for (const auto& c : cases) {
     Bytes png = test::Signature();
     test::Chunk(png, "IHDR", test::Ihdr(4, 4, c.depth, c.colorType, c.interlace));

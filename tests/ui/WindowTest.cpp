@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "graphics/GR_System.h"
 #include "ui/GameWindows.h"
 
@@ -159,7 +161,7 @@ TEST_F(Windows, OpeningAndClosingHeights) {
   EXPECT_TRUE(w.IsActive());
 }
 
-TEST_F(Windows, CursorBlinksAndAnEmptyListHasNone) {
+TEST_F(Windows, CursorBlinksAndAnEmptyListShowsItOnItsFirstSlot) {
   TLcfWindow w(context);
   Open(w, 3, 3);
   const TRect r = w.GetCursorRect(0);
@@ -172,11 +174,53 @@ TEST_F(Windows, CursorBlinksAndAnEmptyListHasNone) {
   w.SetInputEnabled(false);
   EXPECT_EQ(w.WindowSheet.ScanLine(r.Top)[r.Left], 8);  // frame 1 while input is off
 
+  // An empty item or skill list still shows its cursor, on a slot it
+  // cannot leave.
   TLcfWindow empty(context);
-  Open(empty, 3, 0);
-  for (int f = 0; f < 12; ++f) empty.Update();
-  EXPECT_NE(empty.WindowSheet.ScanLine(r.Top)[r.Left], 7);
-  EXPECT_NE(empty.WindowSheet.ScanLine(r.Top)[r.Left], 8);
+  Open(empty, 3, 0, 2);
+  EXPECT_EQ(empty.WindowSheet.ScanLine(r.Top)[r.Left], 7);
+  for (int f = 0; f < 11; ++f) empty.Update();
+  EXPECT_EQ(empty.WindowSheet.ScanLine(r.Top)[r.Left], 8);
+  for (uint32_t key : {kWindowDown, kWindowUp, kWindowRight, kWindowLeft}) Press(empty, key);
+  EXPECT_EQ(empty.Cursor, 0);
+  EXPECT_EQ(cursorSounds, 0);
+  empty.SetInputEnabled(false);
+  EXPECT_EQ(empty.WindowSheet.ScanLine(r.Top)[r.Left], 8);
+}
+
+// Setting a window up again at the same size must leave nothing of the
+// previous set-up: wherever the new window sheet holds colour 0, so must the
+// skin that Refresh copies back.
+TEST_F(Windows, ASecondSetUpAtTheSameSizeKeepsNothingOfTheFirst) {
+  bool translucent = false;
+  context.TranslucentWindows = [&] { return translucent; };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"opaque, then translucent", [&] { translucent = true; }},
+      {"a system graphic whose background has holes", [&] { graphic.System().FillRect(Bounds(0, 0, 16, 32), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    translucent = false;
+    graphic.System().FillRect(Bounds(0, 0, 32, 32), 5);
+    TLcfWindow w(context);
+    w.SetupAndRefresh(0, 0, 160, 64, false);
+    c.change();
+    w.SetupAndRefresh(0, 0, 160, 64, false);
+    TLcfWindow fresh(context);
+    fresh.SetupAndRefresh(0, 0, 160, 64, false);
+    auto differing = [](const TKivrelSheet& a, const TKivrelSheet& b) {
+      int n = 0;
+      for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) n += a.ScanLine(y)[x] != b.ScanLine(y)[x];
+      return n;
+    };
+    EXPECT_EQ(differing(w.SkinSheet, fresh.SkinSheet), 0);
+    EXPECT_EQ(differing(w.WindowSheet, fresh.WindowSheet), 0);
+    EXPECT_EQ(w.SkinSheet.ScanLine(32)[40], 0);
+  }
 }
 
 TEST_F(Windows, ArrowsBlinkWithAFortyFramePeriodWhereItemsLieBeyond) {

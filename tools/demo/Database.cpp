@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "BattleData.h"
+#include "Dungeon.h"
 #include "Tiles.h"
 
 namespace demo {
@@ -282,6 +283,7 @@ void BuildChipSet(TLcfChipSet& cs) {
   c.upperPassability[kStool] = kAll;
   c.animationType = 0;
   c.animationSpeed = 0;
+  SetDungeonPassage(c, kTerWall, kTerFloor);
 }
 
 void Curve(TLcfCurves& c, const int base[6], const int growth[6]) {

@@ -170,18 +170,25 @@ std::vector<int16_t> Door() {
 }  // namespace
 
 std::vector<uint8_t> WaveFile(const std::vector<int16_t>& samples, int rate) {
-  std::vector<uint8_t> out;
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  // Written by index into a buffer of its final size: growing the vector by
+  // small inserts makes g++ 12 at -O3 warn falsely about an overflow.
+  std::vector<uint8_t> out(44 + size_t{data});
+  size_t at = 0;
+  auto text = [&](const char* four) {
+    for (int i = 0; i < 4; ++i) out[at++] = static_cast<uint8_t>(four[i]);
+  };
   auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out[at++] = static_cast<uint8_t>(v >> (8 * i));
   };
   auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    out[at++] = static_cast<uint8_t>(v);
+    out[at++] = static_cast<uint8_t>(v >> 8);
   };
-  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  text("RIFF");
   u32(36 + data);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  text("WAVE");
+  text("fmt ");
   u32(16);
   u16(1);  // PCM
   u16(1);  // mono
@@ -189,7 +196,7 @@ std::vector<uint8_t> WaveFile(const std::vector<int16_t>& samples, int rate) {
   u32(static_cast<uint32_t>(rate) * 2);
   u16(2);
   u16(16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  text("data");
   u32(data);
   for (int16_t s : samples) u16(static_cast<uint16_t>(s));
   return out;
