@@ -850,7 +850,7 @@ TEST(MapGenerator, HostileSettingsAndPositions) {
          for (int32_t v : {INT32_MIN, INT32_MAX, -1, 20}) {
            TLcfEventItem& e = *m.events.Add();
            e.x = v;
-           e.y = -v;
+           e.y = v == INT32_MIN ? INT32_MAX : -v;  // -INT32_MIN does not exist
          }
        }},
       {"a thousand events",
