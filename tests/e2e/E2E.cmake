@@ -38,6 +38,9 @@ vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --sho
 # back in colour; the teleport into the cottage.
 vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
   --input ${_e2e_dir}/input/cutscene.txt)
+# "Not now.": the seer shows her lantern movie all the same, in a small
+# window over the square; then the town again, as it was.
+vsk_e2e_case(seer_movie --mode shot --shot 760 --shot 950 --input ${_e2e_dir}/input/seer_movie.txt)
 # In the cottage after the cut-scene: the old barrel's gold, then the
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
