@@ -79,6 +79,8 @@ foreach(_lang de ja)
 endforeach()
 # The Hollow is generated anew on every visit: the same seed, the same caves.
 vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
+# Into the Hollow in play: the game builds it around the party's arrival.
+vsk_e2e_case(hollow_enter --mode shot --shot 790 --input ${_e2e_dir}/input/hollow.txt)
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
