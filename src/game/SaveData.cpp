@@ -5,6 +5,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/LS_Field.h"
+#include "field/MapGeneration.h"
 #include "graphics/FrameHost.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_Resource.h"
@@ -100,6 +101,7 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   links.Pictures = &Pictures;
   links.Screen = &Screen;
   links.GameFolder = rt_.Facts.GameFolder;
+  links.GenerateLayers = LayerGenerator(Map);
   if (rt_.TextCodec) links.TextRules = &rt_.TextCodec->Rules();
   if (rt_.Resources) {
     links.Loader = SheetLoaderFrom(*rt_.Resources);

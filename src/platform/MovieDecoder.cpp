@@ -21,8 +21,10 @@ namespace {
 // Larger pictures are refused rather than allocated.
 constexpr int kMaxSide = 4096;
 // Decoded pictures and sound waiting to be used; a file whose streams lie
-// far apart keeps only this much of the one that runs ahead.
+// far apart keeps only this much of the one that runs ahead (at most 64
+// pictures, and no more than 64 MB of them).
 constexpr size_t kMaxPictures = 64;
+constexpr size_t kMaxPictureBytes = size_t(64) << 20;
 constexpr size_t kMaxAudioFrames = size_t(IMovieDecoder::kAudioRate) * 10;
 // A picture due this long after the one before is treated as due right after
 // it, so that a broken time stamp cannot hold a movie on one picture.
@@ -227,8 +229,10 @@ void TLibavMovie::DrainVideo() {
       sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
     }
     av_frame_unref(frame_);
+    const size_t bytes = pic.Pixels.size() * sizeof(uint16_t);
     pictures_.push_back(std::move(pic));
-    if (pictures_.size() > kMaxPictures) pictures_.pop_front();
+    const size_t keep = std::clamp<size_t>(kMaxPictureBytes / std::max<size_t>(bytes, 1), 2, kMaxPictures);
+    while (pictures_.size() > keep) pictures_.pop_front();
   }
 }
 

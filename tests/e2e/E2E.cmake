@@ -50,6 +50,9 @@ vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --sho
 # back in colour; the teleport into the cottage.
 vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
   --input ${_e2e_dir}/input/cutscene.txt)
+# "Not now.": the seer shows her lantern movie all the same, in a small
+# window over the square; then the town again, as it was.
+vsk_e2e_case(seer_movie --mode shot --shot 760 --shot 950 --input ${_e2e_dir}/input/seer_movie.txt)
 # In the cottage after the cut-scene: the old barrel's gold, then the
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
@@ -100,6 +103,8 @@ foreach(_lang de ja)
 endforeach()
 # The Hollow is generated anew on every visit: the same seed, the same caves.
 vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
+# Into the Hollow in play: the game builds it around the party's arrival.
+vsk_e2e_case(hollow_enter --mode shot --shot 790 --input ${_e2e_dir}/input/hollow.txt)
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)

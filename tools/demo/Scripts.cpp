@@ -33,6 +33,7 @@ enum : int32_t {
   kErasePicture = 11130,
   kPlayMusic = 11510,
   kPlaySound = 11550,
+  kPlayMovie = 11560,
   kSaveScreen = 11910,
 };
 
@@ -94,6 +95,8 @@ TLcfEventScriptList SeerScript() {
   s(kTeleport, 1, {kMapHouse, 9, 12, 1});
   s(kChoice, 0, {1}, "Not now.");
   s.Say(1, {"Then walk in the light, friend."});
+  // She shows the lanterns all the same, in a small window over the square.
+  s(kPlayMovie, 1, {0, 80, 48, 160, 120}, "Lanterns");
   s(kBlockEnd, 0);
   s(kFace, 0, {0, 0, 0});
   return s.Done();
