@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -19,7 +20,7 @@ TEST(Settings, ReadsSectionsWithoutRegardToCase) {
 }
 
 TEST(Settings, SavesAndLoadsBack) {
-  const auto dir = std::filesystem::temp_directory_path() / "vsk_settings_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("vsk_settings_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   TSettingsStore s;
   s.Set("Software\\Talmoray\\VSK2003", "RuntimePackagePath", "/opt/rtp");

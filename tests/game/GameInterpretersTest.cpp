@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ struct GameRig {
 
 TEST(GameInterpreters, AMovieStopsWaveMusicPlaysAndStartsTheMusicAgain) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "vsk_movie_test";
+  const fs::path dir = fs::temp_directory_path() / ("vsk_movie_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "wave.wav") << "RIFF....WAVE";
   GameRig rig;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -184,7 +185,7 @@ TEST(Draw, FrameLimitEndsAtThatWait) {
 }
 
 TEST(Draw, ScreenshotIsTheBoardAsPresented) {
-  const auto dir = std::filesystem::temp_directory_path() / "vsk_draw_shot";
+  const auto dir = std::filesystem::temp_directory_path() / ("vsk_draw_shot_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   TDrawRig rig;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -25,7 +26,7 @@ class NoHost : public IFrameHost {
 
 TEST(FaceSheet, SystemStateFaceReloadsFillTheFaceCell) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "vsk_face_test";
+  const fs::path dir = fs::temp_directory_path() / ("vsk_face_test_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "FaceSet");
   // A face set of 4 by 4 cells of 48 pixels, each cell filled with its own

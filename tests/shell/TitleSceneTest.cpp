@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bitset>
 #include <fstream>
@@ -221,7 +222,7 @@ namespace vsk {
 namespace {
 
 TEST(GameCodePage, OptionThenIniThenTheDatabaseWords) {
-  const auto dir = std::filesystem::temp_directory_path() / "vsk_codepage_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("vsk_codepage_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   TLcfDataBase db;
