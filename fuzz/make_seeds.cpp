@@ -25,6 +25,7 @@
 #include "field/LGD_Screen.h"
 #include "script/LGD_Scripter.h"
 #include "shell/LGD_System.h"
+#include "SaveGame.h"
 
 namespace fs = std::filesystem;
 using namespace vsk;
@@ -232,6 +233,23 @@ int main(int argc, char** argv) {
     Put("interpreter", "two_frames.bin", main.SaveToBytes());
     TLcfgScripter empty(host);
     Put("interpreter", "empty.bin", empty.SaveToBytes());
+  }
+  // Whole save files of the small game the save target loads into: a new
+  // game, and one that has moved on in most sections.
+  {
+    vsk::fuzz::TSmallGame game(vsk::fuzz::WriteSmallGame());
+    game.save->Now = [] { return 45000.5; };
+    Put("save", "newgame.lsd", game.save->EncodeState());
+    TLcfgSaveData& d = *game.save;
+    game.rt->System.SetSwitch(2, true);
+    game.rt->System.SetVariable(4, 99);
+    d.PartyInfo.GainGold(120);
+    d.Party.SetPosition(1, 6, 7);
+    d.Screen.SetWeather(3, 1);
+    d.Screen.PlayMapAnimation(1, 1, false);
+    d.Teleports.AddTarget(1, 2, 2, false, 0);
+    d.Boat.SetPosition(1, 10, 10);
+    Put("save", "played.lsd", d.EncodeState());
   }
   return 0;
 }
