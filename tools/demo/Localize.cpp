@@ -57,31 +57,6 @@ constexpr TWord kWords[] = {
     {"they are going dark...", "sie, eine nach der anderen…", "ひとつずつ消えていくのじゃ…"},
     {"Fresh bread from my oven, if you", "Frisches Brot aus meinem Ofen,", "うちのかまどで焼いたパンを"},
     {"ever come by my cottage!", "wenn du bei mir vorbeischaust!", "食べにおいでよ！"},
-    // The seer's cut-scene, the lodger's inn, the barrel and the diary; the
-    // text codes stay as they are.
-    {"\\C[2]Seer Ilsa\\C[0]: The stars spoke of you,", "\\C[2]Seherin Ilsa\\C[0]: Die Sterne sprachen,", "\\C[2]占い師イルザ\\C[0]：星が告げた"},
-    {"\\C[3]\\N[1]\\C[0]. Will you hear them?", "\\C[3]\\N[1]\\C[0], von dir. Hörst du sie?", "\\C[3]\\N[1]\\C[0]よ、聞くかい？"},
-    {"Tell me.", "Erzähl.", "聞かせて"},
-    {"Not now.", "Nicht jetzt.", "今はいい"},
-    {"A lantern for every hearth...", "Eine Laterne für jeden Herd…", "どの家にもランタンを…"},
-    {"and one of them lost in the hills.", "und eine ging in den Hügeln verloren.", "ひとつは丘に消えた。"},
-    {"How many lanterns still burn?", "Wie viele Laternen brennen noch?", "いくつのランタンが燃えている？"},
-    {"\\V[3], you say? The stars say \\C[4]seven\\C[0].", "\\V[3], sagst du? Die Sterne: \\C[4]sieben\\C[0].", "\\V[3]？星は\\C[4]七つ\\C[0]と言う。"},
-    {"Go and rest; the road starts at dawn.", "Ruh dich aus; der Weg beginnt im Morgengrauen.", "休みなさい。旅は夜明けから。"},
-    {"Then walk in the light, friend.", "Dann geh im Licht, mein Freund.", "では光の中を歩きなさい。"},
-    {"Good morning! You look rested.", "Guten Morgen! Du siehst erholt aus.", "おはよう！よく眠れたね。"},
-    {"Come back when you are tired.", "Komm wieder, wenn du müde bist.", "疲れたらまたおいで。"},
-    {"Rest your feet, travellers:", "Ruht euch aus, Reisende:", "旅の方、"},
-    {" a night.", " die Nacht.", "で一泊。"},
-    {"Will you stay?", "Bleibt ihr?", "泊まっていくかい？"},
-    {"Stay", "Bleiben", "泊まる"},
-    {"Not now", "Nicht jetzt", "やめる"},
-    {"A diary lies open on the table.", "Ein Tagebuch liegt offen auf dem Tisch.", "机の上に日記がある。"},
-    {"Write your journey in it?", "Deine Reise hineinschreiben?", "旅を書き記す？"},
-    {"Write", "Schreiben", "書く"},
-    {"Leave it", "Liegen lassen", "やめる"},
-    {"Under the lid of the old barrel:", "Unter dem Deckel des alten Fasses:", "古いたるの中に"},
-    {"The barrel is empty now.", "Das Fass ist jetzt leer.", "たるはもう空っぽだ。"},
 };
 
 std::string ToPage(const TLanguage& language, const std::string& utf8) {
