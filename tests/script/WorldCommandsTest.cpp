@@ -240,5 +240,55 @@ TEST(WorldCommands, TheInterpretersRunCommonEventsInParallel) {
   EXPECT_EQ(rig.Trace(), "auto");
 }
 
+TEST(WorldCommands, BattleOutcomesBranchOrEndTheFrame) {
+  struct Case {
+    int32_t escapeHandling;
+    int32_t result;
+    const char* trace;
+  } cases[] = {
+      {2, 0, "won after"},
+      {2, 1, "fled after"},
+      {1, 1, ""},  // escaping ends the event's frame
+      {1, 0, "won after"},
+  };
+  for (const Case& c : cases) {
+    FieldRig rig;
+    rig.field.StartBattle = [&rig, &c] { rig.rt.BattleTest.result(c.result); };
+    rig.main.Push(Script({Line(ecBattle, 0, {0, 4, 0, c.escapeHandling, 0, 0, 3}), Line(ecVictory), Tag("won", 1),
+                          Line(ecEscape), Tag("fled", 1), Line(ecDefeat), Tag("lost", 1), Line(ecBlockEnd),
+                          Tag("after")}));
+    rig.main.RunMain();
+    rig.RunUntilIdle();
+    EXPECT_EQ(rig.Trace(), c.trace) << c.escapeHandling << "/" << c.result;
+    EXPECT_EQ(rig.rt.BattleTest.troopId, 4);
+    EXPECT_EQ(rig.rt.BattleTest.condition, 3);
+    EXPECT_TRUE(rig.rt.BattleTest.eventBattle);
+  }
+}
+
+TEST(WorldCommands, SceneCommandsSwitchTheScene) {
+  struct Case {
+    TLcfEventScriptLine line;
+    int scene;
+  } cases[] = {
+      {Line(ecShop, 0, {0, 1, 0, 0, 3, 4}), kSceneShop},
+      {Line(ecNameInput, 0, {1, 0, 1}), kSceneName},
+      {Line(ecOpenSave), kSceneSaveFile},
+      {Line(ecOpenMenu), kSceneMenu},
+  };
+  for (const Case& c : cases) {
+    FieldRig rig;
+    std::vector<int32_t> goods;
+    rig.fieldWorld.Hooks.RequestShop = [&](int32_t, int32_t, const std::vector<int32_t>& g) { goods = g; };
+    rig.main.Push(Script({c.line, Tag("after")}));
+    rig.main.RunMain();
+    EXPECT_EQ(rig.rt.System.Scene, c.scene) << c.line.code;
+    EXPECT_EQ(rig.Trace(), "") << c.line.code;  // the script waits for the field again
+    if (c.line.code == ecShop) {
+      EXPECT_EQ(goods, (std::vector<int32_t>{3, 4}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vsk
