@@ -6,7 +6,8 @@ set -euo pipefail
 
 BUILD_PKGS=(cmake g++ pkg-config zlib1g-dev nlohmann-json3-dev libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libfreetype-dev
-  xfonts-efont-unicode fonts-vlgothic)
+  xfonts-efont-unicode fonts-vlgothic libavformat-dev libavcodec-dev libavutil-dev
+  libswscale-dev libswresample-dev)
 BUILD_PKGS+=(libuchardet-dev)
 # Fallback faces for the Chinese characters and Korean syllables the two
 # default fonts lack.

@@ -9,6 +9,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/MP3Player.h"
 #include "audio/MidiPlay.h"
+#include "audio/MovieSound.h"
 #include "audio/WaveFile.h"
 #include "audio/WavePlayer.h"
 #include "data/LD_Music.h"
@@ -62,11 +63,13 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
     }
   }
   mp3_ = std::make_unique<TMP3Player>(*mixer_, clock_);
+  movie_ = std::make_unique<TMovieSound>(*mixer_);
 }
 
 TAudioCantrel::~TAudioCantrel() {
   // The device stops first, so that no callback meets a player being freed.
   mixer_->CloseDevice();
+  movie_.reset();
   mp3_.reset();
   midi_.reset();
   wave_.reset();

@@ -24,6 +24,7 @@ class TLcfSound;
 class TMidiPlayer;
 class TWavePlayer;
 class TMP3Player;
+class TMovieSound;
 class TWaveFileWriter;
 struct TWaveData;
 
@@ -120,6 +121,8 @@ class TAudioCantrel {
   TMidiPlayer* MidiPlayer() { return midi_.get(); }
   TWavePlayer* WavePlayer() { return wave_.get(); }
   TMP3Player* Mp3Player() { return mp3_.get(); }
+  // The sound of the movie that plays (silent when none does).
+  TMovieSound& MovieSound() { return *movie_; }
   // Channel holding `path` (absolute), or -1.
   int ChannelOf(const std::string& path) const;
   bool IsPreloaded(int channel) const { return channel >= 0 && channel < kSoundChannels && preloaded_[size_t(channel)]; }
@@ -136,6 +139,7 @@ class TAudioCantrel {
   std::unique_ptr<TMidiPlayer> midi_;
   std::unique_ptr<TWavePlayer> wave_;
   std::unique_ptr<TMP3Player> mp3_;
+  std::unique_ptr<TMovieSound> movie_;
   std::array<bool, kSoundChannels> preloaded_{};
   std::map<std::string, std::shared_ptr<const TWaveData>> memorySounds_;
   // The channel key of a path (memory sounds by name, files made absolute).

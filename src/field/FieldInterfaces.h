@@ -127,6 +127,8 @@ class IFieldInterpreters {
   virtual void UpdateCommonEvents() = 0;
   // Some common event waits to start automatically.
   virtual bool CommonEventReady() const = 0;
+  // The main interpreter's save record; none while it keeps nothing.
+  virtual TCatalogBaseItem* MainRecord() { return nullptr; }
 };
 
 }  // namespace vsk

@@ -33,14 +33,17 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
   h.ShowScreen = [s](int32_t type) { s->ShowTransition(type); };
   h.InnRest = [s] { s->InnRest(); };
   TGameRuntime* rt = Host.Runtime;
+  // The event command opens the screen for saving, and it returns to the map.
+  h.RequestSaveScreen = [rt] {
+    if (rt->OpenSaveScreen) rt->OpenSaveScreen(true, false);
+  };
   h.PlayMovie = [rt](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t hgt) {
     TLcfgSystem& sys = rt->System;
     TSystemServices& svc = sys.Services();
     // Wave music and the movie's sound would share the output.
     if (svc.Resolve && !sys.currentMusic.IsOff())
       if (auto music = svc.Resolve("Music", sys.currentMusic.name); music && IsRiffFile(*music)) sys.FadeOutMusic(0);
-    if (auto file = svc.Resolve ? svc.Resolve("Movie", name) : std::nullopt; file && rt->PlayMovie)
-      rt->PlayMovie(file->string(), x, y, w, hgt);
+    if (rt->PlayMovie) rt->PlayMovie(name, x, y, w, hgt);
     if (rt->UpdateInput) rt->UpdateInput();
     if (svc.ResetTiming) svc.ResetTiming();
     TLcfMusic again = sys.currentMusic;

@@ -17,6 +17,8 @@ class TGameInterpreters final : public TEventInterpreters {
   TGameInterpreters(TGameRuntime& runtime, TLcfgSaveData& data);
   // Teleports, screen transitions and the inn go through the field scene.
   void ConnectFieldScene(TLcfFieldScene& scene);
+  // The main interpreter is the save's section of the scripts.
+  TCatalogBaseItem* MainRecord() override { return &Main; }
 
   TFieldScriptWorld World;
 };

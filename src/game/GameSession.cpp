@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "audio/AudioCantrel.h"
+#include "audio/MovieSound.h"
 #include "common/Messages.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -13,9 +14,11 @@
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "game/StandIns.h"
+#include "ui/LS_SaveFile.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
+#include "graphics/MoviePlayer.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
@@ -23,6 +26,7 @@
 #include "platform/Settings.h"
 #include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
+#include "shell/GameMovie.h"
 #include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
@@ -52,7 +56,24 @@ void InstallField(TGameRuntime& rt) {
   rt.Scenes[kSceneField] = std::move(field);
   rt.SaveData = std::move(data);
   rt.StartNewGame = [save] { save->StartNewGame(); };
+  auto saveScene = std::make_unique<TLcfSaveFileScene>(rt, *save);
+  TLcfSaveFileScene* saveScreen = saveScene.get();
+  rt.Scenes[kSceneSaveFile] = std::move(saveScene);
+  rt.OpenSaveScreen = [saveScreen](bool saving, bool fromMenu) { saveScreen->Open(saving, fromMenu); };
+  rt.OpenLoadScreen = [saveScreen] { saveScreen->Open(false, false); };
+  rt.SaveSlotHasGame = [save](int slot) { return save->SlotHasGame(slot); };
   InstallStandInScenes(rt);
+}
+
+void InstallMovies(TGameRuntime& rt, TKivrelDraw& draw) {
+  if (auto* player = dynamic_cast<TBoardMoviePlayer*>(draw.MoviePlayer()); player && rt.Audio) {
+    TMovieSound& sound = rt.Audio->MovieSound();
+    player->SetAudio({[&sound] { sound.Begin(); }, [&sound](const int16_t* s, size_t n) { sound.Queue(s, n); },
+                      [&sound] { sound.End(); }});
+  }
+  rt.PlayMovie = [&rt, &draw](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (rt.Resources) PlayGameMovie(*rt.Resources, draw, name, x, y, w, h);
+  };
 }
 
 void CreateLongLivedObjects(TGameRuntime& rt) {
@@ -77,8 +98,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
   if (draw) rt.AbortEventKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF10); };
-  if (draw)
-    rt.PlayMovie = [draw](const std::string& file, int x, int y, int w, int h) { draw->PlayMovie(file, x, y, w, h); };
+  if (draw) InstallMovies(rt, *draw);
 
   rt.MapTree = std::make_unique<TLcfMapTree>();
   std::filesystem::path treeFile = FindEntryNoCase(rt.Facts.GameFolder, "VSK_RT.lmt");

@@ -1,4 +1,5 @@
 #include "game/Player.h"
+#include "game/SaveTools.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "script/KnownEventCodes.h"
 #include "shell/DataCheck.h"
 #include "shell/DataDump.h"
 #include "shell/RuntimeData.h"
@@ -84,14 +86,20 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.check) return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding);
-  if (!cl.dump.empty()) return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding);
+  if (cl.check)
+    return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding, IsKnownEventCode,
+                    [&cl, &folder] { return CheckSaves(cl, *folder); });
+  if (!cl.dump.empty())
+    return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding,
+                   [&cl](const std::filesystem::path& game, int32_t slot) { return DumpSave(cl, game, slot); });
 
   TGameFacts facts;
   ApplyEditorWords(cl, facts);
   facts.GameFolder = *folder;
   facts.GameFolderName = folder->filename().empty() ? folder->parent_path().filename().string() : folder->filename().string();
-  facts.ExeReadOnly = IsReadOnlyFile(ProgramFile());
+  // Saves go where they can be written: the question is the game folder's,
+  // asked once, whatever the program file's own permission.
+  facts.ExeReadOnly = !IsWritableFolder(*folder);
   facts.GameTitle = ReadGameTitle(*folder, ProgramFile().stem().string());
   return RunGame(cl, facts);
 }

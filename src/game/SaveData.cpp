@@ -107,6 +107,10 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   }
   Map.SetLinks(std::move(links));
   Screen.SetWorld(this);
+  actorsSection_ = std::make_unique<TCatalogSection>(Actors);
+  picturesSection_ = std::make_unique<TCatalogSection>(Pictures);
+  teleportsSection_ = std::make_unique<TCatalogSection>(Teleports);
+  commonEventsSection_ = std::make_unique<TCatalogSection>(CommonEvents);
   InitializeState();
 }
 
@@ -152,6 +156,7 @@ void TLcfgSaveData::InitializeState() {
   Teleports.Reset();
   Map.Clear();
   Panorama.Clear();
+  Header.Clear();
   // The main interpreter restarts with the events it would take.
   Events.TCatalog::Clear();
   CommonEvents.Rebuild();

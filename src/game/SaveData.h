@@ -5,8 +5,10 @@
 // events. It lives above the field, the scripts and the battle, wires them
 // to each other and to the runtime, and starts a new game.
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
@@ -20,14 +22,17 @@
 #include "battle/LGD_PartyInfo.h"
 #include "battle/LGD_Player.h"
 #include "battle/PartyServices.h"
+#include "data/SaveContainer.h"
+#include "platform/AtomicFile.h"
 #include "script/LGD_CmnEvent.h"
 #include "shell/GameRuntime.h"
+#include "ui/LS_SaveFile.h"
 
 namespace vsk {
 
 class TLcfFieldScene;
 
-class TLcfgSaveData final : public ISaveData, private IFieldWorld {
+class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldWorld {
  public:
   // Builds the interpreters once the objects they work on exist; may be
   // empty (the field then runs without scripts).
@@ -42,6 +47,40 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
   // Wires the field scene to the objects here.
   void ConnectFieldScene(TLcfFieldScene& scene);
   TLcfFieldScene* FieldScene() const { return field_; }
+
+  // ------------------------------------------------------- saving and loading
+  // The folder saves go to: the game folder, or, when the game folder is not
+  // writable, a folder named after it in the user's documents (made when
+  // missing). Empty when that folder cannot be made.
+  std::filesystem::path SaveFolder() const;
+  // The file of slot 1..15: an existing one whatever the case of its name,
+  // else "Save%.2d.lsd".
+  std::filesystem::path SlotPath(int slot) const;
+  // ISaveSlots, for the save screen and the title.
+  bool ReadSlotHeader(int slot, TLcfgSaveHeader& header) override;
+  bool SaveSlot(int slot) override;
+  bool LoadSlot(int slot) override;
+  void AfterLoad() override;
+  bool SlotHasGame(int slot);
+
+  // Loads a save file into the running state. Nothing of the running game
+  // changes unless the whole file decodes: a file that fails raises its
+  // error and leaves the game as it was.
+  void LoadFile(const std::filesystem::path& path);
+  // Writes the running state; false with `error` set when the file could
+  // not be written (the old file is then kept).
+  bool SaveFile(const std::filesystem::path& path, std::string& error);
+  // The whole save file of the running state, and its decoding.
+  std::vector<uint8_t> EncodeState();
+  void DecodeState(const std::vector<uint8_t>& bytes, const std::string& fileName);
+  // Reads only the header of a save file's bytes (raising on a damaged one).
+  static TLcfgSaveHeader DecodeHeader(const std::vector<uint8_t>& bytes, const std::string& fileName);
+  // The record of save section 100..114.
+  TCatalogBaseItem& SectionRecord(int id);
+  // Where saves are written and the time stamp they get (tests put a
+  // failing writer and a fixed clock here).
+  IFileWriter* Writer = &DiskFileWriter();
+  std::function<double()> Now = SaveTimeStampNow;
 
   TFieldContext& Context() { return context_; }
   // The party's view of the rest of the game; filled before the actors and
@@ -61,6 +100,7 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
   std::unique_ptr<IFieldInterpreters> Interpreters;
   TLcfgCommonEvent CommonEvents;
   TLcfgEvent Events;
+  TLcfgSaveHeader Header;
 
  private:
   // IFieldWorld, for the screen effects.
@@ -69,6 +109,19 @@ class TLcfgSaveData final : public ISaveData, private IFieldWorld {
   void PlaySound(const TLcfSound& sound) override;
 
   static TPartyServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& data);
+
+  void FillHeader();
+  // Sections the game keeps nothing in: the panorama, rebuilt from the map
+  // state, and what is missing while the database or the interpreter is.
+  class TEmptySection final : public TCatalogBaseItem {
+   public:
+    void DescribeChunk(int, TCatalogVarData&, bool) override {}
+  };
+  TEmptySection empty_;
+  std::unique_ptr<TCatalogSection> actorsSection_, picturesSection_, teleportsSection_, commonEventsSection_;
+  // Slots whose file failed to load past its header: they show as empty
+  // until they are saved over.
+  std::array<bool, kSaveSlotCount + 1> brokenSlots_{};
 
   TGameRuntime& rt_;
   TFieldContext context_;

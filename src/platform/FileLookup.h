@@ -2,8 +2,10 @@
 // Finding files named by game data on a case-sensitive file system.
 //
 // Games were made where file names ignore case, so data may say "Hero" for
-// a file stored as "hero.png". Lookups try the exact spelling first (one
-// stat) and only then scan the folder for a spelling that differs in case.
+// a file stored as "hero.png". The game's own files (database, maps, ini)
+// are found by FindEntryNoCase: the exact spelling first (one stat), then
+// one scan of the folder. Resources, named in the game's code page and
+// looked up by the thousand, go through a TFolderIndex.
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -54,6 +54,11 @@ fs::path DocumentsFolder() {
   return Home();
 }
 
+bool IsWritableFolder(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool IsReadOnlyFile(const fs::path& path) { return ::access(path.c_str(), W_OK) != 0 && fs::exists(path); }
 
 }  // namespace vsk

@@ -14,6 +14,9 @@ std::filesystem::path ConfigFolder();
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else what xdg-user-dirs
 // records, else ~/Documents when it exists, else the home folder.
 std::filesystem::path DocumentsFolder();
+// True when we may create files in `folder` (an existing folder with write
+// permission on a file system mounted for writing).
+bool IsWritableFolder(const std::filesystem::path& folder);
 // True when the file carries no write permission for us.
 bool IsReadOnlyFile(const std::filesystem::path& path);
 

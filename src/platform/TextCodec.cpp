@@ -82,6 +82,15 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::optional<int> ParseCodePage(const std::string& value) {
   std::string v = Upper(value);
+  // The usual names of the double-byte pages stand for the Windows pages:
+  // games written on Windows use their vendor rows, and their lead bytes
+  // must split the text.
+  static const std::pair<const char*, int> kNames[] = {
+      {"SHIFT_JIS", 932}, {"SHIFT-JIS", 932}, {"SJIS", 932},     {"GBK", 936},
+      {"GB2312", 936},    {"BIG5", 950},      {"EUC-KR", 949},   {"UHC", 949},
+  };
+  for (const auto& [name, page] : kNames)
+    if (v == name) return page;
   for (const char* prefix : {"WINDOWS-", "CP", "MS"}) {
     const std::string p(prefix);
     if (v.rfind(p, 0) == 0) {

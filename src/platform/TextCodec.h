@@ -79,7 +79,9 @@ class TTextCodec {
 };
 
 // Parses an --encoding or ini value: "932", "cp932", "CP1252", "windows-1252"
-// give the number; other names give 0 (kept as an iconv name).
+// give the number, and so do the common names of the double-byte pages
+// ("Shift_JIS", "GBK", "Big5", "EUC-KR"); other names give none (kept as an
+// iconv name, read as a single-byte page).
 std::optional<int> ParseCodePage(const std::string& value);
 
 // The pages the player reads game text in when it has to guess.

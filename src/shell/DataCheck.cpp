@@ -17,6 +17,7 @@
 #include "shell/GameCodePage.h"
 #include "graphics/ImageFile.h"
 #include "graphics/KivrelColorReduce.h"
+#include "platform/MovieDecoder.h"
 #include "shell/DataScan.h"
 
 namespace vsk {
@@ -45,8 +46,13 @@ int32_t MapIdOfFileName(const std::string& fileName) {
 // readable.
 class TChecker {
  public:
-  TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding)
-      : data_(data), out_(out), encoding_(encoding) {}
+  TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding, TKnownCommand knownCommand,
+           TSaveChecker saves)
+      : data_(data),
+        out_(out),
+        encoding_(encoding),
+        knownCommand_(std::move(knownCommand)),
+        saves_(std::move(saves)) {}
 
   void Error(const std::string& kind, const std::string& file, const std::string& record, const std::string& what,
              const std::string& message) {
@@ -75,6 +81,14 @@ class TChecker {
       if (fresh) {
         it->second.path = data_.FindResourceFile(u.name, u.folder, *u.extensions).path;
         if (!it->second.path.empty() && u.extensions == &kPictureExtensions) it->second.picture = OpenPicture(it->second.path);
+        if (!it->second.path.empty() && u.folder == "Movie") {
+          // The player would skip a movie it cannot play: say so here.
+          try {
+            OpenMovie(it->second.path.string());
+          } catch (const EMovieError& e) {
+            it->second.movieProblem = e.Context().empty() ? e.what() : e.what() + std::string(": ") + e.Context();
+          }
+        }
       }
       const TKnown& k = it->second;
       const std::string shown = u.folder + " \"" + ShownText(u.name) + "\"";
@@ -83,6 +97,8 @@ class TChecker {
       } else if (!k.picture.problem.empty()) {
         Error("unreadable picture", file, u.where, shown + " cannot be shown: " + Shown(k.path) + ": " + k.picture.problem,
               "");
+      } else if (!k.movieProblem.empty()) {
+        Warning("unplayable movie", file, u.where, shown + " cannot be played (" + k.movieProblem + ")");
       } else if (k.picture.colors > 255) {
         Note("quantised picture", file, u.where,
              shown + " (" + Shown(k.path) + ") has " + std::to_string(k.picture.colors) +
@@ -110,6 +126,7 @@ class TChecker {
   struct TKnown {
     std::filesystem::path path;
     TPictureCheck picture;
+    std::string movieProblem;  // why a movie will not play; empty when it plays
   };
 
   void Add(TSeverity severity, const std::string& kind, const std::string& file, const std::string& record,
@@ -134,6 +151,9 @@ class TChecker {
   }
   void LoadDatabase();
   void ChooseCodePage(const TLcfMapTree* tree);
+  // `map` and `eventId` when the script is a page of a map's event.
+  void CheckScript(const std::string& file, const std::string& where, const TLcfEventScriptList& script,
+                   const TLcfMap* map, int32_t eventId);
   static TPictureCheck OpenPicture(const fs::path& path);
   void CheckDatabase();
   void CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles);
@@ -142,11 +162,14 @@ class TChecker {
   TRuntimeData& data_;
   std::ostream& out_;
   std::string encoding_;
+  TKnownCommand knownCommand_;
+  const TLcfMapTree* tree_ = nullptr;
   std::unique_ptr<TTextCodec> codec_;
   std::vector<TProblem> problems_;
   std::map<std::string, size_t> index_;
   size_t count_[3] = {0, 0, 0};
   std::map<std::string, TKnown> known_;
+  TSaveChecker saves_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
 };
@@ -251,6 +274,63 @@ void TChecker::CheckDatabase() {
   std::vector<TResourceUse> uses;
   CollectDatabaseResources(db_, uses);
   CheckResources(file, uses);
+  std::vector<TScriptUse> scripts;
+  CollectDatabaseScripts(db_, scripts);
+  for (const TScriptUse& s : scripts) CheckScript(file, s.where, *s.script, nullptr, 0);
+}
+
+namespace {
+// Command codes whose targets the checker follows (the editor's numbers).
+constexpr int32_t kCodeCallCommonEvent = 1005;
+constexpr int32_t kCodeTeleport = 10810;
+constexpr int32_t kCodeCallEvent = 12330;
+constexpr int32_t kRefThisEvent = 10005;
+}  // namespace
+
+void TChecker::CheckScript(const std::string& file, const std::string& where, const TLcfEventScriptList& script,
+                           const TLcfMap* map, int32_t eventId) {
+  auto commonEvent = [&](int32_t id, const std::string& place) {
+    if (dbLoaded_ && !db_.commonEvents.Find(id))
+      Warning("missing common event", file, place, "calls common event " + std::to_string(id) + ", which does not exist");
+  };
+  for (size_t i = 0; i < script.Count(); ++i) {
+    const TLcfEventScriptLine& line = script.Line(i);
+    const std::string place = where + ", line " + std::to_string(i + 1);
+    // The last line of a block carries any code and does nothing.
+    const bool blockEnd = i + 1 < script.Count() && script.Line(i + 1).indent < line.indent;
+    if (knownCommand_ && !blockEnd && !knownCommand_(line.code))
+      Warning("unknown command", file, place,
+              "command code " + std::to_string(line.code) + " is not one the player knows; it is skipped");
+    switch (line.code) {
+      case kCodeCallCommonEvent: commonEvent(line.Param(0), place); break;
+      case kCodeTeleport: {
+        const int32_t id = line.Param(0);
+        const TLcfMapTreeItem* target = tree_ ? tree_->Find(id) : nullptr;
+        if (tree_ && (!target || target->nodeType != TLcfMapTreeItem::kMap))
+          Warning("missing map", file, place, "teleports to map " + std::to_string(id) + ", which is not in the map tree");
+        break;
+      }
+      case kCodeCallEvent: {
+        // Kind 0 a common event, 1 a map event and page, 2 both from
+        // variables (not known before the game runs).
+        if (line.Param(0) == 0) {
+          commonEvent(line.Param(1), place);
+        } else if (line.Param(0) == 1 && map) {
+          const int32_t id = line.Param(1) == kRefThisEvent ? eventId : line.Param(1);
+          const int32_t page = line.Param(2);
+          const TLcfEventItem* ev = map->events.Find(id);
+          if (!ev)
+            Warning("missing event", file, place,
+                    "calls event " + std::to_string(id) + ", which is not on map " + std::to_string(map->Id));
+          else if (!ev->pages.Find(page))
+            Warning("missing event", file, place,
+                    "calls page " + std::to_string(page) + " of event " + std::to_string(id) + ", which has no such page");
+        }
+        break;
+      }
+      default: break;
+    }
+  }
 }
 
 void TChecker::CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles) {
@@ -303,6 +383,9 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
   std::vector<TResourceUse> uses;
   CollectMapResources(map, uses);
   CheckResources(file, uses);
+  for (const auto& ev : map.events)
+    for (const auto& page : ev.pages)
+      CheckScript(file, "event " + std::to_string(ev.Id) + ", page " + std::to_string(page.Id), page.script, &map, ev.Id);
 }
 
 void TChecker::Run() {
@@ -333,6 +416,7 @@ void TChecker::Run() {
     Error(kMapTreeFileName, "map tree", e);
   }
   ChooseCodePage(treeLoaded ? &tree : nullptr);
+  tree_ = treeLoaded ? &tree : nullptr;
   CheckDatabase();
   if (treeLoaded) {
     std::set<int32_t> ids;
@@ -340,13 +424,17 @@ void TChecker::Run() {
     CheckTree(tree, ids);
   }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
+  tree_ = nullptr;
+  if (saves_)
+    for (const TCheckProblem& p : saves_()) Error("damaged save", p.file, p.record, p.what, p.message);
 }
 
 }  // namespace
 
-int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding) {
+int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding,
+             const TKnownCommand& knownCommand, const TSaveChecker& saves) {
   TRuntimeData data(options);
-  TChecker checker(data, out, encoding);
+  TChecker checker(data, out, encoding, knownCommand, saves);
   checker.Run();
   checker.Report();
   return checker.Status();

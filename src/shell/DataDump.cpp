@@ -282,7 +282,7 @@ bool ParseId(const std::string& s, int32_t& id) {
 }  // namespace
 
 int RunDump(const fs::path& gameDir, const std::string& what, int32_t id, std::ostream& out, std::ostream& err,
-            const std::string& encoding) {
+            const std::string& encoding, const TSaveDumper& saves) {
   try {
     std::unique_ptr<TTextCodec> codec;
     {
@@ -319,8 +319,10 @@ int RunDump(const fs::path& gameDir, const std::string& what, int32_t id, std::o
       doc = MapToJson(map);
     } else if (what == "database") {
       doc = DatabaseToJson(gameDir);
+    } else if (what == "save" && saves) {
+      doc = saves(gameDir, id);
     } else {
-      err << "vsk_rt: --dump takes database, maptree or map ID, not \"" << what << "\"\n";
+      err << "vsk_rt: --dump takes database, maptree, map ID or save N, not \"" << what << "\"\n";
       return 1;
     }
     out << doc.dump(1) << '\n';

@@ -37,6 +37,8 @@ struct TGameFacts {
   bool IsTestPlay = false;
   bool ShowLogo = true;
   bool ShowTitle = true;
+  // The game folder is not writable (asked once at start-up): saves go to
+  // a folder named after it in the user's documents.
   bool ExeReadOnly = false;
   bool StartWindowed = false;
   // "GameTitle" of the game's ini, in the game's code page; none when the
@@ -147,8 +149,10 @@ class TGameRuntime {
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
   std::function<bool()> AbortEventKeyHeld;  // F10 is down (test plays abort the running event)
-  // Plays a movie file in the rectangle and returns when it has ended.
-  std::function<void(const std::string& file, int x, int y, int width, int height)> PlayMovie;
+  // Plays the movie a script names (looked up in "Movie") in (x, y, width,
+  // height) of the board and returns when it has ended, or at once when it
+  // cannot be played (told once per name).
+  std::function<void(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height)> PlayMovie;
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's
@@ -160,6 +164,9 @@ class TGameRuntime {
   // carries out once the troop words are checked).
   std::function<void()> PrepareBattleTest;
   std::function<void()> OpenLoadScreen;
+  // Puts the save/load scene in a mode before the scene id becomes 5: the
+  // event command that opens the save screen, and the main menu.
+  std::function<void(bool saving, bool fromMenu)> OpenSaveScreen;
   std::function<void()> RequestQuit;
 };
 

@@ -124,6 +124,9 @@ void TLcfgSystem::LoadFromStream(TMemoryStream& s) {
   }
   loading_ = false;
   FitArraysToCounts();
+  // The save screen opens on this slot: one outside the fifteen reads as
+  // the first.
+  if (lastSaveSlot < 1 || lastSaveSlot > 15) lastSaveSlot = 1;
   ReloadSystemGraphic();
   ReloadFace();
 }

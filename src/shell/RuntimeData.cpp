@@ -207,6 +207,11 @@ void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string
   ReportOnce(subFolder, name, "missing resource", "(replaced: no run-time package)");
 }
 
+void TRuntimeData::ReportUnusable(const std::string& subFolder, const std::string& name, const std::string& why) const {
+  const std::string because = "cannot be used (" + Printable(why) + ")";
+  ReportOnce(subFolder, name, "resource", because.c_str());
+}
+
 void TRuntimeData::ReportRefused(const std::string& subFolder, const std::string& name) const {
   ReportOnce(subFolder, name, "resource name", "is not looked up (it would leave the game's folders)");
 }

@@ -84,6 +84,9 @@ class TRuntimeData : public IResourceLocator {
   bool NoRuntimePackage() const override { return options_.noRtp; }
   void ReportMissing(const std::string& subFolder, const std::string& name) const override;
   void ReportRefused(const std::string& subFolder, const std::string& name) const override;
+  // A file that was found but cannot be used (a movie the media library
+  // cannot play): told once per folder and name, like the others.
+  void ReportUnusable(const std::string& subFolder, const std::string& name, const std::string& why) const;
 
  private:
   std::filesystem::path SettingsFile() const;
@@ -123,7 +126,7 @@ std::optional<std::vector<std::string>> SafeNameComponents(const std::string& na
 std::optional<std::vector<std::string>> SafeNameComponents(const std::string& name, const TCodePageRules& rules);
 
 // The game's resource service: `name` in `folder` with that folder's
-// extensions (sounds, music, else pictures). A name that is not found, or
+// extensions (sounds, music, movies, else pictures). A name that is not found, or
 // may not be looked up, is reported once and nothing comes back, so the
 // game carries on silent.
 std::optional<std::filesystem::path> ResolveGameResource(const IResourceLocator& locator, const std::string& folder,

@@ -847,10 +847,11 @@ TEST(MapGenerator, HostileSettingsAndPositions) {
        }},
       {"events far off the map",
        [](TLcfMap& m) {
-         for (int32_t v : {INT32_MIN, INT32_MAX, -1, 20}) {
+         const int32_t cells[][2] = {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}, {-1, 1}, {20, -20}};
+         for (const auto& c : cells) {
            TLcfEventItem& e = *m.events.Add();
-           e.x = v;
-           e.y = -v;
+           e.x = c[0];
+           e.y = c[1];
          }
        }},
       {"a thousand events",

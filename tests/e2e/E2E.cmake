@@ -54,6 +54,16 @@ vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
 vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+# Saving at the cottage's diary after the cut-scene: the save screen on slot
+# 3, then back on the map; the save holds where the hero stood and what the
+# game had counted. On a copy of the demo, which must never carry a save.
+vsk_e2e_case(save --mode shot --shot 1430 --shot 1510 --input ${_e2e_dir}/input/save.txt --copy-game
+  --dump-save 3 --dump-expect ${_e2e_dir}/expect/save3.txt)
+# A second run continues from that save: Continue is offered on the title,
+# the load screen opens on slot 3 with the party's faces, and the hero is
+# back at the diary.
+vsk_e2e_case(continue --mode shot --shot 305 --shot 370 --shot 510 --input ${_e2e_dir}/input/continue.txt
+  --copy-game --first-input ${_e2e_dir}/input/save.txt --first-frames 1520)
 # Each map through the map viewer.
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
@@ -62,8 +72,9 @@ endforeach()
 # page 1252) and Japanese (932), its pictures, music and character sets
 # under translated UTF-8 names. The page is detected, every name is found,
 # the title shows its picture and the translated commands and plays its
-# music, and the map looks as the original's. (The message window is still to come; its golden with
-# the translated messages will join these.)
+# music, the town, the new game, the walk and the cut-scene look as the
+# original's, and the elder's message and the hero's name show in the
+# message window.
 foreach(_lang de ja)
   set(_game --game ${CMAKE_BINARY_DIR}/demo_${_lang})
   vsk_e2e_case(check_${_lang} --mode check ${_game})
@@ -71,9 +82,19 @@ foreach(_lang de ja)
   vsk_e2e_case(map1_${_lang} --mode shot --shot 3 --same-as map1 ${_game} -- --view-map 1)
   vsk_e2e_case(title_music_${_lang} --mode audio --frames 300 --min-rms 150 --requires title@300.png ${_game})
   # The town square with the hero (its character set under its translated
-  # name), once the original's golden is recorded.
+  # name).
   vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
                --input ${_e2e_dir}/input/newgame.txt)
+  # The walk as in the original, but for the elder's message: in German
+  # with its quotation marks and umlauts, in Japanese with kana and kanji.
+  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 2080 --shot 2170 --same-as walk ${_game}
+    --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+  vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
+  # The seer's cut-scene as in the original, but for the hero's translated
+  # name in her first message.
+  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 --same-as cutscene ${_game}
+    --input ${_e2e_dir}/input/cutscene.txt)
+  vsk_e2e_case(heroname_${_lang} --mode shot --shot 600 ${_game} --input ${_e2e_dir}/input/cutscene.txt)
 endforeach()
 # The Hollow is generated anew on every visit: the same seed, the same caves.
 vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)

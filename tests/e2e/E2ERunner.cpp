@@ -2,7 +2,16 @@
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
 //           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
-//           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [-- PLAYER_ARGS...]
+//           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [--copy-game]
+//           [--first-input FILE --first-frames N] [--dump-save N --dump-expect FILE]
+//           [-- PLAYER_ARGS...]
+//
+// --copy-game runs the case on a fresh copy of the game folder (a case that
+// saves never leaves a save in the shared demo). --first-input runs the
+// player once before the case, for N frames with that input (a first run
+// that saves, for a second that continues). --dump-save checks, after the
+// case, that `--dump save N` holds every line of the expect file (blanks
+// and lines starting with # aside), white space ignored.
 //
 // check: `--check` of the game folder reports no error and no warning.
 // shot:  a headless run with seed 1 writes the board at each --shot frame;
@@ -54,6 +63,9 @@ struct TOptions {
   std::vector<int> shots;
   std::vector<std::string> expects;
   int frames = 0;
+  bool copyGame = false;
+  std::string firstInput, dumpExpect;
+  int firstFrames = 0, dumpSave = 0;
   int minRms = 0;
   // The exit status a quit case expects.
   int status = 0;
@@ -369,6 +381,58 @@ int RunAudio(const TOptions& o) {
   return kPass;
 }
 
+std::string WithoutSpace(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') out.push_back(c);
+  return out;
+}
+
+// The save the case left holds what the expect file lists.
+int CheckDump(const TOptions& o) {
+  TRun r = Run({o.player, "--game", o.game, "--dump", "save", std::to_string(o.dumpSave)},
+               fs::path(o.out) / (o.name + ".dump.json"), 120);
+  if (r.timedOut || r.status != 0) {
+    std::cerr << "--dump save " << o.dumpSave << " failed (status " << r.status << ")\n" << r.output;
+    return kFail;
+  }
+  const std::string dump = WithoutSpace(r.output);
+  std::ifstream expect(o.dumpExpect);
+  if (!expect) {
+    std::cerr << "cannot read " << o.dumpExpect << "\n";
+    return kFail;
+  }
+  int result = kPass;
+  for (std::string line; std::getline(expect, line);) {
+    const std::string want = WithoutSpace(line);
+    if (want.empty() || want[0] == '#') continue;
+    if (dump.find(want) == std::string::npos) {
+      std::cerr << "the save lacks " << line << "\n";
+      result = kFail;
+    }
+  }
+  return result;
+}
+
+// Copies the game and runs the first run, when the case asks for them.
+int Prepare(TOptions& o) {
+  if (o.copyGame) {
+    const fs::path copy = fs::path(o.out) / (o.name + ".game");
+    fs::remove_all(copy);
+    fs::copy(o.game, copy, fs::copy_options::recursive);
+    o.game = copy.string();
+  }
+  if (o.firstInput.empty()) return kPass;
+  TRun r = Run({o.player, "--game", o.game, "--headless", "--seed", "1", "--input", o.firstInput, "--frames",
+                std::to_string(o.firstFrames)},
+               fs::path(o.out) / (o.name + ".first.log"), 300);
+  if (r.timedOut || r.status != 0) {
+    std::cerr << "the first run failed (status " << r.status << ")\n" << r.output;
+    return kFail;
+  }
+  return kPass;
+}
+
 bool Parse(int argc, char** argv, TOptions& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -416,6 +480,18 @@ bool Parse(int argc, char** argv, TOptions& o) {
       if (!next(o.sameAs)) return false;
     } else if (a == "--rebaseline") {
       o.rebaseline = true;
+    } else if (a == "--copy-game") {
+      o.copyGame = true;
+    } else if (a == "--first-input") {
+      if (!next(o.firstInput)) return false;
+    } else if (a == "--first-frames") {
+      if (!next(v)) return false;
+      o.firstFrames = std::stoi(v);
+    } else if (a == "--dump-save") {
+      if (!next(v)) return false;
+      o.dumpSave = std::stoi(v);
+    } else if (a == "--dump-expect") {
+      if (!next(o.dumpExpect)) return false;
     } else {
       std::cerr << "vsk_e2e: unknown argument " << a << "\n";
       return false;
@@ -443,12 +519,18 @@ int main(int argc, char** argv) {
       std::cout << "skipped: needs the golden " << o.needs << ", not recorded yet\n";
       return kSkip;
     }
+    if (int prepared = Prepare(o); prepared != kPass) return prepared;
     if (o.mode == "check") return RunCheck(o);
     if (o.mode == "shot" && !o.sameAs.empty() && o.rebaseline) {
       std::cout << "skipped: compares with the goldens of " << o.sameAs << "; nothing to record\n";
       return kSkip;
     }
-    if (o.mode == "shot") return RunShots(o);
+    if (o.mode == "shot") {
+      const int shots = RunShots(o);
+      if (o.dumpSave == 0 || shots == kFail) return shots;
+      const int dump = CheckDump(o);
+      return dump == kPass ? shots : dump;
+    }
     if (o.mode == "quit") return o.rebaseline ? kSkip : RunQuit(o);
     if (o.mode == "audio") return o.rebaseline ? kSkip : RunAudio(o);
   } catch (const std::exception& e) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "common/VskError.h"
 #include "platform/Font.h"
@@ -77,6 +82,13 @@ TEST(TextCodec, NamesAndUnknownPages) {
   EXPECT_EQ(ParseCodePage("Windows-1252"), 1252);
   EXPECT_EQ(ParseCodePage("1250"), 1250);
   EXPECT_FALSE(ParseCodePage("ISO-8859-1").has_value());
+  EXPECT_EQ(ParseCodePage("Shift_JIS"), 932);
+  EXPECT_EQ(ParseCodePage("gbk"), 936);
+  EXPECT_EQ(ParseCodePage("Big5"), 950);
+  EXPECT_EQ(ParseCodePage("EUC-KR"), 949);
+  // Named so, the page still splits its text.
+  EXPECT_TRUE(TTextCodec("Shift_JIS").IsLeadByte(0x82));
+  EXPECT_EQ(TTextCodec("Shift_JIS").DecodeChar("\x87\x40"), U'\u2460');
   TTextCodec latin("ISO-8859-1");
   EXPECT_EQ(latin.DecodeChar("\xE9"), U'\u00E9');
   EXPECT_THROW(TTextCodec("no-such-encoding"), EVskError);
@@ -151,6 +163,22 @@ TEST(FontRenderer, EveryCharacterOfTheSupportedPagesHasAGlyph) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) check(std::string{char(lead), char(trail)});
     EXPECT_EQ(missing, 0) << page << ": " << missing << " of " << total << " have no glyph, first " << firstMissing;
   }
+}
+
+TEST(FontRenderer, TheSettingNamesAFallbackTriedFirst) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vsk_font_cfg_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.ini") << "[Font]\nFallback=/fonts/mine.ttf\nZNG4000=/fonts/zng.ttf\n";
+  setenv("VSK_RT_CONFIG_DIR", dir.c_str(), 1);
+  const TFontFiles files = TFontFiles::FromSettings();
+  unsetenv("VSK_RT_CONFIG_DIR");
+  fs::remove_all(dir);
+  EXPECT_EQ(files.Zng4000, "/fonts/zng.ttf");
+  ASSERT_EQ(files.Fallbacks.size(), TFontFiles{}.Fallbacks.size() + 1);
+  EXPECT_EQ(files.Fallbacks[0], "/fonts/mine.ttf");
+  EXPECT_EQ(files.Fallbacks[1], TFontFiles{}.Fallbacks[0]);
 }
 
 TEST(FontRenderer, ACharacterNoFaceHasIsAnEmptyCellNotAnother) {

@@ -220,6 +220,57 @@ TEST_F(CheckDump, PicturesAreOpenedNotOnlyFound) {
   EXPECT_NE(report.find("\nnotes by kind: 1 quantised picture\n"), std::string::npos) << report;
 }
 
+TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
+  // Map 2's event 3 has one page; the tree holds maps 1 and 2; common event 1
+  // exists. Codes 55555 and 4444 stand for codes the interpreter lacks.
+  TLcfMap m;
+  m.events.Get(3);
+  TLcfEventScriptList s;
+  s.Append({10810, 0, "", {2, 1, 1, 0}});      // teleport to map 2: fine
+  s.Append({10810, 0, "", {7, 1, 1, 0}});      // map 7 is not in the tree
+  s.Append({1005, 0, "", {1}});                // common event 1: fine
+  s.Append({1005, 0, "", {9}});                // common event 9 does not exist
+  s.Append({12330, 0, "", {0, 8, 0}});         // call: common event 8
+  s.Append({12330, 0, "", {1, 3, 1}});         // event 3, page 1: fine
+  s.Append({12330, 0, "", {1, 10005, 2}});     // this event's page 2: none
+  s.Append({12330, 0, "", {1, 6, 1}});         // event 6 is not on the map
+  s.Append({12330, 0, "", {2, 6, 9}});         // from variables: not judged
+  s.Append({55555, 0, "", {}});                // unknown
+  s.Append({12010, 0, "", {0, 1, 0}});         // a branch whose block ends
+  s.Append({10110, 1, "Hi", {}});
+  s.Append({4444, 1, "", {}});                 // with an unknown code: a block end
+  s.Append({55555, 0, "", {}});                // unknown again
+  s.Append({});
+  m.events.Get(3)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m.SaveFile());
+  TRuntimeDataOptions o;
+  o.gameFolder = game;
+  o.settingsFile = game / "no-settings.ini";
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck(o, out, {}, [](int32_t code) { return code != 55555 && code != 4444; }), 0);
+  const std::string report = out.str();
+  const std::string at = "Map0002.lmu: event 3, page 1, line ";
+  for (const std::string& line : {
+           "warning: " + at + "2: teleports to map 7, which is not in the map tree\n",
+           "warning: " + at + "4: calls common event 9, which does not exist\n",
+           "warning: " + at + "5: calls common event 8, which does not exist\n",
+           "warning: " + at + "7: calls page 2 of event 3, which has no such page\n",
+           "warning: " + at + "8: calls event 6, which is not on map 2\n",
+           "warning: command code 55555 is not one the player knows; it is skipped (2 places: " + at + "10; " + at +
+               "14)\n",
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("4444"), std::string::npos) << report;
+  EXPECT_EQ(report.find("line 9:"), std::string::npos) << report;
+  EXPECT_NE(report.find("1 missing map, 2 missing common event, 2 missing event, 1 unknown command (2 places)\n"),
+            std::string::npos)
+      << report;
+  // Without the interpreter's answer, codes are not judged.
+  std::ostringstream plain;
+  RunCheck(o, plain);
+  EXPECT_EQ(plain.str().find("55555"), std::string::npos) << plain.str();
+}
+
 TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {
   // Real databases carry empty top-level chunks no table reads; real maps
   // chunks no field describes.
@@ -291,6 +342,22 @@ TEST_F(CheckDump, DumpMapTreeAsJson) {
   EXPECT_EQ(j["startPosition"]["partyMapId"], 1);
 }
 
+TEST_F(CheckDump, DumpSaysWhichPageItReadsTheTextIn) {
+  struct Case {
+    std::string option, ini, said;
+  } cases[] = {
+      {"", "", "vsk_rt: code page 1250 (detected: ISO-8859-2)\n"},  // "Café" and "€uro" are all it has
+      {"", "932", "vsk_rt: code page 932 (key Encoding of VSK_RT.ini)\n"},
+      {"1251", "932", "vsk_rt: code page 1251 (option --encoding)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\n" << (c.ini.empty() ? "" : "Encoding=" + c.ini + "\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunDump(game, "maptree", 0, out, err, c.option), 0) << err.str();
+    EXPECT_EQ(err.str(), c.said);
+  }
+}
+
 TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
   struct TRow {
     int32_t w, h;
@@ -312,6 +379,26 @@ TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
               r.warned)
         << report;
   }
+}
+
+TEST_F(CheckDump, MoviesThatCannotPlayAreWarnings) {
+  TLcfMap m;
+  TLcfEventScriptList s;
+  s.Append({11560, 0, "Noise", {0, 0, 0, 320, 240}});
+  s.Append({11560, 0, "Noise", {0, 0, 0, 320, 240}});
+  s.Append({});
+  m.events.Get(1)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m.SaveFile());
+  std::vector<uint8_t> noise(3000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7919 >> 3);
+  Write(game / "Movie" / "Noise.avi", noise);
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  // Both lines name it: one problem, told once with its places.
+  EXPECT_NE(report.find("warning: Movie \"Noise\" cannot be played (DirectShow Error("), std::string::npos) << report;
+  EXPECT_NE(report.find("(2 places: Map0002.lmu: event 1, page 1, line 1; Map0002.lmu: event 1, page 1, line 2)"),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(CheckDump, DumpErrors) {

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "common/VskError.h"
+#include "data/SaveContainer.h"
+#include "graphics/GR_CharSet.h"
 #include "graphics/GR_Resource.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/KivrelSheet.h"
@@ -174,6 +177,64 @@ TEST_F(HostileNames, MusicAndSoundsStaySilentAndTheGameGoesOn) {
   }
   EXPECT_EQ(played.size(), 1u);
   EXPECT_EQ(started.size(), 1u);
+}
+
+// A save file is outside input too: the faces of its header and the face
+// and music of its system state go through the same lookups.
+TEST_F(HostileNames, NamesFromASaveStayInsideTheGame) {
+  const TRuntimeData data = Data(false);
+  // A picture that got through would leave the outside file's colours.
+  auto inked = [](const TKivrelSheet& sheet) {
+    const size_t n = size_t(sheet.Width()) * size_t(sheet.Height());
+    return std::any_of(sheet.Pixels(), sheet.Pixels() + n, [](uint8_t p) { return p != 0; });
+  };
+  Write(game / "FaceSet" / "Fine.bmp", TinyBmp());
+  TKivrelSheet fine;
+  fine.SetSize(48, 48);
+  LoadFace(fine, data, "Fine", 0);
+  ASSERT_TRUE(inked(fine));
+  for (const std::string& name : EscapingNames(root)) {
+    const std::string shown = name.substr(0, 40);
+    TLcfgSaveHeader header;
+    header.timeStamp = 1;
+    header.faces[0].name = name;
+    TLcfgSystem saved;
+    saved.faceName = name;
+    saved.currentMusic.name = name;
+    TCatalogBaseItem* records[] = {&header, &saved};
+    TLcfgSaveHeader emptyRecord;
+    const std::vector<uint8_t> bytes = WriteSaveSections([&](int id) -> const TCatalogBaseItem& {
+      return id == 100 || id == 101 ? *records[id - 100] : emptyRecord;
+    });
+
+    TLcfgSaveHeader readHeader;
+    TLcfgSystem system;
+    TSystemServices svc;
+    svc.Resolve = [&data](const std::string& folder, const std::string& n) {
+      return ResolveGameResource(data, folder, n);
+    };
+    std::vector<fs::path> started;
+    svc.StartMusic = [&started](const fs::path& f, const TLcfMusic&) { started.push_back(f); };
+    TKivrelSheet messageFace;
+    svc.ReloadFace = [&](const std::string& face, int32_t index, bool flipped) {
+      LoadFace(messageFace, data, face, index, flipped);
+    };
+    system.SetServices(svc);
+    TSaveSectionReader reader;
+    reader.Record = [&](int id) -> TCatalogBaseItem* {
+      return id == 100 ? static_cast<TCatalogBaseItem*>(&readHeader) : id == 101 ? &system : nullptr;
+    };
+    TMemoryStream s(bytes);
+    EXPECT_NO_THROW(ReadSaveSections(s, "Save01.lsd", reader)) << shown;
+    EXPECT_EQ(readHeader.faces[0].name, name) << shown;
+    EXPECT_FALSE(inked(messageFace)) << shown;
+    TKivrelSheet slotFace;
+    slotFace.SetSize(48, 48);
+    EXPECT_NO_THROW(LoadFace(slotFace, data, readHeader.faces[0].name, 0)) << shown;
+    EXPECT_FALSE(inked(slotFace)) << shown;
+    EXPECT_NO_THROW(system.PlayMusic(system.currentMusic, true)) << shown;
+    EXPECT_TRUE(started.empty()) << shown;
+  }
 }
 
 }  // namespace

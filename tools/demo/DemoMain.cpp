@@ -17,6 +17,7 @@
 #include "Localize.h"
 #include "MapPlans.h"
 #include "Maps.h"
+#include "Movie.h"
 #include "DemoWriter.h"
 #include "Dungeon.h"
 #include "Music.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     out.Bytes("Music/" + file("OpenRoad") + ".mid", demo::ComposeFieldTheme());
     out.Bytes("Music/" + file("Skirmish") + ".mid", demo::ComposeBattleTheme());
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + file(s.name) + ".wav", s.bytes);
+    out.Bytes("Movie/" + file("Lanterns") + ".avi", demo::WriteAvi(demo::ComposeLanternMovie()));
     auto db = std::make_unique<vsk::TLcfDataBase>();
     demo::BuildDatabase(*db);
     demo::TWorldPlan world = demo::PlanWorld();
