@@ -18,6 +18,7 @@
 #include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
+#include "ui/PartyWindows.h"
 
 namespace vsk {
 
@@ -131,6 +132,122 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
   }
   for (auto& a : actors_)
     if (parts_.Loader) a->Graphic.SetLoader(parts_.Loader);
+  if (parts_.Party) {
+    skillWindow_ = std::make_unique<TLcfSkillWindow>(Runtime.Windows);
+    itemWindow_ = std::make_unique<TLcfItemWindow>(Runtime.Windows, *parts_.Party);
+  }
+}
+
+void TLcfBattleScene::CloseSubWindows() {
+  if (skillWindow_) skillWindow_->Dispose();
+  if (itemWindow_) itemWindow_->Dispose();
+  subWindow_ = 0;
+}
+
+void TLcfBattleScene::ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex) {
+  TLcfgPlayerItem* a = Actor(currentActor_);
+  if (!a) return;
+  a->action.Reset();
+  a->action.kind = kind;
+  a->action.skillId = skillId;
+  a->action.itemId = itemId;
+  a->action.targetKind = uint8_t(targetKind);
+  a->action.targetIndex = targetIndex;
+  lastTargetKind_ = targetKind;
+  lastTargetIndex_ = targetIndex;
+  lastCommandActor_ = a->Id;
+  a->lastCommand = pendingCommand_;
+  CloseSubWindows();
+  choosingMonster_ = choosingActor_ = false;
+  monsterWindow_.SetInputEnabled(false);
+  monsterWindow_.SetCursorShown(false);
+  statusWindow_.SetInputEnabled(false);
+  statusWindow_.SetCursorShown(false);
+  actorCommand_.Dispose();
+  BecomeReady({true, currentActor_});
+  phase_ = phRunning;
+}
+
+void TLcfBattleScene::AimByScope(int scope, bool skill) {
+  const uint8_t kind = skill ? A::akSkill : A::akItem;
+  switch (scope) {
+    case 0:
+      choosingMonster_ = true;
+      monsterWindow_.SetMonsters(MonsterEntries());
+      monsterWindow_.SetInputEnabled(true);
+      break;
+    case 1: ConfirmAction(kind, pendingSkill_, pendingItem_, A::tkAllMonsters, 0); break;
+    case 2: ConfirmAction(kind, pendingSkill_, pendingItem_, A::tkOneActor, currentActor_); break;
+    case 3:
+      // The member is chosen with the status window's cursor.
+      choosingActor_ = true;
+      statusWindow_.SetCursor(currentActor_);
+      statusWindow_.SetInputEnabled(true);
+      break;
+    default: ConfirmAction(kind, pendingSkill_, pendingItem_, A::tkAllActors, 0); break;
+  }
+  if (choosingMonster_ || choosingActor_) {
+    if (skillWindow_) skillWindow_->SetInputEnabled(false);
+    if (itemWindow_) itemWindow_->SetInputEnabled(false);
+  }
+}
+
+void TLcfBattleScene::UpdateSubWindow() {
+  TLcfgPlayerItem* a = Actor(currentActor_);
+  const TLcfDataBase& db = *parts_.DataBase;
+  TLcfWindow* list = subWindow_ == 1 ? static_cast<TLcfWindow*>(skillWindow_.get()) : itemWindow_.get();
+  if (!a || !list) return;
+  if (InputTriggered(kBtnCancel)) {
+    Runtime.System.PlaySound(skCancel);
+    CloseSubWindows();
+    actorCommand_.SetInputEnabled(true);
+    return;
+  }
+  if (!list->IsActive() || !InputTriggered(kBtnDecision)) return;
+  if (subWindow_ == 1) {
+    const int32_t id = skillWindow_->SelectedSkill();
+    const TLcfSkillItem* s = id > 0 ? db.skills.Find(id) : nullptr;
+    if (!s || !a->CanUseSkill(id)) {
+      Runtime.System.PlaySound(skBuzzer);
+      return;
+    }
+    Runtime.System.PlaySound(skDecision);
+    pendingSkill_ = id;
+    pendingItem_ = 0;
+    if (s->skillType != 0) {
+      ConfirmAction(A::akSkill, id, 0, A::tkNone, 0);
+      return;
+    }
+    AimByScope(s->scope, true);
+    return;
+  }
+  const int32_t id = itemWindow_->SelectedItem();
+  const TLcfItemItem* item = id > 0 ? db.items.Find(id) : nullptr;
+  if (!item || !a->CanUseItem(id)) {
+    Runtime.System.PlaySound(skBuzzer);
+    return;
+  }
+  Runtime.System.PlaySound(skDecision);
+  pendingItem_ = id;
+  pendingSkill_ = 0;
+  const TLcfSkillItem* s = item->skillId > 0 ? db.skills.Find(item->skillId) : nullptr;
+  if ((item->useSkill || item->itemType == itSpecial) && s) {
+    pendingSkill_ = s->Id;
+    if (s->skillType != 0) {
+      ConfirmAction(A::akItem, s->Id, id, A::tkNone, 0);
+      return;
+    }
+    AimByScope(s->scope, false);
+    return;
+  }
+  if (item->itemType == itMedicine) {
+    if (item->entireParty)
+      ConfirmAction(A::akItem, 0, id, A::tkAllActors, 0);
+    else
+      AimByScope(3, false);
+    return;
+  }
+  ConfirmAction(A::akItem, 0, id, A::tkNone, 0);
 }
 
 TLcfgBattleAnimation& TLcfBattleScene::MonsterAnimation() { return troop_->Animation; }
@@ -157,6 +274,7 @@ void TLcfBattleScene::Initialize() {
   actorCommand_.Dispose();
   monsterWindow_.Dispose();
   messageWindow_.Dispose();
+  CloseSubWindows();
   actorAnimation_.Stop();
   if (troop_) {
     troop_->Animation.Stop();
@@ -252,6 +370,8 @@ void TLcfBattleScene::CommonUpdate() {
     if (!eventsRunning && !Runtime.MessageWindow.Exists() && !InputHeld(kBtnShift)) {
       monsterWindow_.Update();
       actorCommand_.Update();
+      if (skillWindow_) skillWindow_->Update();
+      if (itemWindow_) itemWindow_->Update();
       statusWindow_.Update();
       partyCommand_.Update();
       UpdateGauges();
@@ -563,6 +683,8 @@ void TLcfBattleScene::UpdateCommandInput() {
   TLcfgPlayerItem* a = Actor(currentActor_);
   if (!a || !a->CanAct()) {
     actorCommand_.Dispose();
+    CloseSubWindows();
+    choosingActor_ = false;
     monsterWindow_.SetCursorShown(false);
     choosingMonster_ = false;
     phase_ = phRunning;
@@ -575,7 +697,16 @@ void TLcfBattleScene::UpdateCommandInput() {
       choosingMonster_ = false;
       monsterWindow_.SetInputEnabled(false);
       monsterWindow_.SetCursorShown(false);
-      actorCommand_.SetInputEnabled(true);
+      if (subWindow_ == 1 && skillWindow_) skillWindow_->SetInputEnabled(true);
+      else if (subWindow_ == 2 && itemWindow_) itemWindow_->SetInputEnabled(true);
+      else actorCommand_.SetInputEnabled(true);
+      return;
+    }
+    if (InputTriggered(kBtnDecision) && (pendingSkill_ > 0 || pendingItem_ > 0)) {
+      const int target = monsterWindow_.SelectedTroopIndex();
+      if (target < 0) return;
+      Runtime.System.PlaySound(skDecision);
+      ConfirmAction(pendingItem_ > 0 ? A::akItem : A::akSkill, pendingSkill_, pendingItem_, A::tkOneMonster, target);
       return;
     }
     if (InputTriggered(kBtnDecision)) {
@@ -598,6 +729,27 @@ void TLcfBattleScene::UpdateCommandInput() {
       BecomeReady({true, currentActor_});
       phase_ = phRunning;
     }
+    return;
+  }
+  if (choosingActor_) {
+    if (InputTriggered(kBtnCancel)) {
+      Runtime.System.PlaySound(skCancel);
+      choosingActor_ = false;
+      statusWindow_.SetInputEnabled(false);
+      statusWindow_.SetCursorShown(false);
+      if (subWindow_ == 1 && skillWindow_) skillWindow_->SetInputEnabled(true);
+      if (subWindow_ == 2 && itemWindow_) itemWindow_->SetInputEnabled(true);
+      return;
+    }
+    if (InputTriggered(kBtnDecision)) {
+      Runtime.System.PlaySound(skDecision);
+      ConfirmAction(pendingItem_ > 0 ? A::akItem : A::akSkill, pendingSkill_, pendingItem_, A::tkOneActor,
+                    statusWindow_.Cursor);
+    }
+    return;
+  }
+  if (subWindow_ != 0) {
+    UpdateSubWindow();
     return;
   }
   if (layout_ != blTraditional && InputTriggered(kBtnCancel)) {
@@ -639,6 +791,7 @@ void TLcfBattleScene::UpdateCommandInput() {
     case TLcfBattleCMDItem::kAttack:
       Runtime.System.PlaySound(skDecision);
       pendingCommand_ = c->Id;
+      pendingSkill_ = pendingItem_ = 0;
       choosingMonster_ = true;
       actorCommand_.SetInputEnabled(false);
       monsterWindow_.SetMonsters(MonsterEntries());
@@ -652,10 +805,25 @@ void TLcfBattleScene::UpdateCommandInput() {
       }
       confirm(A::bkEscape);
       break;
+    case TLcfBattleCMDItem::kItem:
+      if (!itemWindow_) break;
+      Runtime.System.PlaySound(skDecision);
+      pendingCommand_ = c->Id;
+      pendingSkill_ = pendingItem_ = 0;
+      itemWindow_->SetupBattle(*a, layout_);
+      itemWindow_->SetInputEnabled(true);
+      actorCommand_.SetInputEnabled(false);
+      subWindow_ = 2;
+      break;
     default:
-      // Skill and item lists need their windows; until then the command is
-      // refused.
-      Runtime.System.PlaySound(skBuzzer);
+      if (!skillWindow_) break;
+      Runtime.System.PlaySound(skDecision);
+      pendingCommand_ = c->Id;
+      pendingSkill_ = pendingItem_ = 0;
+      skillWindow_->SetupBattle(*a, layout_, c->Id);
+      skillWindow_->SetInputEnabled(true);
+      actorCommand_.SetInputEnabled(false);
+      subWindow_ = 1;
       break;
   }
 }
@@ -694,7 +862,7 @@ bool TLcfBattleScene::CanStillAct(TBattlerRef ref) {
   if (!u) return false;
   const A& act = u->action;
   if (act.kind == A::akSkill && !u->CanUseSkill(act.skillId)) return false;
-  if (act.kind == A::akItem && parts_.Party->ItemCount(act.itemId) <= 0) return false;
+  if (act.kind == A::akItem && !parts_.Party->HasItem(act.itemId)) return false;
   if (act.targetKind == A::tkOneActor && act.targetIndex >= parts_.Party->MemberCount()) return false;
   return true;
 }
@@ -1140,6 +1308,11 @@ void TLcfBattleScene::UseItem(int position) {
   if (!item) return;
   parts_.Party->UseItemCharge(act.itemId);
   ShowLine(item->name);
+  if (act.skillId > 0) {
+    // Equipment and special items cast their skill without its MP cost.
+    ApplySkill(*a, act.skillId, act.targetKind, act.targetIndex, false);
+    return;
+  }
   Runtime.System.PlaySound(skItem);
   for (TLcfgUnitItem* t : Targets(act.targetKind, act.targetIndex, true)) t->ApplyMedicine(*item);
 }
@@ -1494,6 +1667,8 @@ void TLcfBattleScene::Draw() {
   if (services_.DrawOverlays) services_.DrawOverlays(board);
   statusWindow_.Draw(board);
   partyCommand_.Draw(board);
+  if (skillWindow_) skillWindow_->Draw(board);
+  if (itemWindow_) itemWindow_->Draw(board);
   monsterWindow_.Draw(board);
   actorCommand_.Draw(board);
   messageWindow_.Draw(board);

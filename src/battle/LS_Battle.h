@@ -25,6 +25,8 @@ namespace vsk {
 
 class TLcfgPartyInfo;
 class TLcfgPlayer;
+class TLcfItemWindow;
+class TLcfSkillWindow;
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
 class TLcfgMonster;
@@ -165,6 +167,12 @@ class TLcfBattleScene : public TLcfScene {
   void UpdateGauges();
   void UpdatePartyCommand();
   void UpdateCommandInput();
+  void UpdateSubWindow();
+  // Finishes an entered skill or item command by the scope of its skill:
+  // a choice of monster or member, or no choice at all.
+  void AimByScope(int scope, bool skill);
+  void ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex);
+  void CloseSubWindows();
   void TakeActorInput(int position);
   void BecomeReady(TBattlerRef ref);
   void ExecuteActions();
@@ -239,6 +247,13 @@ class TLcfBattleScene : public TLcfScene {
   TLcfCommandWindow2 actorCommand_;
   TLcfBattleMonsterWindow monsterWindow_;
   TLcfBattleMessageWindow messageWindow_;
+  // The actor's skill and item lists (built once the party is attached),
+  // which list is open, and what the target choice will finish.
+  std::unique_ptr<TLcfSkillWindow> skillWindow_;
+  std::unique_ptr<TLcfItemWindow> itemWindow_;
+  int subWindow_ = 0;  // 0 none, 1 skills, 2 items
+  TBattlerRef pendingTarget_;
+  int32_t pendingSkill_ = 0, pendingItem_ = 0;
 };
 
 }  // namespace vsk

@@ -88,10 +88,9 @@ foreach(_lang de ja)
   # name).
   vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
                --input ${_e2e_dir}/input/newgame.txt)
-  # The walk as in the original, but for the elder's message (in German
-  # with its quotation marks and umlauts, in Japanese with kana and kanji)
-  # and the battle's translated words: the same field frames before and
-  # after.
+  # The walk as in the original (its battle fought through), but for the
+  # elder's message: in German with its quotation marks and umlauts, in
+  # Japanese with kana and kanji.
   vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 3080 --shot 3170 --same-as walk ${_game}
     --input ${_e2e_dir}/input/walk.txt)
   vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
