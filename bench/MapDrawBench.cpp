@@ -1,14 +1,20 @@
-// Drawing a full map frame (both layers, panorama, 30 characters, rain) and
-// full-screen pictures rotated and waved, each against a plain copy of the
-// board. The "copies" counter is the time of one iteration in board copies.
+// Drawing a full map frame (both layers, panorama, 30 characters, rain), a
+// whole field frame of the demo game (update and draw), and full-screen
+// pictures rotated and waved, each against a plain copy of the board. The "copies" counter is the time of one iteration in board copies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "data/LD_ChipSet.h"
 #include "field/FieldFixtures.h"
 #include "field/LGD_Picture.h"
+#include "field/LS_Field.h"
 #include "field/MapViewer.h"
+#include "game/GameSession.h"
+#include "game/SaveData.h"
+#include "graphics/FrameHost.h"
+#include "shell/RuntimeData.h"
 
 namespace vsk {
 namespace {
@@ -98,6 +104,55 @@ void BM_MapFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_MapFrame);
+
+// A display that only counts: the field's nested frames (fades) return at once.
+class NullHost final : public IFrameHost {
+ public:
+  int Lag() override { return 0; }
+  int MaxLag() const override { return 20; }
+  void Present() override {}
+  void WaitFrame() override {}
+  void ResetTiming() override {}
+  TKivrelBoard& Board() override { return board; }
+  TKivrelBoard board{320, 240};
+};
+
+// One frame of the field scene (update and draw) on the demo's town, its
+// busiest map, with the party walking to and fro.
+void BM_FieldFrame(benchmark::State& state) {
+#ifdef VSK_DEMO_DIR
+  const std::filesystem::path folder = VSK_DEMO_DIR;
+#else
+  const std::filesystem::path folder;
+#endif
+  if (folder.empty() || !std::filesystem::exists(folder / "VSK_RT.ldb")) {
+    state.SkipWithError("the demo game is not built");
+    return;
+  }
+  TCommandLine cl;
+  cl.headless = true;
+  TGameFacts facts;
+  facts.GameFolder = folder;
+  NullHost host;
+  TGameRuntime rt(cl, facts, host);
+  rt.Resources = std::make_unique<TRuntimeData>(RuntimeDataOptionsFor(cl, folder));
+  CreateLongLivedObjects(rt);
+  rt.SaveData->StartNewGame();
+  rt.System.Scene = kSceneField;
+  auto* field = static_cast<TLcfFieldScene*>(rt.Scene(kSceneField));
+  field->Entered = 1;
+  auto* data = static_cast<TLcfgSaveData*>(rt.SaveData.get());
+  int frame = 0;
+  RunInCopies(state, [&] {
+    ++rt.System.FrameCount;
+    // Left and right along the square, a step now and then.
+    if (data->Party.IsStanding() && ++frame % 20 == 0) data->Party.Move((frame / 20) % 2 ? 1 : 3);
+    field->Update();
+    field->Draw();
+    benchmark::DoNotOptimize(host.board.Pixels());
+  });
+}
+BENCHMARK(BM_FieldFrame);
 
 void PictureBench(benchmark::State& state, int effect) {
   test::TFakePictures pictures;

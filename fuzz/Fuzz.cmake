@@ -25,5 +25,7 @@ if(VSK_TESTS AND NOT VSK_FUZZ)
   if(SNDFILE_FOUND)
     add_executable(fuzz_seeds EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/make_seeds.cpp)
     target_link_libraries(fuzz_seeds PRIVATE vsk_game PkgConfig::SNDFILE)
+    # The PNG kinds are written by the tests' own PNG assembler.
+    target_include_directories(fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
 endif()

@@ -10,17 +10,20 @@
 
 #include <sndfile.h>
 
+#include "PartyFuzzWorld.h"
 #include "audio/MidiWriter.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/ImageFile.h"
+#include "graphics/ImageFixtures.h"
 #include "graphics/KivrelPng.h"
 #include "graphics/KivrelXyz.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "script/LGD_Scripter.h"
 #include "shell/LGD_System.h"
 #include "SaveGame.h"
 
@@ -137,12 +140,45 @@ int main(int argc, char** argv) {
     map.DisplayX = 320;
     Put("fieldsave", "map.bin", section(2, map.SaveToBytes()));
   }
+  {
+    // The party's sections: 0 the actors, 1 the party.
+    fuzz::TPartyFuzzWorld w;
+    w.party->GainItem(1, 3);
+    w.party->GainItem(4, 2);
+    w.party->GainGold(1234);
+    w.party->SetTimer(0, 30);
+    w.party->StartTimer(0, true, false);
+    w.actors->Lookup(1).RaiseLevel(4, false);
+    w.actors->Lookup(1).Equip(esWeapon, 1);
+    w.actors->Lookup(2).Equip(esArmor, 3);
+    w.actors->Lookup(2).SetName("Named");
+    auto section = [](uint8_t which, std::vector<uint8_t> bytes) {
+      bytes.insert(bytes.begin(), which);
+      return bytes;
+    };
+    Put("partysave", "actors.bin", section(0, w.actors->SaveToBytes()));
+    Put("partysave", "party.bin", section(1, w.party->SaveToBytes()));
+  }
 
   for (int bits : {8, 24}) {
     TMemoryStream s;
     WritePng(SmallBitmap(bits), s);
     Put("png", "small" + std::to_string(bits) + ".png", s.Bytes());
     Put("image", "small" + std::to_string(bits) + ".png", s.Bytes());
+  }
+  {
+    // The other kinds: interlaced true colour with alpha at 16 bits, grey at
+    // 2 bits with a key colour, interlaced 4-bit palette.
+    test::TPngKind rgba{7, 5, 6, 16, true, {}, {}};
+    for (size_t i = 0; i < 7 * 5 * 4; ++i) rgba.samples.push_back(uint16_t(i * 2311));
+    Put("png", "rgba16_interlaced.png", test::BuildPngKind(rgba));
+    test::TPngKind grey{9, 3, 0, 2, false, {}, {{"tRNS", {0, 1}}}};
+    for (size_t i = 0; i < 9 * 3; ++i) grey.samples.push_back(uint16_t(i % 4));
+    Put("png", "grey2_trns.png", test::BuildPngKind(grey));
+    test::TPngKind pal{10, 10, 3, 4, true, {}, {{"PLTE", test::TestPalette(12)}}};
+    for (size_t i = 0; i < 100; ++i) pal.samples.push_back(uint16_t(i % 14));
+    Put("png", "pal4_interlaced.png", test::BuildPngKind(pal));
+    Put("image", "rgba16_interlaced.png", test::BuildPngKind(rgba));
   }
   {
     TMemoryStream s;
@@ -188,6 +224,32 @@ int main(int argc, char** argv) {
     d.Teleports.AddTarget(1, 2, 2, false, 0);
     d.Boat.SetPosition(1, 10, 10);
     Put("save", "played.lsd", d.EncodeState());
+  }
+  {
+    // The main interpreter with two frames: a message with a choice and a
+    // loop waiting below, the keys it waits for, a wait of frames.
+    TScriptHost host;
+    TLcfgScripter main(host);
+    TLcfEventScriptList bottom, top;
+    bottom.Append(TLcfEventScriptLine{12210, 0, "", {}});
+    bottom.Append(TLcfEventScriptLine{10220, 1, "", {0, 1, 0, 1, 0, 1}});
+    bottom.Append(TLcfEventScriptLine{11410, 1, "", {1}});
+    bottom.Append(TLcfEventScriptLine{22210, 0, "", {}});
+    bottom.Append(TLcfEventScriptLine{});
+    top.Append(TLcfEventScriptLine{10110, 0, "Hello \\C[2]\\V[1]\\!", {}});
+    top.Append(TLcfEventScriptLine{10140, 0, "", {2}});
+    top.Append(TLcfEventScriptLine{20140, 0, "Yes", {0}});
+    top.Append(TLcfEventScriptLine{20140, 0, "No", {1}});
+    top.Append(TLcfEventScriptLine{10, 0, "", {}});
+    top.Append(TLcfEventScriptLine{});
+    main.Push(bottom, 3).Index = 2;
+    main.Push(top).SetBranch(0, 1);
+    main.WaitFrames = 2;
+    main.KeyVariable = 300;
+    main.Key.Decision = 1;
+    Put("interpreter", "two_frames.bin", main.SaveToBytes());
+    TLcfgScripter empty(host);
+    Put("interpreter", "empty.bin", empty.SaveToBytes());
   }
   return 0;
 }

@@ -6,7 +6,12 @@ set -euo pipefail
 
 BUILD_PKGS=(cmake g++ pkg-config zlib1g-dev nlohmann-json3-dev libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libfreetype-dev
-  xfonts-efont-unicode fonts-vlgothic)
+  xfonts-efont-unicode fonts-vlgothic libavformat-dev libavcodec-dev libavutil-dev
+  libswscale-dev libswresample-dev)
+BUILD_PKGS+=(libuchardet-dev)
+# Fallback faces for the Chinese characters and Korean syllables the two
+# default fonts lack.
+BUILD_PKGS+=(xfonts-wqy fonts-unfonts-core)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   libclang-rt-14-dev xvfb xauth libsndfile1-dev libspng-dev)
 

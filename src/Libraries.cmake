@@ -8,7 +8,12 @@ vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE
 # platform library (their pkg-config flags would otherwise reach all code).
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)
+# The media library plays movies; only src/platform/MovieDecoder.cpp sees it.
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123 PkgConfig::LIBAV)
+# The code-page detector, likewise private to the platform library.
+pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
+target_link_libraries(vsk_platform PRIVATE PkgConfig::UCHARDET)
 vsk_library(vsk_data     data     vsk_platform)
 vsk_library(vsk_graphics graphics vsk_data)
 vsk_library(vsk_audio    audio    vsk_data)

@@ -9,6 +9,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/MP3Player.h"
 #include "audio/MidiPlay.h"
+#include "audio/MovieSound.h"
 #include "audio/WaveFile.h"
 #include "audio/WavePlayer.h"
 #include "data/LD_Music.h"
@@ -62,11 +63,13 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
     }
   }
   mp3_ = std::make_unique<TMP3Player>(*mixer_, clock_);
+  movie_ = std::make_unique<TMovieSound>(*mixer_);
 }
 
 TAudioCantrel::~TAudioCantrel() {
   // The device stops first, so that no callback meets a player being freed.
   mixer_->CloseDevice();
+  movie_.reset();
   mp3_.reset();
   midi_.reset();
   wave_.reset();
@@ -258,14 +261,31 @@ int TAudioCantrel::ChooseChannel() {
   return chosen;
 }
 
+void TAudioCantrel::AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile) {
+  memorySounds_[name] = std::make_shared<const TWaveData>(ReadWave(waveFile));
+}
+
+std::string TAudioCantrel::SoundKey(const std::string& path) const {
+  return memorySounds_.count(path) ? path : Absolute(path);
+}
+
+void TAudioCantrel::OpenSound(int channel, const std::string& key) {
+  auto it = memorySounds_.find(key);
+  if (it != memorySounds_.end()) {
+    wave_->Channel(channel).OpenData(it->second, key);
+  } else {
+    wave_->Channel(channel).Open(key);
+  }
+}
+
 bool TAudioCantrel::PlaySound(const std::string& path, int volume, int tempo, int balance) {
   if (!wave_ || wave_->ChannelCount() == 0) return false;
-  std::string abs = Absolute(path);
+  std::string abs = SoundKey(path);
   try {
     int ch = ChannelOf(abs);
     if (ch < 0) {
       ch = ChooseChannel();
-      wave_->Channel(ch).Open(abs);
+      OpenSound(ch, abs);
     }
     wave_->Channel(ch).Play(volume, tempo, false, balance);
     return true;
@@ -283,12 +303,12 @@ bool TAudioCantrel::StopSounds() {
 
 bool TAudioCantrel::Preload(const std::string& path) {
   if (!wave_ || wave_->ChannelCount() == 0) return false;
-  std::string abs = Absolute(path);
+  std::string abs = SoundKey(path);
   try {
     int ch = ChannelOf(abs);
     if (ch < 0) {
       ch = ChooseChannel();
-      wave_->Channel(ch).Open(abs);
+      OpenSound(ch, abs);
     }
     preloaded_[size_t(ch)] = true;
     return true;
@@ -300,7 +320,7 @@ bool TAudioCantrel::Preload(const std::string& path) {
 
 bool TAudioCantrel::Unpreload(const std::string& path) {
   if (!wave_) return false;
-  std::string abs = Absolute(path);
+  std::string abs = SoundKey(path);
   for (int i = 0; i < wave_->ChannelCount() && i < kSoundChannels; ++i)
     if (preloaded_[size_t(i)] && wave_->Channel(i).FileName() == abs) {
       preloaded_[size_t(i)] = false;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ class TLcfSound;
 class TMidiPlayer;
 class TWavePlayer;
 class TMP3Player;
+class TMovieSound;
 class TWaveFileWriter;
+struct TWaveData;
 
 // Measured with the default soundfont: a typical piece of game music at
 // volume 100 peaks near -6 dBFS at this gain (the library's default of 0.2
@@ -104,6 +107,11 @@ class TAudioCantrel {
   bool CacheSound(const std::string& path) { return Preload(path); }
   bool ReleaseSound(const std::string& path) { return Unpreload(path); }
 
+  // A sound held in memory (a wave file's bytes) under a name no file path
+  // has, such as the player's built-in interface sounds: playing, preloading
+  // or releasing that name uses it. Raises for bytes that are no wave file.
+  void AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile);
+
   // Once per frame on the game thread.
   void Update();
 
@@ -113,6 +121,8 @@ class TAudioCantrel {
   TMidiPlayer* MidiPlayer() { return midi_.get(); }
   TWavePlayer* WavePlayer() { return wave_.get(); }
   TMP3Player* Mp3Player() { return mp3_.get(); }
+  // The sound of the movie that plays (silent when none does).
+  TMovieSound& MovieSound() { return *movie_; }
   // Channel holding `path` (absolute), or -1.
   int ChannelOf(const std::string& path) const;
   bool IsPreloaded(int channel) const { return channel >= 0 && channel < kSoundChannels && preloaded_[size_t(channel)]; }
@@ -129,7 +139,12 @@ class TAudioCantrel {
   std::unique_ptr<TMidiPlayer> midi_;
   std::unique_ptr<TWavePlayer> wave_;
   std::unique_ptr<TMP3Player> mp3_;
+  std::unique_ptr<TMovieSound> movie_;
   std::array<bool, kSoundChannels> preloaded_{};
+  std::map<std::string, std::shared_ptr<const TWaveData>> memorySounds_;
+  // The channel key of a path (memory sounds by name, files made absolute).
+  std::string SoundKey(const std::string& path) const;
+  void OpenSound(int channel, const std::string& key);
   int lastChannel_ = kSoundChannels - 1;
   std::function<void()> resetTiming_;
   std::unique_ptr<TWaveFileWriter> out_;

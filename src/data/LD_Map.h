@@ -7,6 +7,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "data/LD_MapGenerator.h"
 
 namespace vsk {
 
@@ -38,6 +39,17 @@ class TLcfMapLayer {
   void Assign(const uint8_t* bytes, size_t size);
   // Row by row, top row first; allocates an unfilled layer.
   const uint16_t* Cells() const;
+
+  // Rebuilds the layer as a random dungeon (`which` 0 the lower layer, any
+  // other value the upper one), keeping the party's arrival cell on open
+  // floor (none when partyX is below 0). False, with the cells kept, when
+  // the layer's size cannot be generated (GeneratorSizeProblem).
+  bool Generate(int which, const TMapGeneratorInput& input, int32_t partyX, int32_t partyY,
+                const TRandomBelow& below = {});
+  // Writes `tile` at (x, y) shaped against its eight neighbours, as an
+  // editor's pen does, and re-shapes each neighbour on its side facing the
+  // cell.
+  void PlaceTile(int32_t x, int32_t y, uint16_t tile, const TAutotileLinks& links);
 
   int32_t width = 20;
   int32_t height = 15;

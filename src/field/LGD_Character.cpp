@@ -32,6 +32,9 @@ size_t FrequencyIndex(int32_t frequency) { return size_t(Clamp(frequency, 1, 8) 
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(Clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// The default of an integer chunk that is written whatever its value.
+constexpr int32_t kAlwaysWritten = INT32_MIN;
+
 }  // namespace
 
 int32_t WalkStep(int32_t speed) { return kWalkSteps[SpeedIndex(speed)]; }
@@ -47,9 +50,9 @@ TLcfgCharacter::TLcfgCharacter(int32_t id, TFieldContext* context) : TCatalogIte
 void TLcfgCharacter::DescribeChunk(int id, TCatalogVarData& d, bool) {
   switch (id) {
     case 1: DescribeFlag(d, Active, 1); break;
-    case 11: DescribeInteger(d, MapId, 0); d.IntDefault = INT32_MIN; break;
-    case 12: DescribeInteger(d, X, 0); d.IntDefault = INT32_MIN; break;
-    case 13: DescribeInteger(d, Y, 0); d.IntDefault = INT32_MIN; break;
+    case 11: DescribeInteger(d, MapId, 0); d.IntDefault = kAlwaysWritten; break;
+    case 12: DescribeInteger(d, X, 0); d.IntDefault = kAlwaysWritten; break;
+    case 13: DescribeInteger(d, Y, 0); d.IntDefault = kAlwaysWritten; break;
     case 21: DescribeRaw(d, &Direction, 1); break;
     case 22: DescribeRaw(d, &Facing, 1); break;
     case 23: DescribeInteger(d, AnimFrame, 1); break;
@@ -60,7 +63,7 @@ void TLcfgCharacter::DescribeChunk(int id, TCatalogVarData& d, bool) {
     case 34: DescribeFlag(d, OverlapForbidden, 0); break;
     case 35: DescribeRaw(d, &AnimType, 1); break;
     case 36: DescribeFlag(d, DirectionFix, 0); break;
-    case 37: DescribeInteger(d, MoveSpeed, 0); d.IntDefault = INT32_MIN; break;
+    case 37: DescribeInteger(d, MoveSpeed, 0); d.IntDefault = kAlwaysWritten; break;
     case 41: DescribeRecord(d, ForcedRoute); break;
     case 42: DescribeFlag(d, RouteForced, 0); break;
     case 43: DescribeInteger(d, RouteIndex, 0); break;
@@ -119,7 +122,13 @@ void TLcfgCharacter::Clear() {
 }
 
 void TLcfgCharacter::LoadFromStream(TMemoryStream& s) {
-  TCatalogItem::LoadFromStream(s);
+  // A record cut short still leaves a character the field can use.
+  try {
+    TCatalogItem::LoadFromStream(s);
+  } catch (...) {
+    Sanitize();
+    throw;
+  }
   Sanitize();
 }
 

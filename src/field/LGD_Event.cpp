@@ -50,7 +50,12 @@ void TLcfgEventItem::Clear() {
 }
 
 void TLcfgEventItem::LoadFromStream(TMemoryStream& s) {
-  TLcfgCharacter::LoadFromStream(s);
+  try {
+    TLcfgCharacter::LoadFromStream(s);
+  } catch (...) {
+    if (PageRouteIndex < 0) PageRouteIndex = 0;
+    throw;
+  }
   if (PageRouteIndex < 0) PageRouteIndex = 0;
   LinkMapEvent();
   // The page shown is not stored: the event picks it again, as after any

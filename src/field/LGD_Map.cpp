@@ -46,6 +46,7 @@ void TLcfgMap::SetLinks(TMapLinks links) {
     if (links_.Panorama) links_.Panorama->SetLoader(links_.Loader);
   }
   if (links_.Panorama) links_.Panorama->SetMap(this);
+  if (links_.TextRules) charSetGraphic_.SetTextRules(*links_.TextRules);
 }
 
 void TLcfgMap::DescribeChunk(int id, TCatalogVarData& d, bool) {
@@ -112,8 +113,10 @@ void TLcfgMap::SetupMap(bool reset) {
   if (!map) RaiseMessage(kMsgMap, "no map object");
   map->LoadMap(links_.GameFolder, mapId);
   IMapCharacter& leader = party->Leader();
-  if (map->generatorEnabled && links_.GenerateLayers) links_.GenerateLayers(*map, leader.CellX(), leader.CellY());
+  // The generator joins terrain autotiles as the tileset picture says, so
+  // the picture is loaded first.
   PrepareGraphics();
+  if (map->generatorEnabled && links_.GenerateLayers) links_.GenerateLayers(*map, leader.CellX(), leader.CellY());
   party->RefreshGraphic();
   party->SetScreenAnchor(2304, 1792);
   SetDisplayX(int64_t(leader.CellX()) * 256 - 2304);

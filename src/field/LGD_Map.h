@@ -42,6 +42,8 @@ struct TMapLinks {
   TLcfgScreen* Screen = nullptr;
   std::filesystem::path GameFolder;
   TSheetLoader Loader;
+  // The code page of the game's text (picture names are matched in it).
+  const TCodePageRules* TextRules = nullptr;
   // Builds both layers of a map marked for generation, the lower one around
   // the party's cell. Without it such a map shows its stored layers.
   std::function<void(TLcfMap& map, int32_t partyX, int32_t partyY)> GenerateLayers;

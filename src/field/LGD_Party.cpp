@@ -74,10 +74,18 @@ void TLcfgParty::Clear() {
 }
 
 void TLcfgParty::LoadFromStream(TMemoryStream& s) {
-  TLcfgCharacter::LoadFromStream(s);
-  if (VehicleKind_ < 0 || VehicleKind_ > 3) VehicleKind_ = 0;
-  if (ScrollSpeed < 1) ScrollSpeed = 16;
-  SpeedOnFoot = Clamp(SpeedOnFoot, 1, 6);
+  auto sanitize = [this] {
+    if (VehicleKind_ < 0 || VehicleKind_ > 3) VehicleKind_ = 0;
+    if (ScrollSpeed < 1) ScrollSpeed = 16;
+    SpeedOnFoot = Clamp(SpeedOnFoot, 1, 6);
+  };
+  try {
+    TLcfgCharacter::LoadFromStream(s);
+  } catch (...) {
+    sanitize();
+    throw;
+  }
+  sanitize();
   if (ctx_ && ctx_->Map) ctx_->Map->SetupMap(true);
 }
 

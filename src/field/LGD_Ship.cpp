@@ -45,11 +45,19 @@ void TLcfgShip::Clear() {
 
 void TLcfgShip::LoadFromStream(TMemoryStream& s) {
   const int32_t kind = Kind;
-  TLcfgCharacter::LoadFromStream(s);
-  // The kind is the slot's, whatever the save says.
-  Kind = kind;
-  Ascent = Clamp(Ascent, 0, 256);
-  Descent = Clamp(Descent, 0, 256);
+  auto sanitize = [this, kind] {
+    // The kind is the slot's, whatever the save says.
+    Kind = kind;
+    Ascent = Clamp(Ascent, 0, 256);
+    Descent = Clamp(Descent, 0, 256);
+  };
+  try {
+    TLcfgCharacter::LoadFromStream(s);
+  } catch (...) {
+    sanitize();
+    throw;
+  }
+  sanitize();
   RefreshGraphic();
 }
 

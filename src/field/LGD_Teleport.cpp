@@ -32,8 +32,13 @@ void TLcfgTeleport::Reset() {
 }
 
 void TLcfgTeleport::LoadFromStream(TMemoryStream& s) {
-  TCatalogOf<TLcfgTeleportItem>::LoadFromStream(s);
-  // The escape target exists whatever a save holds.
+  // The escape target exists whatever a save holds, even a broken one.
+  try {
+    TCatalogOf<TLcfgTeleportItem>::LoadFromStream(s);
+  } catch (...) {
+    Get(0);
+    throw;
+  }
   Get(0);
 }
 

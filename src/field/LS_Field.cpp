@@ -98,7 +98,10 @@ void TLcfFieldScene::Update() {
     // After a battle start the screen is already black and this is quick.
     FadeOut(10);
     Entered = 0;
-  } else if (Runtime.Facts.IsTestPlay && links_.DebugKeyHeld && links_.DebugKeyHeld()) {
+  } else if (Runtime.Facts.IsTestPlay && Runtime.Scene(kSceneDebug) && links_.DebugKeyHeld &&
+             links_.DebugKeyHeld()) {
+    // Only once the debug scene exists: an empty scene slot would hold the
+    // game still.
     system.Scene = kSceneDebug;
   }
 }

@@ -43,8 +43,7 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
     // Wave music and the movie's sound would share the output.
     if (svc.Resolve && !sys.currentMusic.IsOff())
       if (auto music = svc.Resolve("Music", sys.currentMusic.name); music && IsRiffFile(*music)) sys.FadeOutMusic(0);
-    if (auto file = svc.Resolve ? svc.Resolve("Movie", name) : std::nullopt; file && rt->PlayMovie)
-      rt->PlayMovie(file->string(), x, y, w, hgt);
+    if (rt->PlayMovie) rt->PlayMovie(name, x, y, w, hgt);
     if (rt->UpdateInput) rt->UpdateInput();
     if (svc.ResetTiming) svc.ResetTiming();
     TLcfMusic again = sys.currentMusic;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "audio/AudioCantrel.h"
+#include "audio/MovieSound.h"
 #include "common/Messages.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -16,12 +17,15 @@
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
+#include "graphics/MoviePlayer.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Settings.h"
+#include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
+#include "shell/GameMovie.h"
 #include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
@@ -60,6 +64,17 @@ void InstallField(TGameRuntime& rt) {
   InstallStandInScenes(rt);
 }
 
+void InstallMovies(TGameRuntime& rt, TKivrelDraw& draw) {
+  if (auto* player = dynamic_cast<TBoardMoviePlayer*>(draw.MoviePlayer()); player && rt.Audio) {
+    TMovieSound& sound = rt.Audio->MovieSound();
+    player->SetAudio({[&sound] { sound.Begin(); }, [&sound](const int16_t* s, size_t n) { sound.Queue(s, n); },
+                      [&sound] { sound.End(); }});
+  }
+  rt.PlayMovie = [&rt, &draw](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (rt.Resources) PlayGameMovie(*rt.Resources, draw, name, x, y, w, h);
+  };
+}
+
 void CreateLongLivedObjects(TGameRuntime& rt) {
   auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display);
   if (draw && !rt.Audio) {
@@ -82,8 +97,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (rt.Input) rt.UpdateInput = [&rt] { rt.Input->Update(); };
   if (draw) rt.ResetKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF12); };
   if (draw) rt.AbortEventKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF10); };
-  if (draw)
-    rt.PlayMovie = [draw](const std::string& file, int x, int y, int w, int h) { draw->PlayMovie(file, x, y, w, h); };
+  if (draw) InstallMovies(rt, *draw);
 
   rt.MapTree = std::make_unique<TLcfMapTree>();
   std::filesystem::path treeFile = FindEntryNoCase(rt.Facts.GameFolder, "VSK_RT.lmt");
@@ -100,6 +114,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   svc.Resolve = [&rt](const std::string& folder, const std::string& name) {
     return ResolveGameResource(*rt.Resources, folder, name);
   };
+  InstallBuiltinSounds(rt);
   svc.ResetTiming = [&rt] { rt.Display.ResetTiming(); };
   if (TAudioCantrel* audio = rt.Audio.get()) {
     svc.StartMusic = [audio](const std::filesystem::path& f, const TLcfMusic& m) { audio->StartMusic(f.string(), m); };
@@ -125,6 +140,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     };
   }
   InstallTitleScenes(rt);
+  InstallBuiltinSystemGraphic(rt);
   InstallFaceSheet(rt);
   InstallField(rt);
   if (draw) {
@@ -143,6 +159,7 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
     // Without the package and without the full-package flag the game cannot
     // find its pictures and sounds: say so before any window opens.
     ShowMessageBox(Message(kMsgRtpCaption), Message(kMsgRtpMissing), !cl.headless);
+    std::cerr << NoPackageHint(SettingsFilePath()) << "\n";
     return 1;
   }
 

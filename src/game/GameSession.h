@@ -6,6 +6,8 @@
 
 namespace vsk {
 
+class TKivrelDraw;
+
 // Runs the game in `facts.GameFolder`; returns the exit status.
 int RunGame(const TCommandLine& cl, const TGameFacts& facts);
 
@@ -17,5 +19,9 @@ void CreateLongLivedObjects(TGameRuntime& rt);
 // Builds the save data with the field scene and the stand-ins of the parts
 // still to come, and fills the runtime's hooks to them.
 void InstallField(TGameRuntime& rt);
+
+// Gives the display's movies the mixer for their sound and the runtime its
+// PlayMovie hook.
+void InstallMovies(TGameRuntime& rt, TKivrelDraw& draw);
 
 }  // namespace vsk

@@ -13,6 +13,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "script/KnownEventCodes.h"
 #include "shell/DataCheck.h"
 #include "shell/DataDump.h"
 #include "shell/RuntimeData.h"
@@ -79,8 +80,14 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
+  // Said first: a folder without a database is no game, whatever else it lacks.
+  if (auto noGame = NoGameInFolder(*folder)) {
+    std::cerr << "vsk_rt: " << *noGame << "\n";
+    return 1;
+  }
+
   if (cl.check)
-    return RunCheck(TRuntimeData(RuntimeDataOptionsFor(cl, *folder)), std::cout,
+    return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding, IsKnownEventCode,
                     [&cl, &folder] { return CheckSaves(cl, *folder); });
   if (!cl.dump.empty())
     return RunDump(*folder, cl.dump, cl.dumpId, std::cout, std::cerr, cl.encoding,

@@ -9,6 +9,7 @@
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_Resource.h"
 #include "input/MultiInput.h"
+#include "platform/TextCodec.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {
@@ -99,6 +100,7 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   links.Pictures = &Pictures;
   links.Screen = &Screen;
   links.GameFolder = rt_.Facts.GameFolder;
+  if (rt_.TextCodec) links.TextRules = &rt_.TextCodec->Rules();
   if (rt_.Resources) {
     links.Loader = SheetLoaderFrom(*rt_.Resources);
     Pictures.SetLoader(links.Loader);

@@ -46,6 +46,7 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
 
   // Wires the field scene to the objects here.
   void ConnectFieldScene(TLcfFieldScene& scene);
+  TLcfFieldScene* FieldScene() const { return field_; }
 
   // ------------------------------------------------------- saving and loading
   // The folder saves go to: the game folder, or, when the game folder is not

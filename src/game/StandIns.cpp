@@ -2,63 +2,11 @@
 
 #include <iostream>
 
-#include "data/LD_Event.h"
-#include "game/SaveData.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk {
 
 namespace {
-
-// Stores nothing: a save keeps no parallel script state until the
-// interpreter exists.
-class TEmptyRecord final : public TCatalogBaseItem {
- public:
-  void DescribeChunk(int, TCatalogVarData&, bool) override {}
-};
-
-class TStandInParallel final : public IParallelScripter {
- public:
-  bool IsRunning() const override { return running_; }
-  void Begin(int32_t, const TLcfEventScriptList&) override { running_ = true; }
-  void RunParallel() override {}
-  void Clear() override { running_ = false; }
-  TCatalogBaseItem& Record() override { return record_; }
-
- private:
-  bool running_ = false;
-  TEmptyRecord record_;
-};
-
-class TStandInInterpreters final : public IFieldInterpreters {
- public:
-  explicit TStandInInterpreters(TLcfgSaveData& data) : data_(data) {}
-
-  bool IsRunning() const override { return false; }
-
-  void RunMain() override {
-    if (TLcfgCommonEventItem* common = data_.CommonEvents.FirstAutostartReady())
-      std::cerr << "vsk_rt: common event " << common->Id << " starts (autostart)\n";
-    for (TLcfgEventItem& e : data_.Events) {
-      if (!e.Started) continue;
-      e.Started = 0;
-      if (!e.Active) continue;
-      std::cerr << "vsk_rt: event " << e.Id << " starts (trigger " << e.Trigger()
-                << (e.StartedByKey ? ", by key" : "") << ")\n";
-      // The event ends at once: it turns back and moves on by itself.
-      e.UpdateFacing();
-      e.Paused = 0;
-      break;
-    }
-  }
-
-  std::unique_ptr<IParallelScripter> CreateParallel() override { return std::make_unique<TStandInParallel>(); }
-  void UpdateCommonEvents() override { data_.CommonEvents.UpdateParallel(); }
-  bool CommonEventReady() const override { return data_.CommonEvents.FirstAutostartReady() != nullptr; }
-
- private:
-  TLcfgSaveData& data_;
-};
 
 // Goes back to the field at once.
 class TStandInScene : public TLcfScene {
@@ -106,10 +54,6 @@ class TStandInSaveScreen final : public TLcfScene {
 };
 
 }  // namespace
-
-std::unique_ptr<IFieldInterpreters> CreateStandInInterpreters(TLcfgSaveData& saveData) {
-  return std::make_unique<TStandInInterpreters>(saveData);
-}
 
 void InstallStandInScenes(TGameRuntime& rt) {
   auto fill = [&rt](int id, std::unique_ptr<TLcfScene> scene) {

@@ -1,18 +1,10 @@
 #pragma once
-// Stand-ins for the parts of the game that are not built yet, so that a
-// game can be played through: an interpreter that reports each event start
-// on stderr and ends the event at once, and scenes (battle, shop, menu, name
-// entry, save screen) that go back to the field at once.
-#include <memory>
-
-#include "field/FieldInterfaces.h"
-
+// Stand-ins for the scenes that are not built yet, so that a game can be
+// played through: battle, shop, menu, name entry and the save screen go
+// back to the field at once.
 namespace vsk {
 
 class TGameRuntime;
-class TLcfgSaveData;
-
-std::unique_ptr<IFieldInterpreters> CreateStandInInterpreters(TLcfgSaveData& saveData);
 
 // Fills the scene slots that are still empty.
 void InstallStandInScenes(TGameRuntime& rt);

@@ -6,10 +6,19 @@ namespace vsk {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
+// Names ignore the case of single-byte letters only: the second byte of a
+// double-byte character may be a letter's byte ("\x83\x41" and "\x83\x61"
+// are two different katakana), and folding it would let two pictures share
+// one sheet.
+bool SameName(const std::string& a, const std::string& b, const TCodePageRules& rules) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (rules.IsLeadByte(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
     if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
     if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
     if (x != y) return false;
@@ -21,7 +30,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 int TLcfCharSetGraphic::IndexOfName(const std::string& name) const {
   for (size_t i = 0; i < names_.size(); ++i)
-    if (SameName(names_[i], name)) return static_cast<int>(i);
+    if (SameName(names_[i], name, *textRules_)) return static_cast<int>(i);
   return -1;
 }
 

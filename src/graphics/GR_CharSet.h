@@ -8,6 +8,7 @@
 
 #include "graphics/GR_Resource.h"
 #include "graphics/KivrelSheet.h"
+#include "platform/TextCodec.h"
 
 namespace vsk {
 
@@ -27,6 +28,8 @@ class TLcfCharSetGraphic {
   TLcfCharSetGraphic& operator=(const TLcfCharSetGraphic&) = delete;
 
   void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
+  // The game's code page, whose lead bytes name matching steps over.
+  void SetTextRules(const TCodePageRules& rules) { textRules_ = &rules; }
 
   int Acquire(const std::string& name);
   int IndexOfName(const std::string& name) const;
@@ -54,6 +57,7 @@ class TLcfCharSetGraphic {
   std::vector<std::unique_ptr<TKivrelSheet>> sheets_;
   std::vector<bool> used_;
   TSheetLoader loader_ = DefaultSheetLoader();
+  const TCodePageRules* textRules_ = &CodePageRules(1252);
 };
 
 // Face i (0..15) of a face-set picture into a 48 by 48 sheet; with no name

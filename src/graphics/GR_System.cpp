@@ -1,4 +1,5 @@
 #include "graphics/GR_System.h"
+#include "graphics/ImageFile.h"
 
 #include <zlib.h>
 
@@ -74,11 +75,30 @@ void TLcfSystemGraphic::LoadGraphics(const TResourceResolver& resolve, const std
   auto path = [&](const char* folder, const std::string& name) {
     return resolve ? resolve(folder, name) : std::filesystem::path(name);
   };
-  system_.LoadFromFile(path("System", systemName), true);
+  const auto system = path("System", systemName);
+  if (system.empty() && !builtinSystem_.empty()) {
+    system_.LoadFromResource(builtinSystem_, true);
+  } else {
+    system_.LoadFromFile(system, true);
+  }
   const auto system2 = path("System2", system2Name);
-  system2_.LoadFromFile(system2, true);
-  gaugeStrip_.LoadFromFile(system2, 0, 64, true);
+  if (system2.empty() && !builtinSystem2_.empty()) {
+    TKivrelBitmap picture;
+    LoadImageBytes(picture, builtinSystem2_);
+    system2_.Clear();
+    system2_.LoadFromBitmap(picture);
+    gaugeStrip_.Clear();
+    gaugeStrip_.LoadFromBitmap(picture, 0, 64);
+  } else {
+    system2_.LoadFromFile(system2, true);
+    gaugeStrip_.LoadFromFile(system2, 0, 64, true);
+  }
   if (!frameName.empty()) frame_.LoadFromFile(path("Frame", frameName), true);
+}
+
+void TLcfSystemGraphic::SetBuiltinPictures(std::vector<uint8_t> system, std::vector<uint8_t> system2) {
+  builtinSystem_ = std::move(system);
+  builtinSystem2_ = std::move(system2);
 }
 
 void TLcfSystemGraphic::SetFont(bool fontChoice) {
@@ -315,11 +335,7 @@ void TLcfSystemGraphic::DrawText(TKivrelSheet& sheet, int x, int y, std::string_
     }
     const int limit = sheet.Width() - 6 * n - 6;
     bool paint = x < limit;
-    if (x == limit && n == 2 && special < 0 && b == 0x81) {
-      // The comma and full stop marks may hang into the margin.
-      const auto t = static_cast<uint8_t>(character[1]);
-      paint = t >= 0x41 && t <= 0x44;
-    }
+    if (x == limit && n == 2 && special < 0) paint = glyphRenderer_->HangsInMargin(character);
     if (paint) {
       RenderGlyph(character, special, glyphCell_);
       for (int i = 0; i < kCell; ++i)

@@ -40,6 +40,11 @@ class TLcfSystemGraphic {
   void SetGlyphRenderer(IGlyphRenderer* renderer);
   IGlyphRenderer* GlyphRenderer() const { return glyphRenderer_; }
 
+  // Pictures that stand in for a system graphic or second system graphic
+  // the game does not have (the resolver gives an empty path: a game run
+  // without the run-time package); picture file bytes, empty for none.
+  void SetBuiltinPictures(std::vector<uint8_t> system, std::vector<uint8_t> system2);
+
   // Every load raises its error. An empty frame name loads no frame.
   void LoadGraphics(const TResourceResolver& resolve, const std::string& systemName,
                     const std::string& system2Name, const std::string& frameName);
@@ -99,6 +104,8 @@ class TLcfSystemGraphic {
   TKivrelSheet gaugeStrip_;
   TKivrelSheet frame_;
   IGlyphRenderer* glyphRenderer_ = nullptr;
+  std::vector<uint8_t> builtinSystem_;
+  std::vector<uint8_t> builtinSystem2_;
 };
 
 }  // namespace vsk

@@ -9,6 +9,8 @@
 
 namespace vsk {
 
+int CountOpaqueColors(const TKivrelBitmap& trueColor);
+
 namespace {
 
 constexpr int kPaletteColors = 255;  // entries 1..255; 0 is transparent
@@ -275,21 +277,12 @@ TColorReduction Reduce(const TKivrelBitmap& in, TKivrelBitmap& out) {
 
   if (!result.exact) {
     std::vector<TCellSums> cells(kCells);
-    std::vector<uint64_t> seen((uint64_t{1} << 24) / 64, 0);
-    int distinct = 0;
     for (int y = 0; y < h; ++y) {
       const uint8_t* src = in.ScanLine(y);
       for (int x = 0; x < w; ++x, src += Bpp) {
         if (Transparent<Bpp>(src)) {
           noteTransparent(src);
           continue;
-        }
-        const uint32_t k = Key24(src);
-        uint64_t& word = seen[k >> 6];
-        const uint64_t bit = uint64_t{1} << (k & 63);
-        if (!(word & bit)) {
-          word |= bit;
-          ++distinct;
         }
         TCellSums& c = cells[Cell(src)];
         const uint32_t r = src[2], g = src[1], b = src[0];
@@ -300,7 +293,7 @@ TColorReduction Reduce(const TKivrelBitmap& in, TKivrelBitmap& out) {
         c.sq += r * r + g * g + b * b;
       }
     }
-    result.colors = distinct;
+    result.colors = CountOpaqueColors(in);
     std::vector<uint32_t> occupied;
     for (uint32_t c = 0; c < uint32_t(kCells); ++c)
       if (cells[c].n) occupied.push_back(c);
@@ -327,7 +320,32 @@ TColorReduction Reduce(const TKivrelBitmap& in, TKivrelBitmap& out) {
   return result;
 }
 
+template <size_t Bpp>
+int CountColors(const TKivrelBitmap& in) {
+  std::vector<uint64_t> seen((uint64_t{1} << 24) / 64, 0);
+  int distinct = 0;
+  for (int y = 0; y < in.Height(); ++y) {
+    const uint8_t* src = in.ScanLine(y);
+    for (int x = 0; x < in.Width(); ++x, src += Bpp) {
+      if (Transparent<Bpp>(src)) continue;
+      const uint32_t k = Key24(src);
+      uint64_t& word = seen[k >> 6];
+      const uint64_t bit = uint64_t{1} << (k & 63);
+      if (!(word & bit)) {
+        word |= bit;
+        ++distinct;
+      }
+    }
+  }
+  return distinct;
+}
+
 }  // namespace
+
+int CountOpaqueColors(const TKivrelBitmap& trueColor) {
+  if (!trueColor.TrueColor()) throw EInvalidGraphic(kMsgInvalidPicture, "not a true-colour picture");
+  return trueColor.BitsPerPixel() == 32 ? CountColors<4>(trueColor) : CountColors<3>(trueColor);
+}
 
 TColorReduction ReduceColors(const TKivrelBitmap& trueColor, TKivrelBitmap& out) {
   if (!trueColor.TrueColor()) throw EInvalidGraphic(kMsgInvalidPicture, "not a true-colour picture");

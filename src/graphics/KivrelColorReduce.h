@@ -32,6 +32,9 @@ constexpr int kOpaqueAlpha = 128;
 // that is not 24 or 32 bits with pixels.
 TColorReduction ReduceColors(const TKivrelBitmap& trueColor, TKivrelBitmap& out);
 
+// The distinct colours of a true-colour picture's opaque pixels.
+int CountOpaqueColors(const TKivrelBitmap& trueColor);
+
 // Peak signal-to-noise ratio in dB of `reduced` against `original` over the
 // opaque pixels, on the 8-bit red, green and blue channels (infinity when
 // they are equal). Both must have the same size.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "graphics/KivrelPng.h"
+#include "graphics/MoviePlayer.h"
 #include "platform/KeysSdl.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -243,7 +244,7 @@ void TKivrelDraw::WaitFrame() {
   }
 }
 
-void TKivrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width, int height) {
+void TKivrelDraw::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!useMovie_ || !moviePlayer_) return;
   TMovieDrawGuard guard(profile_);
   struct TEnd {
@@ -254,7 +255,7 @@ void TKivrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width
       d.ResetTiming();
     }
   } end{*this};
-  movieRect_ = Bounds(x, y, width, height);
+  movieRect_ = {x, y, int64_t(x) + width, int64_t(y) + height};
   moviePlaying_ = true;
   moviePlayer_->Play(fileName, movieRect_);
 }
@@ -308,7 +309,6 @@ std::unique_ptr<TKivrelDraw> CreateKivrelDraw(const TDisplayOptions& options) {
                                               : std::make_unique<TScriptedKeySource>();
     draw = std::make_unique<TKivrelDraw>(std::make_unique<TSimulatedClock>(), std::move(keys),
                                          std::make_unique<THeadlessPresenter>());
-    draw->SetMoviePlayer(std::make_unique<TMovieRecorder>());
   } else {
     auto sdlKeys = std::make_unique<TSdlKeySource>();
     TSdlKeySource& sdlRef = *sdlKeys;
@@ -322,6 +322,7 @@ std::unique_ptr<TKivrelDraw> CreateKivrelDraw(const TDisplayOptions& options) {
   draw->SetMaxLag(20);
   draw->SetScreenZoom(options.Zoom);
   draw->SetUseMovie(true);
+  draw->SetMoviePlayer(std::make_unique<TBoardMoviePlayer>(*draw));
   draw->SetScreenMode(options.FullScreen ? TScreenMode::smFullScreen : TScreenMode::smWindow);
   draw->SetTitle(options.Title);
   draw->SetFrameLimit(options.Frames);

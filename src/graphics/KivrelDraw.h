@@ -45,22 +45,33 @@ struct TDisplayOptions {
   std::string Title = " ";
 };
 
+// Where a movie shows on the board, right and bottom exclusive. 64-bit, so
+// that whatever position and size a script gives fit without wrapping.
+struct TMovieRect {
+  int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int64_t Width() const { return Right - Left; }
+  int64_t Height() const { return Bottom - Top; }
+  friend bool operator==(const TMovieRect&, const TMovieRect&) = default;
+};
+
 // Plays a movie over the game picture and returns when it has ended. The
 // display resets its schedule afterwards, also when the player raises.
 class IMoviePlayer {
  public:
   virtual ~IMoviePlayer() = default;
-  virtual void Play(const std::string& fileName, const TRect& boardRect) = 0;
+  virtual void Play(const std::string& fileName, const TMovieRect& boardRect) = 0;
 };
 
-// Headless movie player: notes each request.
+// A movie player for tests: notes each request.
 class TMovieRecorder final : public IMoviePlayer {
  public:
   struct TRequest {
     std::string File;
-    TRect Rect;
+    TMovieRect Rect;
   };
-  void Play(const std::string& fileName, const TRect& boardRect) override { Requests.push_back({fileName, boardRect}); }
+  void Play(const std::string& fileName, const TMovieRect& boardRect) override {
+    Requests.push_back({fileName, boardRect});
+  }
   std::vector<TRequest> Requests;
 };
 
@@ -111,7 +122,10 @@ class TKivrelDraw final : public IFrameHost {
   void Present() override;
   TKivrelBoard& Board() override { return board_; }
   [[noreturn]] void Reset();
-  void PlayMovie(const std::string& fileName, int x, int y, int width, int height);
+  // Plays the movie file in (x, y, width, height) of the board and returns
+  // when it has ended; a size of 0 or less shows nothing but still plays.
+  void PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height);
+  bool MoviePlaying() const { return moviePlaying_; }
 
   // Runs the game: calls onMain with the hot keys enabled; a reset calls it
   // again; the abort (window closed, --frames reached) returns 0; onMain
@@ -164,7 +178,7 @@ class TKivrelDraw final : public IFrameHost {
   bool lowResolution_ = true;
   bool useMovie_ = true;
   TViewRect dest_{0, 0, 320, 240};
-  TRect movieRect_{};
+  TMovieRect movieRect_{};
   bool moviePlaying_ = false;
   bool inMain_ = false;
   bool started_ = false;
@@ -185,7 +199,8 @@ class TKivrelDraw final : public IFrameHost {
 
 // Builds the display the options ask for (SDL window and steady clock, or
 // headless with the simulated clock and the scripted keys), with the main
-// form's settings: 60 frames a second, MaxLag 20, movies on, screen mode and
+// form's settings: 60 frames a second, MaxLag 20, movies on and decoded onto
+// the board (silent until the runtime gives them the mixer), screen mode and
 // zoom from the options. Raises EVskError when the input script cannot be
 // read or the window cannot be opened. Call Start afterwards.
 std::unique_ptr<TKivrelDraw> CreateKivrelDraw(const TDisplayOptions& options);

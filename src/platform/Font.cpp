@@ -3,6 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <zlib.h>
+
+#include <fstream>
+
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
 
@@ -14,13 +18,44 @@ TFontFiles TFontFiles::FromSettings() {
   s.LoadFromFile(SettingsFilePath());
   if (auto v = s.Get("Font", "Terminal"); v && !v->empty()) files.Terminal = *v;
   if (auto v = s.Get("Font", "ZNG4000"); v && !v->empty()) files.Zng4000 = *v;
+  if (auto v = s.Get("Font", "Fallback"); v && !v->empty()) files.Fallbacks.insert(files.Fallbacks.begin(), *v);
   return files;
 }
 
+namespace {
+
+// The whole of a gzip file, or none when the file is not one (or is larger
+// than any font).
+std::unique_ptr<std::vector<unsigned char>> InflateGzip(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char magic[2] = {};
+  if (!in.read(reinterpret_cast<char*>(magic), 2) || magic[0] != 0x1F || magic[1] != 0x8B) return nullptr;
+  in.close();
+  gzFile gz = gzopen(file.c_str(), "rb");
+  if (!gz) return nullptr;
+  auto out = std::make_unique<std::vector<unsigned char>>();
+  constexpr size_t kMax = 64u << 20;
+  unsigned char buf[1 << 16];
+  int n;
+  while ((n = gzread(gz, buf, sizeof buf)) > 0 && out->size() < kMax) out->insert(out->end(), buf, buf + n);
+  gzclose(gz);
+  if (n < 0 || out->size() >= kMax || out->empty()) return nullptr;
+  return out;
+}
+
+}  // namespace
+
 struct TFontRenderer::TImpl {
   FT_Library library = nullptr;
-  FT_Face faces[2] = {nullptr, nullptr};  // 0 "Terminal", 1 "ZNG4000"
-  int ascent[2] = {10, 10};
+  // 0 "Terminal", 1 "ZNG4000", then the fallbacks; a face that cannot be
+  // opened stays empty.
+  std::vector<FT_Face> faces;
+  std::vector<int> ascent;
+  // Compressed font files, inflated: FreeType reads a gzip stream in order
+  // only, and each glyph that lies before the last one read (kanji in the
+  // order a text uses them) would inflate the file again from its start,
+  // about a millisecond a glyph.
+  std::vector<std::unique_ptr<std::vector<unsigned char>>> inflated;
   int current = 0;
 
   ~TImpl() {
@@ -29,10 +64,19 @@ struct TFontRenderer::TImpl {
     if (library) FT_Done_FreeType(library);
   }
 
-  void Open(int slot, const std::filesystem::path& file) {
+  void Open(size_t slot, const std::filesystem::path& file) {
+    if (faces.size() <= slot) {
+      faces.resize(slot + 1, nullptr);
+      ascent.resize(slot + 1, 10);
+    }
     if (!library || file.empty()) return;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), 0, &face) != 0) return;
+    if (auto bytes = InflateGzip(file)) {
+      if (FT_New_Memory_Face(library, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0) return;
+      inflated.push_back(std::move(bytes));
+    } else if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
+      return;
+    }
     bool sized = false;
     if (face->num_fixed_sizes > 0) {
       // A bitmap font: take the strike nearest to 12 pixels.
@@ -55,8 +99,8 @@ struct TFontRenderer::TImpl {
     ascent[slot] = asc + desc <= 12 ? asc + (12 - asc - desc) / 2 : (asc < 11 ? asc : 11);
   }
 
-  bool Render(int slot, char32_t code, TGlyphCell& cell) {
-    FT_Face face = faces[slot];
+  bool Render(size_t slot, char32_t code, TGlyphCell& cell) {
+    FT_Face face = slot < faces.size() ? faces[slot] : nullptr;
     if (!face) return false;
     const FT_UInt index = FT_Get_Char_Index(face, code);
     if (index == 0) return false;
@@ -85,20 +129,40 @@ TFontRenderer::TFontRenderer(const TTextCodec& codec, const TFontFiles& files)
   if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
   impl_->Open(0, files.Terminal);
   impl_->Open(1, files.Zng4000);
+  for (size_t i = 0; i < files.Fallbacks.size(); ++i) impl_->Open(2 + i, files.Fallbacks[i]);
 }
 
 TFontRenderer::~TFontRenderer() = default;
 
-bool TFontRenderer::HasFont() const { return impl_->faces[0] || impl_->faces[1]; }
+bool TFontRenderer::HasFont() const {
+  for (FT_Face f : impl_->faces)
+    if (f) return true;
+  return false;
+}
+
+bool TFontRenderer::HasFallback() const {
+  for (size_t i = 2; i < impl_->faces.size(); ++i)
+    if (impl_->faces[i]) return true;
+  return false;
+}
 
 bool TFontRenderer::IsLeadByte(uint8_t byte) const { return codec_.IsLeadByte(byte); }
+
+bool TFontRenderer::HangsInMargin(std::string_view character) const {
+  return codec_.Rules().HangsInMargin(character);
+}
 
 void TFontRenderer::SetFontName(const std::string& face) { impl_->current = face == "ZNG4000" ? 1 : 0; }
 
 bool TFontRenderer::RenderCode(char32_t code, TGlyphCell& cell) {
   if (code == 0xFFFD || code < 0x20) return false;
-  const int first = impl_->current;
-  return impl_->Render(first, code, cell) || impl_->Render(1 - first, code, cell);
+  // Private-use code points mean a different character in every font.
+  if (code >= 0xE000 && code <= 0xF8FF) return false;
+  const size_t first = size_t(impl_->current);
+  if (impl_->Render(first, code, cell) || impl_->Render(1 - first, code, cell)) return true;
+  for (size_t i = 2; i < impl_->faces.size(); ++i)
+    if (impl_->Render(i, code, cell)) return true;
+  return false;
 }
 
 void TFontRenderer::RenderChar(std::string_view character, TGlyphCell& cell) {

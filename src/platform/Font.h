@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vsk {
 
@@ -34,6 +35,9 @@ class IGlyphRenderer {
  public:
   virtual ~IGlyphRenderer() = default;
   virtual bool IsLeadByte(uint8_t byte) const = 0;
+  // A character that may be painted hanging into the right margin (the
+  // Japanese page's comma and full-stop marks); none on other pages.
+  virtual bool HangsInMargin(std::string_view /*character*/) const { return false; }
   // Face names as the game knows them ("Terminal", "ZNG4000").
   virtual void SetFontName(const std::string& face) = 0;
   // Adds the set pixels of one character (1 or 2 bytes of game text) to the
@@ -43,14 +47,23 @@ class IGlyphRenderer {
 
 // The font files behind the two faces; a setting (section "Font", keys
 // "Terminal" and "ZNG4000" of the player's settings file) names any file.
+// The two faces lack most Korean syllables and some Chinese characters;
+// the fallback faces draw those (key "Fallback" names a file tried before
+// them).
 struct TFontFiles {
   std::filesystem::path Terminal = "/usr/share/fonts/X11/misc/b12.pcf.gz";
   std::filesystem::path Zng4000 = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+  std::vector<std::filesystem::path> Fallbacks = {
+      "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf",         // Chinese, a 12-pixel bitmap
+      "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",  // every Hangul syllable
+  };
   static TFontFiles FromSettings();
 };
 
 // FreeType in monochrome. A face whose file is missing falls back to the
-// other; a character missing from the chosen face is taken from the other.
+// other; a character missing from the chosen face is taken from the other,
+// then from the fallback faces in order. A character no face has stays an
+// empty cell: it is never drawn as some other character.
 class TFontRenderer : public IGlyphRenderer {
  public:
   // The codec is borrowed and must outlive the renderer.
@@ -60,12 +73,15 @@ class TFontRenderer : public IGlyphRenderer {
   TFontRenderer& operator=(const TFontRenderer&) = delete;
 
   bool IsLeadByte(uint8_t byte) const override;
+  bool HangsInMargin(std::string_view character) const override;
   void SetFontName(const std::string& face) override;
   void RenderChar(std::string_view character, TGlyphCell& cell) override;
   // The same for a Unicode code point; false when no face has it.
   bool RenderCode(char32_t code, TGlyphCell& cell);
   // True when at least one face could be opened.
   bool HasFont() const;
+  // True when one of the fallback faces could be opened.
+  bool HasFallback() const;
 
  private:
   struct TImpl;

@@ -26,9 +26,40 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool IsDoubleBytePage(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+TCodePageRules MakeRules(int cp) {
+  TCodePageRules r;
+  r.CodePage = cp;
+  for (int b = 0x81; b <= 0xFE; ++b) {
+    bool lead = false;
+    if (cp == 932)
+      lead = b <= 0x9F || (b >= 0xE0 && b <= 0xFC);
+    else if (cp == 936 || cp == 949 || cp == 950)
+      lead = true;
+    r.Lead[size_t(b)] = lead;
+  }
+  return r;
+}
 
 }  // namespace
+
+const TCodePageRules& CodePageRules(int codePage) {
+  static const TCodePageRules p932 = MakeRules(932), p936 = MakeRules(936), p949 = MakeRules(949),
+                              p950 = MakeRules(950);
+  switch (codePage) {
+    case 932: return p932;
+    case 936: return p936;
+    case 949: return p949;
+    case 950: return p950;
+    default: break;
+  }
+  // Single-byte pages differ only in the number they carry.
+  static const TCodePageRules single[] = {MakeRules(1250), MakeRules(1251), MakeRules(1252), MakeRules(1253),
+                                          MakeRules(1254), MakeRules(1257)};
+  for (const auto& r : single)
+    if (r.CodePage == codePage) return r;
+  static const TCodePageRules other = MakeRules(0);
+  return other;
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -51,6 +82,15 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::optional<int> ParseCodePage(const std::string& value) {
   std::string v = Upper(value);
+  // The usual names of the double-byte pages stand for the Windows pages:
+  // games written on Windows use their vendor rows, and their lead bytes
+  // must split the text.
+  static const std::pair<const char*, int> kNames[] = {
+      {"SHIFT_JIS", 932}, {"SHIFT-JIS", 932}, {"SJIS", 932},     {"GBK", 936},
+      {"GB2312", 936},    {"BIG5", 950},      {"EUC-KR", 949},   {"UHC", 949},
+  };
+  for (const auto& [name, page] : kNames)
+    if (v == name) return page;
   for (const char* prefix : {"WINDOWS-", "CP", "MS"}) {
     const std::string p(prefix);
     if (v.rfind(p, 0) == 0) {
@@ -67,19 +107,19 @@ std::optional<int> ParseCodePage(const std::string& value) {
   return n;
 }
 
-TTextCodec::TTextCodec(int codePage) : impl_(std::make_unique<TImpl>()), codePage_(codePage) {
+TTextCodec::TTextCodec(int codePage)
+    : impl_(std::make_unique<TImpl>()), codePage_(codePage), rules_(&CodePageRules(codePage)) {
   name_ = "CP" + std::to_string(codePage);
-  doubleByte_ = IsDoubleBytePage(codePage);
   // Never SHIFT_JIS: it lacks the vendor rows (NEC and IBM extensions) that
   // games written on Windows use.
   Open(name_);
 }
 
-TTextCodec::TTextCodec(const std::string& name) : impl_(std::make_unique<TImpl>()) {
+TTextCodec::TTextCodec(const std::string& name) : impl_(std::make_unique<TImpl>()), rules_(&CodePageRules(0)) {
   if (auto cp = ParseCodePage(name)) {
     codePage_ = *cp;
     name_ = "CP" + std::to_string(*cp);
-    doubleByte_ = IsDoubleBytePage(*cp);
+    rules_ = &CodePageRules(*cp);
   } else {
     name_ = name;
   }
@@ -92,17 +132,6 @@ void TTextCodec::Open(const std::string& iconvName) {
   impl_->cd = iconv_open("UTF-32LE", iconvName.c_str());
   if (impl_->cd == reinterpret_cast<iconv_t>(-1))
     throw EVskError("Unknown text encoding: " + iconvName);
-}
-
-bool TTextCodec::IsLeadByte(uint8_t b) const {
-  if (!doubleByte_) return false;
-  if (codePage_ == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-  return b >= 0x81 && b <= 0xFE;
-}
-
-size_t TTextCodec::CharLength(std::string_view text, size_t pos) const {
-  if (pos + 1 < text.size() && IsLeadByte(static_cast<uint8_t>(text[pos]))) return 2;
-  return 1;
 }
 
 char32_t TTextCodec::DecodeChar(std::string_view ch) const {
@@ -163,34 +192,31 @@ std::string TTextCodec::FromUtf8(std::string_view text) const {
   return out;
 }
 
-int DetectCodePage(std::string_view s) {
-  // Double-byte text has many trail bytes of 0x80 and above (all of
-  // hiragana, most kanji) and many leads of the symbol and kana rows
-  // (0x81..0x84); a Western text whose accented letters happen to be lead
-  // bytes has them followed by plain letters. A byte that cannot start or
-  // end a double-byte character settles it for 1252.
-  size_t eastern = 0, western = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b < 0x80) continue;
-    if (b >= 0xA1 && b <= 0xDF) continue;  // half-width katakana, one byte
-    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (!lead || i + 1 >= s.size()) return 1252;
-    const auto t = static_cast<uint8_t>(s[i + 1]);
-    if (t < 0x40 || t == 0x7F || t > 0xFC) return 1252;
-    if (t >= 0x80 || b <= 0x84)
-      ++eastern;
-    else if (b >= 0xE0 && std::isalpha(t))
-      ++western;
-    ++i;
+std::string TCodePageChoice::Describe() const {
+  switch (Source) {
+    case TCodePageSource::Option: return Page + " (option --encoding)";
+    case TCodePageSource::Ini: return Page + " (key Encoding of VSK_RT.ini)";
+    case TCodePageSource::Detected: break;
   }
-  return eastern > 0 && eastern > 2 * western ? 932 : 1252;
+  std::string s = Page + " (detected";
+  if (!Guess.Answer.empty()) s += ": " + Guess.Answer;
+  if (Guess.Fallback) s += Guess.Answer.empty() ? ": undecided, read as 1252" : ", not a supported page, read as 1252";
+  return s + ")";
 }
 
-std::string ChooseCodePage(const std::string& option, const std::string& iniValue, std::string_view sample) {
-  if (!option.empty()) return option;
-  if (!iniValue.empty()) return iniValue;
-  return std::to_string(DetectCodePage(sample));
+TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string& iniValue, std::string_view sample) {
+  TCodePageChoice c;
+  if (!option.empty()) {
+    c.Page = option;
+    c.Source = TCodePageSource::Option;
+  } else if (!iniValue.empty()) {
+    c.Page = iniValue;
+    c.Source = TCodePageSource::Ini;
+  } else {
+    c.Guess = GuessCodePage(sample);
+    c.Page = std::to_string(c.Guess.CodePage);
+  }
+  return c;
 }
 
 }  // namespace vsk

@@ -3,6 +3,7 @@
 // screen; this is the one place that knows how those bytes split into
 // characters and what each character is in Unicode (for glyph lookup, the
 // window caption, message boxes, stderr and --dump).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,37 @@
 #include <string_view>
 
 namespace vsk {
+
+// How the bytes of one code page split into characters: which bytes start a
+// two-byte character. Every piece of game code that walks text byte by byte
+// (drawing, typing, cutting and matching names, name entry) asks this table,
+// so that Chinese and Korean text splits as its own page says and not as
+// Japanese does.
+struct TCodePageRules {
+  int CodePage = 1252;
+  std::array<bool, 256> Lead{};
+
+  bool IsLeadByte(uint8_t byte) const { return Lead[byte]; }
+  bool IsDoubleByte() const { return Lead[0x81]; }
+  // Bytes of the character at text[pos]: 2 for a lead byte with a byte after
+  // it, else 1 (a lead byte at the very end counts alone).
+  size_t CharLength(std::string_view text, size_t pos) const {
+    return pos + 1 < text.size() && Lead[static_cast<uint8_t>(text[pos])] ? 2 : 1;
+  }
+  // The ideographic comma and full stop and the full-width comma and period
+  // of the Japanese page (0x81 0x41..0x44), the only characters that may
+  // hang into a text's right margin. Other pages have other characters at
+  // those bytes.
+  bool HangsInMargin(std::string_view character) const {
+    return CodePage == 932 && character.size() == 2 && static_cast<uint8_t>(character[0]) == 0x81 &&
+           static_cast<uint8_t>(character[1]) >= 0x41 && static_cast<uint8_t>(character[1]) <= 0x44;
+  }
+};
+
+// The table of a Windows code page: 932 leads with 0x81..0x9F and
+// 0xE0..0xFC (0xA1..0xDF are its one-byte half-width katakana), 936, 949
+// and 950 with 0x81..0xFE; every other page has no lead bytes.
+const TCodePageRules& CodePageRules(int codePage);
 
 class TTextCodec {
  public:
@@ -25,12 +57,11 @@ class TTextCodec {
   // 0 for a page named by an iconv name.
   int CodePage() const { return codePage_; }
   const std::string& Name() const { return name_; }
-  bool IsDoubleByte() const { return doubleByte_; }
+  bool IsDoubleByte() const { return rules_->IsDoubleByte(); }
+  const TCodePageRules& Rules() const { return *rules_; }
   // A byte that starts a two-byte character; never true on single-byte pages.
-  bool IsLeadByte(uint8_t byte) const;
-  // Bytes of the character at text[pos]: 2 for a lead byte with a byte after
-  // it, else 1 (a lead byte at the very end counts alone).
-  size_t CharLength(std::string_view text, size_t pos) const;
+  bool IsLeadByte(uint8_t byte) const { return rules_->IsLeadByte(byte); }
+  size_t CharLength(std::string_view text, size_t pos) const { return rules_->CharLength(text, pos); }
   // One character (1 or 2 bytes) in Unicode; U+FFFD when it has none.
   char32_t DecodeChar(std::string_view character) const;
   std::string ToUtf8(std::string_view text) const;
@@ -44,20 +75,51 @@ class TTextCodec {
   std::unique_ptr<TImpl> impl_;
   int codePage_ = 0;
   std::string name_;
-  bool doubleByte_ = false;
+  const TCodePageRules* rules_;
 };
 
 // Parses an --encoding or ini value: "932", "cp932", "CP1252", "windows-1252"
-// give the number; other names give 0 (kept as an iconv name).
+// give the number, and so do the common names of the double-byte pages
+// ("Shift_JIS", "GBK", "Big5", "EUC-KR"); other names give none (kept as an
+// iconv name, read as a single-byte page).
 std::optional<int> ParseCodePage(const std::string& value);
 
-// Guesses the page of a sample of the game's text (names and words of the
-// database): 932 when the high bytes read as double-byte text, else 1252.
-int DetectCodePage(std::string_view sample);
+// The pages the player reads game text in when it has to guess.
+inline constexpr std::array<int, 10> kDetectablePages = {932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1257};
+
+struct TCodePageGuess {
+  int CodePage = 1252;
+  // The detector's own name for what it saw ("WINDOWS-1252", "SHIFT_JIS",
+  // "ASCII"); empty when it could not decide.
+  std::string Answer;
+  // The answer is none of the pages above (or there was none although the
+  // text is not plain ASCII): 1252 is used, and the user should be told.
+  bool Fallback = false;
+};
+
+// Guesses the page of a sample of the game's text (every name, description,
+// word and message line of the database and the map tree) with a
+// statistical detector. Plain ASCII, or nothing, gives 1252.
+TCodePageGuess GuessCodePage(std::string_view sample);
+inline int DetectCodePage(std::string_view sample) { return GuessCodePage(sample).CodePage; }
+
+// Where the page of a run came from.
+enum class TCodePageSource { Option, Ini, Detected };
+
+struct TCodePageChoice {
+  std::string Page;  // as given ("cp932", "1250") or detected ("932")
+  TCodePageSource Source = TCodePageSource::Detected;
+  TCodePageGuess Guess;  // when detected
+  // "1252 (detected: WINDOWS-1252)", "932 (option --encoding)", ...
+  std::string Describe() const;
+};
 
 // The choice every part of the player makes the same way: the command-line
-// value, else the game ini's value, else the guess from the database text.
-std::string ChooseCodePage(const std::string& option, const std::string& iniValue, std::string_view sample);
+// value, else the game ini's value, else the guess from the game's text.
+TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string& iniValue, std::string_view sample);
+inline std::string ChooseCodePage(const std::string& option, const std::string& iniValue, std::string_view sample) {
+  return ChooseCodePageFrom(option, iniValue, sample).Page;
+}
 
 // UTF-8 encoding of one code point.
 void AppendUtf8(std::string& out, char32_t code);

@@ -1,6 +1,8 @@
 #include "shell/DataCheck.h"
 
 #include <map>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -11,6 +13,11 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
+#include "platform/TextCodec.h"
+#include "shell/GameCodePage.h"
+#include "graphics/ImageFile.h"
+#include "graphics/KivrelColorReduce.h"
+#include "platform/MovieDecoder.h"
 #include "shell/DataScan.h"
 
 namespace vsk {
@@ -33,72 +40,294 @@ int32_t MapIdOfFileName(const std::string& fileName) {
   return id;
 }
 
+// Problems are gathered, then told once each: the same problem at many
+// places (one missing sound named by hundreds of event lines) is one line
+// with its count and first places, so the rest of the report stays
+// readable.
 class TChecker {
  public:
-  TChecker(const TRuntimeData& data, std::ostream& out, TSaveChecker saves)
-      : data_(data), out_(out), saves_(std::move(saves)) {}
+  TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding, TKnownCommand knownCommand,
+           TSaveChecker saves)
+      : data_(data), out_(out), encoding_(encoding), knownCommand_(std::move(knownCommand)),
+        saves_(std::move(saves)) {}
 
-  void Error(const std::string& file, const std::string& record, const std::string& what, const std::string& message) {
-    ++errors_;
-    out_ << "error: " << file << ": " << record << ": " << what;
-    if (!message.empty()) out_ << ": " << message;
-    out_ << '\n';
+  void Error(const std::string& kind, const std::string& file, const std::string& record, const std::string& what,
+             const std::string& message) {
+    Add(kError, kind, file, record, what, message);
   }
   void Error(const std::string& file, const std::string& record, const EVskError& e) {
     std::string where = e.Context();
     if (where.rfind(file + ": ", 0) == 0) where.erase(0, file.size() + 2);
-    Error(file, record, where.empty() ? "cannot be read" : where, e.what());
+    Error("unreadable file", file, record, where.empty() ? "cannot be read" : where, e.what());
   }
-  void Warning(const std::string& file, const std::string& record, const std::string& what) {
-    ++warnings_;
-    out_ << "warning: " << file << ": " << record << ": " << what << '\n';
+  void Warning(const std::string& kind, const std::string& file, const std::string& record, const std::string& what) {
+    Add(kWarning, kind, file, record, what, "");
+  }
+  void Note(const std::string& kind, const std::string& file, const std::string& record, const std::string& what) {
+    Add(kNote, kind, file, record, what, "");
   }
 
   // Each distinct name is looked up once: a game names the same few
-  // graphics from thousands of pages.
+  // graphics from thousands of pages. Pictures found are opened as the
+  // game would open them.
   void CheckResources(const std::string& file, const std::vector<TResourceUse>& uses) {
     for (const auto& u : uses) {
       if (u.name.empty() || u.name == kAudioOff) continue;
       const std::string key = u.folder + '\n' + u.name;
-      auto [it, fresh] = known_.try_emplace(key, false);
-      if (fresh) it->second = data_.FindResourceFile(u.name, u.folder, *u.extensions).Found();
-      if (!it->second)
-        Warning(file, u.where, u.folder + " \"" + Cp1252ToUtf8(u.name) + "\" is in neither the game nor the run-time package");
+      auto [it, fresh] = known_.try_emplace(key);
+      if (fresh) {
+        it->second.path = data_.FindResourceFile(u.name, u.folder, *u.extensions).path;
+        if (!it->second.path.empty() && u.extensions == &kPictureExtensions) it->second.picture = OpenPicture(it->second.path);
+        if (!it->second.path.empty() && u.folder == "Movie") {
+          // The player would skip a movie it cannot play: say so here.
+          try {
+            OpenMovie(it->second.path.string());
+          } catch (const EMovieError& e) {
+            it->second.movieProblem = e.Context().empty() ? e.what() : e.what() + std::string(": ") + e.Context();
+          }
+        }
+      }
+      const TKnown& k = it->second;
+      const std::string shown = u.folder + " \"" + ShownText(u.name) + "\"";
+      if (k.path.empty()) {
+        Warning("missing " + u.folder, file, u.where, shown + " is in neither the game nor the run-time package");
+      } else if (!k.picture.problem.empty()) {
+        Error("unreadable picture", file, u.where, shown + " cannot be shown: " + Shown(k.path) + ": " + k.picture.problem,
+              "");
+      } else if (!k.movieProblem.empty()) {
+        Warning("unplayable movie", file, u.where, shown + " cannot be played (" + k.movieProblem + ")");
+      } else if (k.picture.colors > 255) {
+        Note("quantised picture", file, u.where,
+             shown + " (" + Shown(k.path) + ") has " + std::to_string(k.picture.colors) +
+                 " colours and is reduced to 255");
+      }
     }
   }
 
   void Run();
-  int Status() const { return errors_ ? 1 : 0; }
+  void Report();
+  int Status() const { return count_[kError] ? 1 : 0; }
 
  private:
+  enum TSeverity { kError, kWarning, kNote };
+  struct TProblem {
+    TSeverity severity;
+    std::string kind, what, message;
+    std::vector<std::string> places;  // the first three
+    size_t count = 0;
+  };
+  struct TPictureCheck {
+    std::string problem;  // why it will not load; empty when it loads
+    int colors = 0;       // distinct opaque colours of a true-colour picture
+  };
+  struct TKnown {
+    std::filesystem::path path;
+    TPictureCheck picture;
+    std::string movieProblem;  // why a movie will not play; empty when it plays
+  };
+
+  void Add(TSeverity severity, const std::string& kind, const std::string& file, const std::string& record,
+           const std::string& what, const std::string& message) {
+    const std::string key = std::to_string(severity) + '\n' + what + '\n' + message;
+    auto [it, fresh] = index_.try_emplace(key, problems_.size());
+    if (fresh) {
+      problems_.push_back({severity, kind, what, message, {}, 0});
+      ++count_[severity];
+    }
+    TProblem& p = problems_[it->second];
+    if (p.places.size() < 3) p.places.push_back(file + ": " + record);
+    ++p.count;
+  }
+  // Game text in the page the player reads it in.
+  std::string ShownText(const std::string& text) const { return codec_ ? codec_->ToUtf8(text) : Cp1252ToUtf8(text); }
+  // A path as the report shows it: inside the game folder, relative to it.
+  // Names on disk are already UTF-8 (or raw bytes the folder was unpacked with).
+  std::string Shown(const std::filesystem::path& path) const {
+    const fs::path rel = path.lexically_relative(data_.GameFolder());
+    return !rel.empty() && rel.native().rfind("..", 0) != 0 ? rel.string() : path.string();
+  }
+  void LoadDatabase();
+  void ChooseCodePage(const TLcfMapTree* tree);
+  // `map` and `eventId` when the script is a page of a map's event.
+  void CheckScript(const std::string& file, const std::string& where, const TLcfEventScriptList& script,
+                   const TLcfMap* map, int32_t eventId);
+  static TPictureCheck OpenPicture(const fs::path& path);
   void CheckDatabase();
   void CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles);
   void CheckMap(int32_t id, const fs::path& path);
 
-  const TRuntimeData& data_;
+  TRuntimeData& data_;
   std::ostream& out_;
+  std::string encoding_;
+  TKnownCommand knownCommand_;
   TSaveChecker saves_;
-  int errors_ = 0, warnings_ = 0;
-  std::map<std::string, bool> known_;
+  const TLcfMapTree* tree_ = nullptr;
+  std::unique_ptr<TTextCodec> codec_;
+  std::vector<TProblem> problems_;
+  std::map<std::string, size_t> index_;
+  size_t count_[3] = {0, 0, 0};
+  std::map<std::string, TKnown> known_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
 };
 
-void TChecker::CheckDatabase() {
+TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
+  TPictureCheck c;
+  try {
+    TKivrelBitmap bitmap;
+    LoadImageFile(bitmap, path);
+    if (bitmap.TrueColor()) {
+      c.colors = CountOpaqueColors(bitmap);
+    } else if (bitmap.BitsPerPixel() != 8 || !bitmap.HasPixels()) {
+      c.problem = std::string(kMsgInvalidPicture) + " (" + std::to_string(bitmap.BitsPerPixel()) +
+                  " bits per pixel, not a 256-colour or true-colour picture)";
+    }
+  } catch (const EVskError& e) {
+    c.problem = e.what();
+    std::string where = e.Context();
+    const std::string file = path.string();
+    if (where.rfind(file, 0) == 0) where.erase(0, file.size());
+    if (where.rfind(": ", 0) == 0) where.erase(0, 2);
+    if (!where.empty()) c.problem += " (" + where + ")";
+  } catch (const std::bad_alloc&) {
+    c.problem = "too large to load";
+  }
+  return c;
+}
+
+void TChecker::Report() {
+  static const char* const kLabel[] = {"error", "warning", "note"};
+  for (const TProblem& p : problems_) {
+    out_ << kLabel[p.severity] << ": ";
+    if (p.count == 1) {
+      out_ << p.places[0] << ": " << p.what;
+      if (!p.message.empty()) out_ << ": " << p.message;
+    } else {
+      out_ << p.what;
+      if (!p.message.empty()) out_ << ": " << p.message;
+      out_ << " (" << p.count << " places: ";
+      for (size_t i = 0; i < p.places.size(); ++i) out_ << (i ? "; " : "") << p.places[i];
+      out_ << (p.count > p.places.size() ? "; ...)" : ")");
+    }
+    out_ << '\n';
+  }
+  auto plural = [](size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  out_ << plural(count_[kError], "error", "errors") << ", " << plural(count_[kWarning], "warning", "warnings");
+  if (count_[kNote]) out_ << ", " << plural(count_[kNote], "note", "notes");
+  out_ << '\n';
+  // By kind, in the order each kind first came up.
+  for (TSeverity sev : {kError, kWarning, kNote}) {
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<size_t, size_t>> byKind;  // problems, places
+    for (const TProblem& p : problems_) {
+      if (p.severity != sev) continue;
+      auto [it, fresh] = byKind.try_emplace(p.kind, 0, 0);
+      if (fresh) order.push_back(p.kind);
+      ++it->second.first;
+      it->second.second += p.count;
+    }
+    if (order.empty()) continue;
+    out_ << kLabel[sev] << "s by kind: ";
+    for (size_t i = 0; i < order.size(); ++i) {
+      const auto [problems, places] = byKind[order[i]];
+      out_ << (i ? ", " : "") << problems << " " << order[i];
+      if (places != problems) out_ << " (" << places << " places)";
+    }
+    out_ << '\n';
+  }
+}
+
+void TChecker::LoadDatabase() {
   const fs::path& game = data_.GameFolder();
   fs::path path = FindEntryNoCase(game, kDataBaseFileName);
-  const std::string file = kDataBaseFileName;
   try {
     TMemoryStream s = TMemoryStream::FromFile(path.empty() ? game / kDataBaseFileName : path);
-    db_.LoadFromStream(s, file);
+    db_.LoadFromStream(s, kDataBaseFileName);
     dbLoaded_ = true;
   } catch (const EVskError& e) {
-    Error(file, "database", e);
-    return;
+    Error(kDataBaseFileName, "database", e);
   }
+}
+
+// Resource names are looked up in the page the player would read them in,
+// so the checker chooses it as the player does and says which it took.
+void TChecker::ChooseCodePage(const TLcfMapTree* tree) {
+  const TCodePageChoice choice = ChooseGameCodePageFor(encoding_, data_.GameFolder(), dbLoaded_ ? &db_ : nullptr, tree);
+  try {
+    codec_ = std::make_unique<TTextCodec>(choice.Page);
+    out_ << "code page: " << choice.Describe() << '\n';
+  } catch (const EVskError& e) {
+    Warning("code page", choice.Page, "code page", std::string(e.what()) + "; the text is read as 1252");
+    codec_ = std::make_unique<TTextCodec>(1252);
+  }
+  if (choice.Guess.Fallback)
+    Warning("code page", kDataBaseFileName, "text", "its code page was not recognised; it is read as 1252");
+  data_.SetCodePage(codec_->Name());
+}
+
+void TChecker::CheckDatabase() {
+  if (!dbLoaded_) return;
+  const std::string file = kDataBaseFileName;
   std::vector<TResourceUse> uses;
   CollectDatabaseResources(db_, uses);
   CheckResources(file, uses);
+  std::vector<TScriptUse> scripts;
+  CollectDatabaseScripts(db_, scripts);
+  for (const TScriptUse& s : scripts) CheckScript(file, s.where, *s.script, nullptr, 0);
+}
+
+namespace {
+// Command codes whose targets the checker follows (the editor's numbers).
+constexpr int32_t kCodeCallCommonEvent = 1005;
+constexpr int32_t kCodeTeleport = 10810;
+constexpr int32_t kCodeCallEvent = 12330;
+constexpr int32_t kRefThisEvent = 10005;
+}  // namespace
+
+void TChecker::CheckScript(const std::string& file, const std::string& where, const TLcfEventScriptList& script,
+                           const TLcfMap* map, int32_t eventId) {
+  auto commonEvent = [&](int32_t id, const std::string& place) {
+    if (dbLoaded_ && !db_.commonEvents.Find(id))
+      Warning("missing common event", file, place, "calls common event " + std::to_string(id) + ", which does not exist");
+  };
+  for (size_t i = 0; i < script.Count(); ++i) {
+    const TLcfEventScriptLine& line = script.Line(i);
+    const std::string place = where + ", line " + std::to_string(i + 1);
+    // The last line of a block carries any code and does nothing.
+    const bool blockEnd = i + 1 < script.Count() && script.Line(i + 1).indent < line.indent;
+    if (knownCommand_ && !blockEnd && !knownCommand_(line.code))
+      Warning("unknown command", file, place,
+              "command code " + std::to_string(line.code) + " is not one the player knows; it is skipped");
+    switch (line.code) {
+      case kCodeCallCommonEvent: commonEvent(line.Param(0), place); break;
+      case kCodeTeleport: {
+        const int32_t id = line.Param(0);
+        const TLcfMapTreeItem* target = tree_ ? tree_->Find(id) : nullptr;
+        if (tree_ && (!target || target->nodeType != TLcfMapTreeItem::kMap))
+          Warning("missing map", file, place, "teleports to map " + std::to_string(id) + ", which is not in the map tree");
+        break;
+      }
+      case kCodeCallEvent: {
+        // Kind 0 a common event, 1 a map event and page, 2 both from
+        // variables (not known before the game runs).
+        if (line.Param(0) == 0) {
+          commonEvent(line.Param(1), place);
+        } else if (line.Param(0) == 1 && map) {
+          const int32_t id = line.Param(1) == kRefThisEvent ? eventId : line.Param(1);
+          const int32_t page = line.Param(2);
+          const TLcfEventItem* ev = map->events.Find(id);
+          if (!ev)
+            Warning("missing event", file, place,
+                    "calls event " + std::to_string(id) + ", which is not on map " + std::to_string(map->Id));
+          else if (!ev->pages.Find(page))
+            Warning("missing event", file, place,
+                    "calls page " + std::to_string(page) + " of event " + std::to_string(id) + ", which has no such page");
+        }
+        break;
+      }
+      default: break;
+    }
+  }
 }
 
 void TChecker::CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles) {
@@ -107,25 +336,27 @@ void TChecker::CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFi
   for (const auto& item : tree) {
     const std::string record = "map " + std::to_string(item.Id);
     if (item.nodeType != TLcfMapTreeItem::kRoot && !tree.Find(item.parentId))
-      Error(file, record, "parent " + std::to_string(item.parentId) + " is not in the tree", Message(kMsgMap));
+      Error("map tree", file, record, "parent " + std::to_string(item.parentId) + " is not in the tree", Message(kMsgMap));
     if (item.nodeType == TLcfMapTreeItem::kMap && !mapFiles.count(item.Id))
-      Error(file, record, MapFileName(item.Id) + " is missing", Message(kMsgMap));
+      Error("missing map file", file, record, MapFileName(item.Id) + " is missing", Message(kMsgMap));
     if (dbLoaded_)
       for (const auto& e : item.encounters)
         if (!db_.troops.Find(e.troopId))
-          Error(file, record + ", encounter " + std::to_string(e.Id), "troop " + std::to_string(e.troopId) + " does not exist",
-                Message(kMsgTroop));
+          Error("missing troop", file, record + ", encounter " + std::to_string(e.Id),
+                "troop " + std::to_string(e.troopId) + " does not exist", Message(kMsgTroop));
     CollectMapTreeItemResources(item, uses);
   }
   const int32_t start = tree.startPosition.partyMapId;
   if (start == 0)
-    Error(file, "start position", "no start position for the party", Message(kMsgNoStartPosition));
+    Error("start position", file, "start position", "no start position for the party", Message(kMsgNoStartPosition));
   else if (!tree.Find(start))
-    Error(file, "start position", "party start map " + std::to_string(start) + " is not in the tree", Message(kMsgMap));
+    Error("start position", file, "start position", "party start map " + std::to_string(start) + " is not in the tree",
+          Message(kMsgMap));
   for (int kind = TLcfMapStartPosition::kBoat; kind <= TLcfMapStartPosition::kAirship; ++kind) {
     const int32_t id = tree.startPosition.MapId(kind);
     if (id != 0 && !tree.Find(id))
-      Error(file, "start position", "vehicle start map " + std::to_string(id) + " is not in the tree", Message(kMsgMap));
+      Error("start position", file, "start position", "vehicle start map " + std::to_string(id) + " is not in the tree",
+            Message(kMsgMap));
   }
   CheckResources(file, uses);
 }
@@ -140,22 +371,29 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
     Error(file, "map " + std::to_string(id), e);
     return;
   }
+  if (map.generatorEnabled)
+    if (auto problem = GeneratorSizeProblem(map.width, map.height))
+      Warning("map too small to generate", file, "map " + std::to_string(id), *problem);
   if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
-    Warning(file, "map " + std::to_string(id), "tileset " + std::to_string(map.chipSetId) + " does not exist; tileset 1 is used");
+    Warning("missing tileset", file, "map " + std::to_string(id),
+            "tileset " + std::to_string(map.chipSetId) + " does not exist; tileset 1 is used");
   std::vector<TResourceUse> uses;
   CollectMapResources(map, uses);
   CheckResources(file, uses);
+  for (const auto& ev : map.events)
+    for (const auto& page : ev.pages)
+      CheckScript(file, "event " + std::to_string(ev.Id) + ", page " + std::to_string(page.Id), page.script, &map, ev.Id);
 }
 
 void TChecker::Run() {
   const fs::path& game = data_.GameFolder();
   std::error_code ec;
   if (!fs::is_directory(game, ec)) {
-    Error(game.string(), "game folder", "is not a folder", "");
+    Error("game folder", game.string(), "game folder", "is not a folder", "");
     return;
   }
   if (!data_.CanStart())
-    Warning(game.string(), "run-time package", "none is set and the game does not carry everything itself");
+    Warning("run-time package", game.string(), "run-time package", "none is set and the game does not carry everything itself");
 
   // Every map file present, by id.
   std::map<int32_t, fs::path> mapFiles;
@@ -164,37 +402,47 @@ void TChecker::Run() {
     if (id > 0) mapFiles.emplace(id, it->path());
   }
 
-  CheckDatabase();
-
+  LoadDatabase();
   TLcfMapTree tree;
+  bool treeLoaded = false;
   const fs::path treePath = FindEntryNoCase(game, kMapTreeFileName);
   try {
     tree.LoadFromFile(treePath.empty() ? game / kMapTreeFileName : treePath);
-    std::set<int32_t> ids;
-    for (const auto& [id, path] : mapFiles) ids.insert(id);
-    CheckTree(tree, ids);
+    treeLoaded = true;
   } catch (const EVskError& e) {
     Error(kMapTreeFileName, "map tree", e);
   }
+  ChooseCodePage(treeLoaded ? &tree : nullptr);
+  tree_ = treeLoaded ? &tree : nullptr;
+  CheckDatabase();
+  if (treeLoaded) {
+    std::set<int32_t> ids;
+    for (const auto& [id, path] : mapFiles) ids.insert(id);
+    CheckTree(tree, ids);
+  }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
+  tree_ = nullptr;
   if (saves_)
-    for (const TCheckProblem& p : saves_()) Error(p.file, p.record, p.what, p.message);
-  out_ << errors_ << (errors_ == 1 ? " error, " : " errors, ") << warnings_ << (warnings_ == 1 ? " warning" : " warnings")
-       << '\n';
+    for (const TCheckProblem& p : saves_()) Error("damaged save", p.file, p.record, p.what, p.message);
 }
 
 }  // namespace
 
-int RunCheck(const TRuntimeData& data, std::ostream& out, const TSaveChecker& saves) {
-  TChecker checker(data, out, saves);
+int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding,
+             const TKnownCommand& knownCommand, const TSaveChecker& saves) {
+  TRuntimeData data(options);
+  TChecker checker(data, out, encoding, knownCommand, saves);
   checker.Run();
+  checker.Report();
   return checker.Status();
 }
+
+int RunCheck(const TRuntimeData& data, std::ostream& out) { return RunCheck(data.Options(), out); }
 
 int RunCheck(const fs::path& gameDir, std::ostream& out) {
   TRuntimeDataOptions o;
   o.gameFolder = gameDir;
-  return RunCheck(TRuntimeData(o), out);
+  return RunCheck(o, out);
 }
 
 }  // namespace vsk

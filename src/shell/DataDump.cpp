@@ -10,7 +10,7 @@
 #include "platform/FileLookup.h"
 #include "platform/TextCodec.h"
 #include "shell/DataNames.h"
-#include "shell/LS_Title.h"
+#include "shell/GameCodePage.h"
 
 namespace vsk {
 
@@ -295,7 +295,17 @@ int RunDump(const fs::path& gameDir, const std::string& what, int32_t id, std::o
         sample = &db;
       } catch (const EVskError&) {
       }
-      codec = std::make_unique<TTextCodec>(ChooseGameCodePage(encoding, gameDir, sample));
+      TLcfMapTree tree;
+      TLcfMapTree* treeSample = nullptr;
+      try {
+        tree.LoadFromFile(GameFile(gameDir, kMapTreeFileName));
+        treeSample = &tree;
+      } catch (const EVskError&) {
+      }
+      const TCodePageChoice choice = ChooseGameCodePageFor(encoding, gameDir, sample, treeSample);
+      // On stderr, so that the JSON on stdout stays clean.
+      err << "vsk_rt: code page " << choice.Describe() << '\n';
+      codec = std::make_unique<TTextCodec>(choice.Page);
     }
     TDumpCodecScope scope(codec.get());
     TJson doc;

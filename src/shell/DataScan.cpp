@@ -112,18 +112,21 @@ const char* PictureFolder(const TCatalogBaseItem& record, const char* className,
   return nullptr;
 }
 
-void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::vector<TResourceUse>& out);
+void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::vector<TResourceUse>& out,
+                std::vector<TScriptUse>* scripts);
 
-void WalkCatalog(const TCatalog& list, const std::string& where, std::vector<TResourceUse>& out) {
+void WalkCatalog(const TCatalog& list, const std::string& where, std::vector<TResourceUse>& out,
+                 std::vector<TScriptUse>* scripts) {
   for (size_t i = 0; i < list.Count(); ++i) {
     const TCatalogItem* item = list.Items(i);
-    WalkRecord(*item, where + " " + std::to_string(item->Id), out);
+    WalkRecord(*item, where + " " + std::to_string(item->Id), out, scripts);
   }
 }
 
 // Walks a record through its chunk descriptions, so that every music and
 // sound record and every script anywhere in the tables is seen.
-void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::vector<TResourceUse>& out) {
+void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::vector<TResourceUse>& out,
+                std::vector<TScriptUse>* scripts) {
   if (auto* m = dynamic_cast<const TLcfMusic*>(&record)) {
     out.push_back({"Music", &kMusicExtensions, m->name, where});
     return;
@@ -132,7 +135,10 @@ void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::v
     out.push_back({"Sound", &kSoundExtensions, snd->name, where});
     return;
   }
-  if (auto* holder = dynamic_cast<const TLcfBaseEventPageItem*>(&record)) CollectScriptResources(holder->script, where, out);
+  if (auto* holder = dynamic_cast<const TLcfBaseEventPageItem*>(&record)) {
+    CollectScriptResources(holder->script, where, out);
+    if (scripts) scripts->push_back({&holder->script, where});
+  }
   const TFieldNames* names = FieldNamesOf(typeid(record));
   const std::string className = FieldClassName(typeid(record));
   auto* self = const_cast<TCatalogBaseItem*>(&record);
@@ -148,8 +154,8 @@ void WalkRecord(const TCatalogBaseItem& record, const std::string& where, std::v
           if (const char* folder = PictureFolder(record, className.c_str(), field))
             out.push_back({folder, &kPictureExtensions, *static_cast<const std::string*>(d.Data), label});
         break;
-      case ckList: WalkCatalog(*static_cast<const TCatalog*>(d.Data), label, out); break;
-      case ckRecord: WalkRecord(*static_cast<const TCatalogBaseItem*>(d.Data), label, out); break;
+      case ckList: WalkCatalog(*static_cast<const TCatalog*>(d.Data), label, out, scripts); break;
+      case ckRecord: WalkRecord(*static_cast<const TCatalogBaseItem*>(d.Data), label, out, scripts); break;
       default: break;
     }
   }
@@ -160,8 +166,18 @@ void CollectDatabaseResources(const TLcfDataBase& db, std::vector<TResourceUse>&
   for (int id = 1; id <= 99; ++id) {
     const char* table = DatabaseTableName(id);
     if (!table) continue;
-    if (const TCatalog* list = db.CatalogTable(id)) WalkCatalog(*list, table, out);
-    if (const TCatalogBaseItem* record = db.RecordTable(id)) WalkRecord(*record, table, out);
+    if (const TCatalog* list = db.CatalogTable(id)) WalkCatalog(*list, table, out, nullptr);
+    if (const TCatalogBaseItem* record = db.RecordTable(id)) WalkRecord(*record, table, out, nullptr);
+  }
+}
+
+void CollectDatabaseScripts(const TLcfDataBase& db, std::vector<TScriptUse>& out) {
+  std::vector<TResourceUse> ignored;
+  for (int id = 1; id <= 99; ++id) {
+    const char* table = DatabaseTableName(id);
+    if (!table) continue;
+    if (const TCatalog* list = db.CatalogTable(id)) WalkCatalog(*list, table, ignored, &out);
+    if (const TCatalogBaseItem* record = db.RecordTable(id)) WalkRecord(*record, table, ignored, &out);
   }
 }
 

@@ -36,4 +36,12 @@ void CollectMapTreeItemResources(const TLcfMapTreeItem& item, std::vector<TResou
 // Every music, sound, script and picture name of the database's tables.
 void CollectDatabaseResources(const TLcfDataBase& db, std::vector<TResourceUse>& out);
 
+// A script of the database (a common event, a troop's battle page) and where
+// it is, for the report.
+struct TScriptUse {
+  const TLcfEventScriptList* script;
+  std::string where;
+};
+void CollectDatabaseScripts(const TLcfDataBase& db, std::vector<TScriptUse>& out);
+
 }  // namespace vsk

@@ -149,8 +149,10 @@ class TGameRuntime {
   std::function<void()> UpdateInput;
   std::function<bool()> ResetKeyHeld;  // F12 is down
   std::function<bool()> AbortEventKeyHeld;  // F10 is down (test plays abort the running event)
-  // Plays a movie file in the rectangle and returns when it has ended.
-  std::function<void(const std::string& file, int x, int y, int width, int height)> PlayMovie;
+  // Plays the movie a script names (looked up in "Movie") in (x, y, width,
+  // height) of the board and returns when it has ended, or at once when it
+  // cannot be played (told once per name).
+  std::function<void(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height)> PlayMovie;
   std::function<void()> StopAllAudio;
   std::function<bool(int32_t terrainId)> TerrainExists;
   // For the title: whether a save slot (1..15) holds a game (its header's

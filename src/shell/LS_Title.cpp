@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
 #include "graphics/FrameHost.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
@@ -146,29 +147,18 @@ void TLcfTitleScene::Draw() {
 
 // ------------------------------------------------------------- installation
 
-std::string ChooseGameCodePage(const std::string& option, const std::filesystem::path& gameFolder,
-                               TLcfDataBase* dataBase) {
-  TSettingsStore ini;
-  if (!gameFolder.empty()) ini.LoadFromFile(gameFolder / "VSK_RT.ini");
-  std::string sample;
-  if (dataBase) {
-    // The vocabulary is every game's largest body of plain words.
-    TLcfVocabulary& vocabulary = dataBase->vocabulary;
-    for (int id = 1; id <= vocabulary.MaxChunkId(); ++id)
-      if (const std::string* s = vocabulary.Field(id)) sample += *s + ' ';
-    sample += dataBase->system.titleName;
-  }
-  return ChooseCodePage(option, ini.Get("VSK_RT", "Encoding", ""), sample);
-}
-
 void InstallTitleScenes(TGameRuntime& rt) {
-  const std::string page = ChooseGameCodePage(rt.Options.encoding, rt.Facts.GameFolder, rt.DataBase.get());
+  const TCodePageChoice choice =
+      ChooseGameCodePageFor(rt.Options.encoding, rt.Facts.GameFolder, rt.DataBase.get(), rt.MapTree.get());
+  if (choice.Guess.Fallback) std::cerr << "vsk_rt: the game's text: code page " << choice.Describe() << "\n";
+  const std::string& page = choice.Page;
   try {
     rt.TextCodec = std::make_unique<TTextCodec>(page);
   } catch (const EVskError& e) {
     std::cerr << "vsk_rt: " << e.what() << "; reading the game's text as 1252\n";
     rt.TextCodec = std::make_unique<TTextCodec>(1252);
   }
+  if (rt.Resources) rt.Resources->SetCodePage(rt.TextCodec->Name());
   rt.Font = std::make_unique<TFontRenderer>(*rt.TextCodec);
   rt.SystemGraphic = std::make_unique<TLcfSystemGraphic>(rt.Font.get());
 

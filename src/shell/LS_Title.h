@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/KivrelSheet.h"
+#include "shell/GameCodePage.h"
 #include "shell/LS_Base.h"
 #include "ui/GameWindows.h"
 
@@ -39,12 +40,6 @@ class TLcfTitleScene : public TLcfScene {
   TKivrelSheet picture;
   TLcfWindow commandWindow;
 };
-
-// The code page of the game's text: --encoding, else key "Encoding" of
-// section "VSK_RT" in the game's ini, else a guess from the database's
-// words. --dump makes the same choice.
-std::string ChooseGameCodePage(const std::string& option, const std::filesystem::path& gameFolder,
-                               TLcfDataBase* dataBase);
 
 // Builds the text codec, the font, the system graphic and the window
 // context of the runtime, binds the system graphic reload of the system

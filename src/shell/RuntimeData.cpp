@@ -6,6 +6,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
 
 namespace vsk {
 
@@ -20,19 +21,24 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 }  // namespace
 
 std::optional<std::vector<std::string>> SafeNameComponents(const std::string& name) {
+  return SafeNameComponents(name, CodePageRules(1252));
+}
+
+std::optional<std::vector<std::string>> SafeNameComponents(const std::string& name, const TCodePageRules& rules) {
   if (name.empty() || name.size() > kMaxNameLength) return std::nullopt;
   if (name.find('\0') != std::string::npos) return std::nullopt;
   if (name[0] == '/' || name[0] == '\\') return std::nullopt;
   if (name.size() >= 2 && name[1] == ':' && IsAsciiLetter(name[0])) return std::nullopt;
   std::vector<std::string> parts;
   size_t start = 0;
-  for (;;) {
-    const size_t end = name.find_first_of("\\/", start);
-    std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // "/" is never the second byte of a character in any page; "\\" may be.
+  for (size_t pos = 0;; pos += pos + 1 < name.size() && name[pos + 1] == '/' ? 1 : rules.CharLength(name, pos)) {
+    if (pos < name.size() && name[pos] != '\\' && name[pos] != '/') continue;
+    std::string part = name.substr(start, pos - start);
     if (part.empty() || part == "." || part == ".." || part.size() > kMaxComponentLength) return std::nullopt;
     parts.push_back(std::move(part));
-    if (end == std::string::npos) break;
-    start = end + 1;
+    if (pos >= name.size()) break;
+    start = pos + 1;
   }
   return parts;
 }
@@ -45,7 +51,29 @@ TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const fs:
   return o;
 }
 
-TRuntimeData::TRuntimeData(TRuntimeDataOptions options) : options_(std::move(options)) {}
+std::string NoPackageHint(const fs::path& settingsFile) {
+  return std::string("vsk_rt: --no-rtp plays the game without the run-time package; --rtp DIR names one, or the "
+                     "setting ") +
+         kRuntimePackageValue + " in section [" + kRuntimePackageKey + "] of " + settingsFile.string();
+}
+
+std::optional<std::string> NoGameInFolder(const fs::path& folder) {
+  if (!FindEntryNoCase(folder, "VSK_RT.ldb").empty()) return std::nullopt;
+  return "no game in " + folder.string() + ": VSK_RT.ldb not found";
+}
+
+TRuntimeData::TRuntimeData(TRuntimeDataOptions options)
+    : options_(std::move(options)),
+      codec_(std::make_unique<TTextCodec>(1252)),
+      index_(std::make_unique<TFolderIndex>([this](std::string_view raw) { return codec_->ToUtf8(raw); })) {}
+
+TRuntimeData::~TRuntimeData() = default;
+
+void TRuntimeData::SetCodePage(const std::string& page) {
+  codec_ = std::make_unique<TTextCodec>(page);
+  // Names on disk that are not UTF-8 were read in the old page.
+  index_->Clear();
+}
 
 fs::path TRuntimeData::SettingsFile() const {
   return options_.settingsFile.empty() ? SettingsFilePath() : options_.settingsFile;
@@ -85,50 +113,48 @@ fs::path TRuntimeData::PersonalFolder() const {
   return options_.documentsFolder.empty() ? DocumentsFolder() : options_.documentsFolder;
 }
 
+std::optional<std::vector<TRuntimeData::TNamePart>> TRuntimeData::NameParts(const std::string& name) const {
+  auto raw = SafeNameComponents(name, codec_->Rules());
+  if (!raw) return std::nullopt;
+  std::vector<TNamePart> parts;
+  for (std::string& r : *raw) {
+    std::string utf8 = codec_->ToUtf8(r);
+    // The same rules for what the name becomes on this file system.
+    if (utf8.empty() || utf8 == "." || utf8 == ".." || utf8.find_first_of(std::string("\\/\0", 3)) != std::string::npos)
+      return std::nullopt;
+    parts.push_back({std::move(r), std::move(utf8)});
+  }
+  return parts;
+}
+
+fs::path TRuntimeData::FindPart(const fs::path& dir, const TNamePart& part, const std::string& suffix,
+                                bool wantFile) const {
+  fs::path p = index_->Find(dir, part.utf8 + suffix, wantFile);
+  if (p.empty() && part.raw != part.utf8) p = index_->Find(dir, part.raw + suffix, wantFile);
+  return p;
+}
+
 fs::path TRuntimeData::FindInFolder(const fs::path& root, const std::string& name, const std::string& subFolder,
                                     const TExtensionList& extensions) const {
   if (root.empty()) return {};
-  auto parts = SafeNameComponents(name);
+  auto parts = NameParts(name);
   if (!parts) return {};
-  // The folder part resolves once; then each extension is tried exactly
-  // before one scan of the folder catches a spelling that differs in case.
-  fs::path dir = root;
-  std::vector<std::string> folders;
+  std::vector<TNamePart> folders;
   if (!subFolder.empty()) {
-    auto sub = SafeNameComponents(subFolder);
+    auto sub = NameParts(subFolder);
     if (!sub) return {};
     folders = *sub;
   }
   folders.insert(folders.end(), parts->begin(), parts->end() - 1);
+  fs::path dir = root;
   for (const auto& f : folders) {
-    dir = FindEntryNoCase(dir, f);
+    dir = FindPart(dir, f, "", false);
     if (dir.empty()) return {};
   }
-  std::error_code ec;
-  const std::string& base = parts->back();
-  for (const auto& ext : extensions) {
-    fs::path p = dir / (base + "." + ext);
-    if (fs::is_regular_file(p, ec)) return p;
-  }
-  std::vector<std::string> wanted;
-  for (const auto& ext : extensions) wanted.push_back(FoldCase(base + "." + ext));
-  fs::path best;
-  size_t bestRank = wanted.size();
-  fs::directory_iterator it(dir, ec), end;
-  if (ec) return {};
-  for (; it != end; it.increment(ec)) {
-    if (ec) return {};
-    const std::string folded = FoldCase(it->path().filename().string());
-    for (size_t i = 0; i < bestRank; ++i) {
-      if (folded != wanted[i]) continue;
-      if (fs::is_regular_file(it->path(), ec)) {
-        best = it->path();
-        bestRank = i;
-      }
-      break;
-    }
-  }
-  return best;
+  // The first extension of the list that is there wins.
+  for (const auto& ext : extensions)
+    if (fs::path p = FindPart(dir, parts->back(), "." + ext, true); !p.empty()) return p;
+  return {};
 }
 
 TResourceFile TRuntimeData::FindResourceFile(const std::string& name, const std::string& subFolder,
@@ -136,7 +162,7 @@ TResourceFile TRuntimeData::FindResourceFile(const std::string& name, const std:
   TResourceFile r;
   r.name = name;
   if (name.empty()) return r;
-  if (!SafeNameComponents(name)) {
+  if (!NameParts(name)) {
     r.refused = true;
     return r;
   }
@@ -147,14 +173,17 @@ TResourceFile TRuntimeData::FindResourceFile(const std::string& name, const std:
 }
 
 namespace {
-// A name as it may be shown on a terminal: control and non-ASCII bytes as
-// \xNN, at most 120 bytes.
-std::string Printable(const std::string& name) {
+// A name as it may be shown on a terminal: UTF-8 (the name read in the
+// game's page) with control bytes and backslashes as \xNN, at most about
+// 120 bytes.
+std::string Printable(const std::string& utf8) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out;
-  for (size_t i = 0; i < name.size() && i < 120; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
+  size_t i = 0;
+  for (; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (i >= 120 && (c & 0xC0) != 0x80) break;
+    if (c >= 0x20 && c != 0x7F && c != '\\') {
       out += char(c);
     } else {
       out += "\\x";
@@ -162,7 +191,7 @@ std::string Printable(const std::string& name) {
       out += hex[c & 15];
     }
   }
-  if (name.size() > 120) out += "...";
+  if (i < utf8.size()) out += "...";
   return out;
 }
 }  // namespace
@@ -171,11 +200,16 @@ void TRuntimeData::ReportOnce(const std::string& subFolder, const std::string& n
                               const char* why) const {
   if (!reported_.insert(subFolder + "/" + name).second) return;
   std::ostream& out = options_.report ? *options_.report : std::cerr;
-  out << "vsk_rt: " << what << " \"" << Printable(name) << "\" in " << subFolder << " " << why << "\n";
+  out << "vsk_rt: " << what << " \"" << Printable(codec_->ToUtf8(name)) << "\" in " << subFolder << " " << why << "\n";
 }
 
 void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {
   ReportOnce(subFolder, name, "missing resource", "(replaced: no run-time package)");
+}
+
+void TRuntimeData::ReportUnusable(const std::string& subFolder, const std::string& name, const std::string& why) const {
+  const std::string because = "cannot be used (" + Printable(why) + ")";
+  ReportOnce(subFolder, name, "resource", because.c_str());
 }
 
 void TRuntimeData::ReportRefused(const std::string& subFolder, const std::string& name) const {

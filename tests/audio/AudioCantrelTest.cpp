@@ -150,6 +150,25 @@ TEST_F(AudioFrontTest, PreloadedSoundIsFoundByPathAndKept) {
   EXPECT_FALSE(f->ReleaseSound(cursor));
 }
 
+TEST_F(AudioFrontTest, MemorySoundsPlayByNameAndAreHeard) {
+  auto f = MakeFront();
+  const std::string name = ":builtin:/Sound/Cursor";
+  f->AddMemorySound(name, BuildPcm16Wave(1, 22050, test::Tone(22050, 880, 0.3)));
+  // Preloaded and found by its name as it stands, never made into a path.
+  ASSERT_TRUE(f->CacheSound(name));
+  const int ch = f->ChannelOf(name);
+  ASSERT_GE(ch, 0);
+  EXPECT_TRUE(f->IsPreloaded(ch));
+  EXPECT_TRUE(f->PlaySound(name, 100, 100, 50));
+  EXPECT_EQ(f->ChannelOf(name), ch);
+  RunFrames(*f, 12);
+  EXPECT_GT(test::Rms(test::ChannelOf(f->KeptMix(), 0)), 0.1);
+  EXPECT_TRUE(f->ReleaseSound(name));
+  // A name that is not registered is a file as before: missing, silent.
+  EXPECT_FALSE(f->PlaySound(":builtin:/Sound/Other", 100, 100, 50));
+  EXPECT_THROW(f->AddMemorySound("bad", {1, 2, 3}), EVskError);
+}
+
 TEST_F(AudioFrontTest, PlayAndAdjustRestartTheFrameSchedule) {
   auto f = MakeFront();
   int resets = 0;

@@ -292,3 +292,81 @@ TEST(PartyStatisticsTest, MembersWithNoMaxMPCountTheMPTermAsZero) {
 
 }  // namespace
 }  // namespace vsk
+
+namespace vsk {
+namespace {
+
+using namespace test;
+
+TEST(PartyItemUseTest, WhatCanBeUsedWhere) {
+  enum : int32_t { kBook = 20, kSeed, kSwitchItem, kTeleportItem, kHealItem, kFireItem, kSkillRing };
+  struct TCase {
+    const char* name;
+    int32_t item;
+    bool menu, battle;
+  };
+  const TCase cases[] = {
+      {"medicine", kPotion, true, true},
+      {"field-only medicine", kTripleUse, true, false},
+      {"a book", kBook, true, false},
+      {"a seed", kSeed, true, false},
+      {"a switch item usable on the field only", kSwitchItem, true, false},
+      {"a common item", kCommonItem, false, false},
+      {"a weapon", kSword, false, false},
+      {"a teleport item with one destination", kTeleportItem, false, false},
+      {"a healing special item", kHealItem, true, true},
+      {"an attacking special item", kFireItem, false, true},
+      {"equipment that casts a self skill", kSkillRing, true, true},
+      {"item 0", 0, false, false},
+      {"an item the database lacks", 99, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPartyWorld w;
+    w.db.items.Find(kTripleUse)->fieldOnly = 1;
+    auto add = [&](int32_t id, uint8_t type, int32_t skill) {
+      auto* i = w.db.items.Get(id);
+      i->itemType = type;
+      i->skillId = skill;
+      return i;
+    };
+    add(kBook, itBook, kHeal);
+    add(kSeed, itSeed, kHeal);
+    add(kSwitchItem, itSwitch, 1);
+    w.db.skills.Get(4)->skillType = 1;  // teleport
+    add(kTeleportItem, itSpecial, 4);
+    add(kHealItem, itSpecial, kHeal);
+    add(kFireItem, itSpecial, kFireball);
+    add(kSkillRing, itAccessory, kPowerUp)->useSkill = 1;
+    w.rec.scene = kSceneMenu;
+    EXPECT_EQ(w.party->IsItemUsable(c.item), c.menu);
+    w.rec.scene = kSceneBattle;
+    EXPECT_EQ(w.party->IsItemUsable(c.item), c.battle);
+    w.rec.scene = kSceneField;
+    EXPECT_FALSE(w.party->IsItemUsable(c.item));
+  }
+}
+
+TEST(PartyItemUseTest, ASpecialItemNeedsAMemberWhoMayUseItAndCanAct) {
+  TPartyWorld w;
+  auto* item = w.db.items.Get(30);
+  item->itemType = itSpecial;
+  item->skillId = kHeal;
+  w.rec.scene = kSceneMenu;
+  EXPECT_TRUE(w.party->IsItemUsable(30));
+  w.Actor(1).AddState(kSleep);
+  EXPECT_TRUE(w.party->IsItemUsable(30));  // actor 2 can act
+  w.Actor(2).AddState(kSleep);
+  EXPECT_FALSE(w.party->IsItemUsable(30));
+  w.Actor(2).RemoveState(kSleep);
+  item->actorSetCount = 2;
+  item->actorSet = {1, 0};  // only actor 1, who sleeps
+  EXPECT_FALSE(w.party->IsItemUsable(30));
+  w.rec.teleports = 2;
+  EXPECT_FALSE(w.Actor(2).CanUseItem(30));  // not for actor 2 in any scene
+  EXPECT_FALSE(w.Actor(2).CanUseItem(0));
+  EXPECT_TRUE(w.Actor(2).CanUseItem(kPotion));  // medicine needs no set
+}
+
+}  // namespace
+}  // namespace vsk

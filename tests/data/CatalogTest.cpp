@@ -207,7 +207,6 @@ TEST(Catalog, EncodesItemsInIdOrder) {
   SampleList list;
   EXPECT_EQ(list.SaveToBytes(), std::vector<uint8_t>{0});
   OnlyDefaults d;
-  struct L : TCatalogOf<TCatalogItem> {};
   struct Plain : TCatalogItem {
     using TCatalogItem::TCatalogItem;
     void DescribeChunk(int, TCatalogVarData&, bool) override {}

@@ -27,11 +27,21 @@ vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires titl
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
+# A walk after New game: stopped by the fountain and by the elder, whom the
+# action key starts (his message with his face); a touch event's stairs to
+# the fields; an encounter on the way to the shore; the boat boarded, sailed
+# one cell, and left.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --shot 2170
+  --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
 vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --shot 1150
   --input ${_e2e_dir}/input/cutscene.txt)
+# In the cottage after the cut-scene: the old barrel's gold, then the
+# lodger's inn with its price, the gold window and the choice; the night;
+# the morning.
+vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
 # Saving at the cottage's diary after the cut-scene: the save screen on slot
 # 3, then back on the map; the save holds where the hero stood and what the
 # game had counted. On a copy of the demo, which must never carry a save.
@@ -46,6 +56,36 @@ vsk_e2e_case(continue --mode shot --shot 305 --shot 370 --shot 510 --input ${_e2
 foreach(_map 1 2 3)
   vsk_e2e_case(map${_map} --mode shot --shot 3 -- --view-map ${_map})
 endforeach()
+# Real games' text and file names: the demo translated into German (code
+# page 1252) and Japanese (932), its pictures, music and character sets
+# under translated UTF-8 names. The page is detected, every name is found,
+# the title shows its picture and the translated commands and plays its
+# music, the town, the new game, the walk and the cut-scene look as the
+# original's, and the elder's message and the hero's name show in the
+# message window.
+foreach(_lang de ja)
+  set(_game --game ${CMAKE_BINARY_DIR}/demo_${_lang})
+  vsk_e2e_case(check_${_lang} --mode check ${_game})
+  vsk_e2e_case(title_${_lang} --mode shot --shot 300 ${_game})
+  vsk_e2e_case(map1_${_lang} --mode shot --shot 3 --same-as map1 ${_game} -- --view-map 1)
+  vsk_e2e_case(title_music_${_lang} --mode audio --frames 300 --min-rms 150 --requires title@300.png ${_game})
+  # The town square with the hero (its character set under its translated
+  # name).
+  vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
+               --input ${_e2e_dir}/input/newgame.txt)
+  # The walk as in the original, but for the elder's message: in German
+  # with its quotation marks and umlauts, in Japanese with kana and kanji.
+  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 2080 --shot 2170 --same-as walk ${_game}
+    --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+  vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
+  # The seer's cut-scene as in the original, but for the hero's translated
+  # name in her first message.
+  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 --same-as cutscene ${_game}
+    --input ${_e2e_dir}/input/cutscene.txt)
+  vsk_e2e_case(heroname_${_lang} --mode shot --shot 600 ${_game} --input ${_e2e_dir}/input/cutscene.txt)
+endforeach()
+# The Hollow is generated anew on every visit: the same seed, the same caves.
+vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
@@ -54,3 +94,11 @@ set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
 add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
   -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
 set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+# Without the run-time package: the demo stripped of its system graphics and
+# sounds shows its title and command window with the built-in ones.
+set(_nortp_game ${CMAKE_BINARY_DIR}/e2e/nortp_game)
+add_test(NAME e2e_nortp_game COMMAND ${CMAKE_COMMAND} -DDEMO=${CMAKE_BINARY_DIR}/demo -DOUT=${_nortp_game}
+  -P ${_e2e_dir}/NoRtpGame.cmake)
+set_tests_properties(e2e_nortp_game PROPERTIES LABELS e2e FIXTURES_SETUP nortp_game)
+vsk_e2e_case(nortp_title --mode shot --shot 300 --game ${_nortp_game} -- --no-rtp)
+set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)

@@ -2,7 +2,7 @@
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
 //           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
-//           [--requires GOLDEN] [--rebaseline] [--copy-game]
+//           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [--copy-game]
 //           [--first-input FILE --first-frames N] [--dump-save N --dump-expect FILE]
 //           [-- PLAYER_ARGS...]
 //
@@ -15,9 +15,14 @@
 //
 // check: `--check` of the game folder reports no error and no warning.
 // shot:  a headless run with seed 1 writes the board at each --shot frame;
-//        each must equal its golden NAME@FRAME.png. A mismatch writes
+//        each must equal its golden NAME@FRAME.png, and the run's output
+//        must hold every --expect text (what the player reported on its
+//        way, in that order). A mismatch writes
 //        NAME@FRAME.png (what was seen) and NAME@FRAME.diff.png (golden,
 //        seen, and the differing pixels in red) into the out folder.
+//        With --same-as the shots must equal CASE's goldens instead (the
+//        same game under other names shows the same board); such a case
+//        records nothing.
 // quit:  a headless run with the input script must end by itself, with
 //        status 0, before frame N.
 // audio: a headless run of N frames writes the whole sound mix; its last
@@ -54,8 +59,9 @@ namespace {
 constexpr int kPass = 0, kFail = 1, kSkip = 77;
 
 struct TOptions {
-  std::string mode, player, game, golden, out, name, input, needs;
+  std::string mode, player, game, golden, out, name, input, needs, sameAs;
   std::vector<int> shots;
+  std::vector<std::string> expects;
   int frames = 0;
   bool copyGame = false;
   std::string firstInput, dumpExpect;
@@ -239,10 +245,20 @@ int RunShots(const TOptions& o) {
     return kFail;
   }
   int result = kPass;
+  size_t from = 0;
+  for (const std::string& text : o.expects) {
+    const size_t at = r.output.find(text, from);
+    if (at == std::string::npos) {
+      std::cerr << "the run did not report \"" << text << "\" (in this order)\n" << r.output;
+      return kFail;
+    }
+    from = at + text.size();
+  }
   bool anyGolden = false;
   for (size_t i = 0; i < o.shots.size(); ++i) {
     const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
-    const fs::path golden = fs::path(o.golden) / shot;
+    const fs::path golden =
+        fs::path(o.golden) / ((o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) + ".png");
     if (!fs::exists(seenPaths[i])) {
       std::cerr << shot << ": no screenshot was written\n";
       return kFail;
@@ -439,12 +455,18 @@ bool Parse(int argc, char** argv, TOptions& o) {
     } else if (a == "--shot") {
       if (!next(v)) return false;
       o.shots.push_back(std::stoi(v));
+    } else if (a == "--expect") {
+      std::string text;
+      if (!next(text)) return false;
+      o.expects.push_back(text);
     } else if (a == "--frames") {
       if (!next(v)) return false;
       o.frames = std::stoi(v);
     } else if (a == "--min-rms") {
       if (!next(v)) return false;
       o.minRms = std::stoi(v);
+    } else if (a == "--same-as") {
+      if (!next(o.sameAs)) return false;
     } else if (a == "--rebaseline") {
       o.rebaseline = true;
     } else if (a == "--copy-game") {
@@ -488,6 +510,10 @@ int main(int argc, char** argv) {
     }
     if (int prepared = Prepare(o); prepared != kPass) return prepared;
     if (o.mode == "check") return RunCheck(o);
+    if (o.mode == "shot" && !o.sameAs.empty() && o.rebaseline) {
+      std::cout << "skipped: compares with the goldens of " << o.sameAs << "; nothing to record\n";
+      return kSkip;
+    }
     if (o.mode == "shot") {
       const int shots = RunShots(o);
       if (o.dumpSave == 0 || shots == kFail) return shots;

@@ -80,6 +80,17 @@ TEST_F(CharacterTest, JumpLandingNeedsAnOpenCellOnEveryRow) {
   EXPECT_FALSE(off.Jump(-2, 1));  // off the map
 }
 
+TEST_F(CharacterTest, LandingOnRowZeroNeedsAnyOpenSideLikeEveryRow) {
+  // A landing cell open only across its left edge takes a jump on row 0 as
+  // on row 5: the landing asks for any open side, never the right edge.
+  chipSets.Find(1)->upperPassability[5] = pfLeft;
+  for (int row : {0, 5}) {
+    SetUpper(9, row, 10005);
+    TLcfgCharacter c = Walker(7, row);
+    EXPECT_TRUE(c.Jump(9, row)) << row;
+  }
+}
+
 TEST_F(CharacterTest, DiagonalStepNeedsOneOpenLShapedPath) {
   struct Case {
     const char* name;

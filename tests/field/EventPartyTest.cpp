@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/Random.h"
 #include "field/CharacterFixture.h"
 #include "field/LGD_Teleport.h"
 #include "input/MultiInput.h"
+#include "platform/Clock.h"
+#include "platform/Keys.h"
 
 namespace vsk::test {
 namespace {
@@ -304,6 +308,67 @@ TEST(TeleportTest, TargetsByMapAndAnEscapeTargetThatAlwaysExists) {
   EXPECT_NE(t.Find(5), nullptr);
   t.RemoveTarget(0);  // the escape target stays
   EXPECT_EQ(&t.EscapeTarget(), t.Find(0));
+}
+
+}  // namespace
+}  // namespace vsk::test
+
+namespace vsk::test {
+namespace {
+
+// Keys the test holds.
+class HeldKeys final : public IKeySource {
+ public:
+  void Sample(TKeySample& out) override {
+    out.Down.reset();
+    for (int vk : held) out.Down.set(size_t(vk));
+    out.Active = true;
+  }
+  bool JoystickCaps(TJoystickCaps&) override { return false; }
+  bool ReadJoystick(TJoystickState&) override { return false; }
+  bool KeyHeld(int vk) override { return held.count(vk) != 0; }
+  std::set<int> held;
+};
+
+class TestPlayWalkTest : public FieldFixture {
+ protected:
+  TestPlayWalkTest() : input(keys, clock, false) {
+    ctx.Input = &input;
+    TLcfMapTreeItem& item = *tree.Get(1);
+    item.encounterSteps = 1;  // a battle on nearly every step
+    item.encounters.Add()->troopId = 1;
+    SetUpper(6, 5, kWall);
+    PlaceParty(5, 5);
+  }
+  // Walks right for a few frames with the keys held.
+  void WalkRight(std::set<int> held) {
+    keys.held = std::move(held);
+    for (int f = 0; f < 20; ++f) {
+      input.Sample();
+      input.Update();
+      Frame();
+    }
+  }
+  HeldKeys keys;
+  TSimulatedClock clock;
+  TMultiInput input;
+  static constexpr int kVkRight = 39, kVkCtrl = 17;
+};
+
+TEST_F(TestPlayWalkTest, CtrlWalksThroughWallsWithoutBattlesInATestPlayOnly) {
+  ctx.IsTestPlay = true;
+  WalkRight({kVkRight});
+  EXPECT_EQ(party.X, 5);  // the wall holds without Ctrl
+  WalkRight({kVkRight, kVkCtrl});
+  EXPECT_GT(party.X, 6);  // through the wall
+  EXPECT_FALSE(party.Through);
+  EXPECT_EQ(party.EncounterTotal, 0);
+  EXPECT_FALSE(party.EncounterPending);
+
+  ctx.IsTestPlay = false;
+  PlaceParty(5, 5);
+  WalkRight({kVkRight, kVkCtrl});
+  EXPECT_EQ(party.X, 5);
 }
 
 }  // namespace

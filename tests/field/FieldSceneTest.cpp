@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "data/LD_Ground.h"
 #include "field/CharacterFixture.h"
 #include "field/FieldFixtures.h"
 #include "field/LS_Field.h"
@@ -169,6 +172,111 @@ TEST_F(FieldSceneTest, SortingPutsTheLeaderAfterOthersOnItsRow) {
   EXPECT_TRUE(layers[kLayerSame][3]->IsPartyLeader());
   EXPECT_EQ(layers[kLayerAbove].size(), 1u);
   EXPECT_EQ(layers[kLayerBelow].size(), 1u);
+}
+
+}  // namespace
+}  // namespace vsk::test
+
+namespace vsk::test {
+namespace {
+
+class FieldProceduresTest : public FieldFixture {
+ protected:
+  FieldProceduresTest() {
+    TFieldSceneLinks l;
+    l.Context = &ctx;
+    l.Map = &map;
+    l.Events = &events;
+    l.Party = &party;
+    l.Screen = &screen;
+    l.RecoverParty = [this] { ++recoveries; };
+    scene.SetLinks(l);
+    host.board.Brightness = 100;
+  }
+  BrightnessHost host;
+  TGameRuntime rt{TCommandLine(), TGameFacts(), host};
+  TLcfFieldScene scene{rt};
+  int recoveries = 0;
+};
+
+TEST_F(FieldProceduresTest, BattleStartKeepsTheMusicAndDrawsTheTerrainsCondition) {
+  rt.DataBase = std::make_unique<TLcfDataBase>();
+  TLcfGroundItem& terrain = *rt.DataBase->terrains.Find(1);
+  terrain.specialBattles = 1;  // first strike only
+  terrain.firstStrikeRate = 100;
+  TLcfMusic town;
+  town.name = "Town";
+  rt.System.PlayMusic(town);
+  rt.BattleTest = TBattleTestSetup();
+  rt.BattleTest.terrainId = 1;
+  scene.StartBattle();
+  EXPECT_EQ(rt.System.Scene, kSceneBattle);
+  EXPECT_EQ(rt.System.beforeBattleMusic.name, "Town");
+  EXPECT_EQ(rt.BattleTest.condition, 1);
+  EXPECT_FALSE(rt.BattleTest.screenWasBlack);
+  EXPECT_EQ(host.board.Brightness, 0);  // left through the erase transition
+
+  rt.BattleTest = TBattleTestSetup();
+  rt.BattleTest.condition = 3;  // a condition already chosen stays
+  rt.BattleTest.terrainId = 1;
+  scene.StartBattle();
+  EXPECT_EQ(rt.BattleTest.condition, 3);
+  EXPECT_TRUE(rt.BattleTest.screenWasBlack);
+}
+
+TEST_F(FieldProceduresTest, InnRestRecoversAndPlaysTheMusicAgain) {
+  TLcfMusic town;
+  town.name = "Town";
+  rt.System.PlayMusic(town);
+  scene.InnRest();
+  EXPECT_EQ(recoveries, 1);
+  EXPECT_EQ(rt.System.currentMusic.name, "Town");
+  EXPECT_EQ(host.board.Brightness, 100);
+  EXPECT_NE(std::find(host.brightness.begin(), host.brightness.end(), 0), host.brightness.end());
+}
+
+class AirshipTest : public FieldFixture {
+ protected:
+  AirshipTest() {
+    airship.MapId = 1;
+    airship.X = 5;
+    airship.Y = 5;
+    PlaceParty(5, 5);
+    party.SpeedOnFoot = party.MoveSpeed = 4;
+  }
+  int FramesWhile(const std::function<bool()>& cond) {
+    int n = 0;
+    while (cond() && n < 500) {
+      Frame();
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(AirshipTest, RisesInThirtyTwoFramesAndLandsOnlyOnFreeGround) {
+  ASSERT_TRUE(party.TryBoardOrLeave());
+  EXPECT_TRUE(party.Aboard);
+  EXPECT_TRUE(party.Flying);
+  EXPECT_EQ(party.MoveSpeed, airship.MoveSpeed);
+  EXPECT_EQ(FramesWhile([&] { return airship.Ascent > 0; }), 32);
+  // Over an event the landing is refused and the airship climbs again.
+  AddEvent(5, 5, kLayerBelow).graphicName = "Mat";
+  Rebuild();
+  ASSERT_TRUE(party.TryBoardOrLeave());
+  EXPECT_EQ(FramesWhile([&] { return airship.Descent > 0; }), 32);
+  EXPECT_TRUE(party.Aboard);
+  EXPECT_EQ(airship.Ascent, 256);
+  EXPECT_EQ(FramesWhile([&] { return airship.Ascent > 0; }), 32);
+  file.events.Clear();
+  Rebuild();
+  ASSERT_TRUE(party.TryBoardOrLeave());
+  FramesWhile([&] { return airship.Descent > 0; });
+  EXPECT_FALSE(party.Aboard);
+  EXPECT_FALSE(party.Flying);
+  EXPECT_FALSE(airship.Flying);
+  EXPECT_EQ(party.MoveSpeed, 4);
+  EXPECT_EQ(party.Facing, 2);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ class MapViewerTest : public ::testing::Test {
     e->pages.Items(0)->graphicIndex = 5;
     e->pages.Items(0)->direction = 2;
     e->pages.Items(0)->pattern = 0;
+    e->pages.Items(0)->animationType = 4;  // a fixed graphic shows its page's pattern
     TLcfEventItem* tile = map.events.Add();
     tile->x = 12;
     tile->y = 5;

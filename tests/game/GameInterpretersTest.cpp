@@ -65,8 +65,10 @@ TEST(GameInterpreters, AMovieStopsWaveMusicPlaysAndStartsTheMusicAgain) {
   };
   svc.FadeOutMusic = [&](int32_t ms) { log.push_back("fade " + std::to_string(ms)); };
   svc.StartMusic = [&](const fs::path&, const TLcfMusic& m) { log.push_back("music " + std::to_string(m.fadeIn)); };
-  rig.rt.PlayMovie = [&](const std::string& file, int x, int y, int w, int h) {
-    log.push_back(fs::path(file).filename().string() + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+  // The hook gets the script's name; it looks the file up and tells once of
+  // one it cannot play.
+  rig.rt.PlayMovie = [&](const std::string& name, int x, int y, int w, int h) {
+    log.push_back(name + " " + std::to_string(x) + "," + std::to_string(y) + " " +
                   std::to_string(w) + "x" + std::to_string(h));
   };
   rig.rt.System.currentMusic.name = "Theme";
@@ -74,7 +76,8 @@ TEST(GameInterpreters, AMovieStopsWaveMusicPlaysAndStartsTheMusicAgain) {
   rig.rt.System.SetVariable(1, 7);
   rig.Run({TLcfEventScriptLine{ecPlayMovie, 0, "Intro", {0, 10, 20, 160, 120}},
            TLcfEventScriptLine{ecPlayMovie, 0, "Missing", {1, 1, 1, 8, 8}}});
-  EXPECT_EQ(log, (std::vector<std::string>{"fade 0", "intro.avi 10,20 160x120", "music 0", "fade 0", "music 0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"fade 0", "Intro 10,20 160x120", "music 0", "fade 0", "Missing 7,7 8x8",
+                                           "music 0"}));
   fs::remove_all(dir);
 }
 

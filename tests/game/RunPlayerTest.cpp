@@ -86,7 +86,29 @@ TEST(RunPlayer, GameWithoutPackageOrFlagDoesNotStart) {
   EXPECT_EQ(RunArgs({"--game", dir.string(), "--headless", "--frames", "5"}), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(Message(kMsgRtpMissing)), std::string::npos) << err;
+  // The second line tells how to play on.
+  EXPECT_NE(err.find("--no-rtp plays the game without the run-time package; --rtp DIR names one"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find((cfg / "settings.ini").string()), std::string::npos) << err;
   EXPECT_EQ(RunArgs({"--game", dir.string(), "--headless", "--frames", "5", "--no-rtp"}), 0);
+  unsetenv("VSK_RT_CONFIG_DIR");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RunPlayer, FolderWithoutDatabaseIsNoGame) {
+  // Said before the missing package, and for every mode.
+  const auto dir = MakeTinyGame("vsk_no_database");
+  std::filesystem::remove(dir / "VSK_RT.ldb");
+  std::filesystem::remove(dir / "VSK_RT.ini");
+  const auto cfg = dir / "config";
+  setenv("VSK_RT_CONFIG_DIR", cfg.c_str(), 1);
+  for (const char* mode : {"--headless", "--check", "--no-rtp"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunArgs({"--game", dir.string(), mode, "--frames", "5"}), 1) << mode;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no game in " + dir.string() + ": VSK_RT.ldb not found"), std::string::npos) << err;
+    EXPECT_EQ(err.find(Message(kMsgRtpMissing)), std::string::npos) << err;
+  }
   unsetenv("VSK_RT_CONFIG_DIR");
   std::filesystem::remove_all(dir);
 }

@@ -110,6 +110,36 @@ TEST_F(CharSetTest, CacheFindsNamesWithoutCaseAndLoadsOnce) {
   EXPECT_EQ(graphic.Count(), 1);  // the failed picture is not cached
 }
 
+TEST_F(CharSetTest, DoubleByteNamesFoldOnlyTheirSingleByteLetters) {
+  TKivrelSheet plain;
+  plain.SetSize(288, 256);
+  // Katakana "a" (83 41) and "chi" (83 61) differ only in a second byte that
+  // looks like 'A' and 'a'.
+  for (const char* name : {"\x83\x41", "\x83\x61", "x\x83\x41y"}) pictures.Add(std::string("CharSet/") + name, plain);
+  struct Case {
+    int page;
+    const char* first;
+    const char* second;
+    bool same;
+  } cases[] = {
+      {932, "\x83\x41", "\x83\x61", false},
+      {932, "x\x83\x41y", "X\x83\x41Y", true},  // the single-byte letters still fold
+      {936, "\x83\x41", "\x83\x61", false},
+      {949, "\x83\x41", "\x83\x61", false},
+      {950, "\x83\x41", "\x83\x61", false},
+      {1252, "\x83\x41", "\x83\x61", true},  // two single-byte characters: "ƒA" and "ƒa"
+  };
+  for (const Case& c : cases) {
+    TLcfCharSetGraphic g;
+    g.SetLoader(pictures.Loader());
+    g.SetTextRules(CodePageRules(c.page));
+    if (c.same) pictures.Add(std::string("CharSet/") + c.second, plain);
+    const int a = g.Acquire(c.first);
+    EXPECT_EQ(g.IndexOfName(c.second) == a, c.same) << c.page << " " << c.second;
+    EXPECT_EQ(g.Acquire(c.second) == a, c.same) << c.page;
+  }
+}
+
 TEST_F(CharSetTest, PurgeTrimsUnusedPicturesDownToNineteen) {
   TKivrelSheet any;
   any.SetSize(288, 256);

@@ -212,7 +212,7 @@ TEST(Draw, ScreenshotIsTheBoardAsPresented) {
 struct TThrowingPlayer final : IMoviePlayer {
   TSettingsStore* profile = nullptr;
   std::string seen;
-  void Play(const std::string&, const TRect&) override {
+  void Play(const std::string&, const TMovieRect&) override {
     seen = profile->Get("DrawDib", "AMovieDraw", "?");
     throw EVskError("DirectShow Error(VFW_E_NOT_FOUND)");
   }
@@ -243,7 +243,7 @@ TEST(Draw, MoviesAreRecordedHeadlessAndSkippedWithoutUseMovie) {
   rig.draw->PlayMovie("b.avi", 0, 0, 1, 1);
   ASSERT_EQ(rec->Requests.size(), 1u);
   EXPECT_EQ(rec->Requests[0].File, "a.avi");
-  EXPECT_EQ(rec->Requests[0].Rect, (TRect{10, 20, 110, 70}));
+  EXPECT_EQ(rec->Requests[0].Rect, (TMovieRect{10, 20, 110, 70}));
 }
 
 TEST(Draw, HeadlessFactoryRunsOnTheSimulatedClock) {

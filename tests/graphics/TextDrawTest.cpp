@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/TextCodec.h"
+
 #include "common/Random.h"
 #include "graphics/GR_System.h"
 
@@ -12,6 +14,7 @@ namespace {
 class StubGlyphs : public IGlyphRenderer {
  public:
   bool IsLeadByte(uint8_t b) const override { return doubleByte && b == 0x81; }
+  bool HangsInMargin(std::string_view c) const override { return CodePageRules(page).HangsInMargin(c); }
   void SetFontName(const std::string& face) override { this->face = face; }
   void RenderChar(std::string_view c, TGlyphCell& cell) override {
     rendered.emplace_back(c);
@@ -22,6 +25,7 @@ class StubGlyphs : public IGlyphRenderer {
     }
   }
   bool doubleByte = true;
+  int page = 932;
   std::string face;
   std::vector<std::string> rendered;
 };
@@ -123,6 +127,18 @@ TEST_F(Text, DoubleByteCharactersAndTheMargin) {
     glyphs.rendered.clear();
     g.DrawText(sheet, c.x, 0, c.text, 0);
     EXPECT_EQ(!glyphs.rendered.empty(), c.painted) << c.x << " " << c.text.size();
+  }
+}
+
+TEST_F(Text, OnlyTheJapaneseMarksHangIntoTheMargin) {
+  // In the Chinese and Korean pages 0x81 0x42 is an ordinary character.
+  for (int page : {936, 949, 950}) {
+    glyphs.page = page;
+    glyphs.rendered.clear();
+    g.DrawText(sheet, 100 - 18, 0, "\x81\x42", 0);
+    EXPECT_TRUE(glyphs.rendered.empty()) << page;
+    g.DrawText(sheet, 100 - 19, 0, "\x81\x42", 0);
+    EXPECT_EQ(glyphs.rendered.size(), 1u) << page;
   }
 }
 

@@ -7,3 +7,8 @@ if(SPNG_FOUND)
 else()
   message(STATUS "libspng not found: PNG oracle tests are skipped")
 endif()
+# Movies: the demo's AVI writer makes them, and an MPEG-1 file is encoded
+# with the media library itself.
+target_link_libraries(test_${_name} PRIVATE vsk_demo_lib)
+pkg_check_modules(LIBAV_TEST REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+target_link_libraries(test_${_name} PRIVATE PkgConfig::LIBAV_TEST)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "graphics/ImageFixtures.h"
+#include "graphics/KivrelPng.h"
 #include "shell/DataCheck.h"
 #include "shell/DataDump.h"
 
@@ -30,7 +33,9 @@ class CheckDump : public ::testing::Test {
            ("vsk_chk_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(game);
     fs::create_directories(game / "CharSet");
-    std::ofstream(game / "CharSet" / "Hero.png") << "x";
+    TKivrelSheet hero;
+    hero.SetSize(288, 256);
+    SavePng(hero, game / "CharSet" / "Hero.png");
     std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\n";
     TLcfDataBase db;
     db.system.titleName = "Opening";  // missing
@@ -98,6 +103,25 @@ TEST_F(CheckDump, SoundGameHasOnlyWarningsForMissingResources) {
   EXPECT_NE(report.find("0 errors, 4 warnings"), std::string::npos) << report;
 }
 
+TEST_F(CheckDump, NamesInTheGamesPageAreFoundUnderUtf8NamesAndThePageIsNamed) {
+  // The ini names the page; the data names the picture "M\xDCHLE" (MÜHLE in
+  // 1252) and the file is stored as "Mühle.png".
+  std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\nEncoding=1252\n";
+  fs::copy_file(game / "CharSet" / "Hero.png", game / "CharSet" / "M\xC3\xBChle.png");
+  TLcfMap m2;
+  m2.events.Get(3)->pages.Items(0)->graphicName = "M\xDCHLE";
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  EXPECT_EQ(report.rfind("code page: 1252 (key Encoding of VSK_RT.ini)\n", 0), 0u) << report;
+  EXPECT_EQ(report.find("CharSet \"M"), std::string::npos) << report;
+  // A name that is missing is reported in UTF-8.
+  m2.events.Get(3)->pages.Items(0)->graphicName = "H\xFCtte";
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  EXPECT_EQ(Check(report), 0) << report;
+  EXPECT_NE(report.find("CharSet \"H\xC3\xBCtte\" is in neither"), std::string::npos) << report;
+}
+
 TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
   // Map 2 cut short, map 3 listed but absent, no start position, and a
   // stray map file that no tree item lists, with a bad header.
@@ -125,6 +149,126 @@ TEST_F(CheckDump, BrokenFilesAreErrorsWithTheProgramMessage) {
   EXPECT_NE(report.find("error: VSK_RT.lmt: map 1, encounter 1: troop 2 does not exist: " + Message(kMsgTroop)),
             std::string::npos)
       << report;
+}
+
+TEST_F(CheckDump, OneProblemAtManyPlacesIsOneLineWithItsFirstPlaces) {
+  TLcfMap m;
+  TLcfEventScriptList s;
+  for (int i = 0; i < 300; ++i) s.Append({11550, 0, "Bell", {100, 100, 50}});
+  s.Append({});
+  m.events.Get(4)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m.SaveFile());
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  // Map 1 names it once, map 2 three hundred times.
+  EXPECT_NE(report.find("warning: Sound \"Bell\" is in neither the game nor the run-time package (301 places: "
+                        "Map0001.lmu: event 1, page 1, line 2; Map0002.lmu: event 4, page 1, line 1; "
+                        "Map0002.lmu: event 4, page 1, line 2; ...)\n"),
+            std::string::npos)
+      << report;
+  // The code page line, three problems, the totals and the kinds.
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6) << report;
+  EXPECT_NE(report.find("\n0 errors, 3 warnings\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nwarnings by kind: 1 missing Title, 1 missing Music, 1 missing Sound (301 places)\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(CheckDump, PicturesAreOpenedNotOnlyFound) {
+  // A file that is no picture, a bitmap the sheets cannot take, and two
+  // true-colour pictures: one of 300 colours (quantised: a note), one of 3.
+  std::ofstream(game / "CharSet" / "Broken.png") << "x";
+  {
+    test::TBmpSpec spec{4, 2, 16, 0, 0, test::Bytes(16, 0x55), {}, false, 0};
+    Write(game / "CharSet" / "Deep.bmp", test::BuildBmp(spec));
+  }
+  auto trueColour = [&](const char* name, int colours) {
+    TKivrelBitmap b;
+    b.SetFormat(24, 300, 1);
+    for (int x = 0; x < 300; ++x) {
+      b.ScanLine(0)[x * 3] = uint8_t(x % colours);
+      b.ScanLine(0)[x * 3 + 1] = uint8_t((x % colours) >> 8);
+    }
+    TMemoryStream out;
+    WritePng(b, out);
+    out.SaveToFile(game / "CharSet" / name);
+  };
+  trueColour("Photo.png", 300);
+  trueColour("Flat.png", 3);
+  TLcfMap m;
+  const char* names[] = {"Broken", "Deep", "Photo", "Flat", "Broken"};
+  for (int i = 0; i < 5; ++i) m.events.Get(i + 1)->pages.Items(0)->graphicName = names[i];
+  Write(game / "Map0002.lmu", m.SaveFile());
+  std::string report;
+  EXPECT_EQ(Check(report), 1) << report;
+  EXPECT_NE(report.find("error: CharSet \"Broken\" cannot be shown: CharSet/Broken.png: Image BMP invalide"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("(2 places: Map0002.lmu: event 1, page 1; Map0002.lmu: event 5, page 1)"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("error: Map0002.lmu: event 2, page 1: CharSet \"Deep\" cannot be shown: CharSet/Deep.bmp: "
+                        "Image invalide (16 bits per pixel"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("note: Map0002.lmu: event 3, page 1: CharSet \"Photo\" (CharSet/Photo.png) has 300 colours "
+                        "and is reduced to 255\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Flat"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n2 errors, 3 warnings, 1 note\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nerrors by kind: 2 unreadable picture (3 places)\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nnotes by kind: 1 quantised picture\n"), std::string::npos) << report;
+}
+
+TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
+  // Map 2's event 3 has one page; the tree holds maps 1 and 2; common event 1
+  // exists. Codes 55555 and 4444 stand for codes the interpreter lacks.
+  TLcfMap m;
+  m.events.Get(3);
+  TLcfEventScriptList s;
+  s.Append({10810, 0, "", {2, 1, 1, 0}});      // teleport to map 2: fine
+  s.Append({10810, 0, "", {7, 1, 1, 0}});      // map 7 is not in the tree
+  s.Append({1005, 0, "", {1}});                // common event 1: fine
+  s.Append({1005, 0, "", {9}});                // common event 9 does not exist
+  s.Append({12330, 0, "", {0, 8, 0}});         // call: common event 8
+  s.Append({12330, 0, "", {1, 3, 1}});         // event 3, page 1: fine
+  s.Append({12330, 0, "", {1, 10005, 2}});     // this event's page 2: none
+  s.Append({12330, 0, "", {1, 6, 1}});         // event 6 is not on the map
+  s.Append({12330, 0, "", {2, 6, 9}});         // from variables: not judged
+  s.Append({55555, 0, "", {}});                // unknown
+  s.Append({12010, 0, "", {0, 1, 0}});         // a branch whose block ends
+  s.Append({10110, 1, "Hi", {}});
+  s.Append({4444, 1, "", {}});                 // with an unknown code: a block end
+  s.Append({55555, 0, "", {}});                // unknown again
+  s.Append({});
+  m.events.Get(3)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m.SaveFile());
+  TRuntimeDataOptions o;
+  o.gameFolder = game;
+  o.settingsFile = game / "no-settings.ini";
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck(o, out, {}, [](int32_t code) { return code != 55555 && code != 4444; }), 0);
+  const std::string report = out.str();
+  const std::string at = "Map0002.lmu: event 3, page 1, line ";
+  for (const std::string& line : {
+           "warning: " + at + "2: teleports to map 7, which is not in the map tree\n",
+           "warning: " + at + "4: calls common event 9, which does not exist\n",
+           "warning: " + at + "5: calls common event 8, which does not exist\n",
+           "warning: " + at + "7: calls page 2 of event 3, which has no such page\n",
+           "warning: " + at + "8: calls event 6, which is not on map 2\n",
+           "warning: command code 55555 is not one the player knows; it is skipped (2 places: " + at + "10; " + at +
+               "14)\n",
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("4444"), std::string::npos) << report;
+  EXPECT_EQ(report.find("line 9:"), std::string::npos) << report;
+  EXPECT_NE(report.find("1 missing map, 2 missing common event, 2 missing event, 1 unknown command (2 places)\n"),
+            std::string::npos)
+      << report;
+  // Without the interpreter's answer, codes are not judged.
+  std::ostringstream plain;
+  RunCheck(o, plain);
+  EXPECT_EQ(plain.str().find("55555"), std::string::npos) << plain.str();
 }
 
 TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {
@@ -196,6 +340,65 @@ TEST_F(CheckDump, DumpMapTreeAsJson) {
   EXPECT_EQ(j["items"][1]["music"]["name"], "(OFF)");
   EXPECT_EQ(j["order"], nlohmann::json::parse("[0,1,2]"));
   EXPECT_EQ(j["startPosition"]["partyMapId"], 1);
+}
+
+TEST_F(CheckDump, DumpSaysWhichPageItReadsTheTextIn) {
+  struct Case {
+    std::string option, ini, said;
+  } cases[] = {
+      {"", "", "vsk_rt: code page 1250 (detected: ISO-8859-2)\n"},  // "Café" and "€uro" are all it has
+      {"", "932", "vsk_rt: code page 932 (key Encoding of VSK_RT.ini)\n"},
+      {"1251", "932", "vsk_rt: code page 1251 (option --encoding)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(game / "VSK_RT.ini") << "[VSK_RT]\nFullPackageFlag=1\n" << (c.ini.empty() ? "" : "Encoding=" + c.ini + "\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunDump(game, "maptree", 0, out, err, c.option), 0) << err.str();
+    EXPECT_EQ(err.str(), c.said);
+  }
+}
+
+TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
+  struct TRow {
+    int32_t w, h;
+    bool warned;
+  };
+  const TRow rows[] = {{3, 2, true}, {2, 20, true}, {3, 4, false}, {20, 15, false}};
+  for (const auto& r : rows) {
+    TLcfMap m;
+    m.width = r.w;
+    m.height = r.h;
+    m.lowerLayer.Resize(r.w, r.h);
+    m.upperLayer.Resize(r.w, r.h);
+    m.generatorEnabled = 1;
+    Write(game / "Map0002.lmu", m.SaveFile());
+    std::string report;
+    EXPECT_EQ(Check(report), 0) << report;
+    EXPECT_EQ(report.find("warning: Map0002.lmu: map 2: a map of " + std::to_string(r.w) + " by " +
+                          std::to_string(r.h) + " tiles is too small to generate") != std::string::npos,
+              r.warned)
+        << report;
+  }
+}
+
+TEST_F(CheckDump, MoviesThatCannotPlayAreWarnings) {
+  TLcfMap m;
+  TLcfEventScriptList s;
+  s.Append({11560, 0, "Noise", {0, 0, 0, 320, 240}});
+  s.Append({11560, 0, "Noise", {0, 0, 0, 320, 240}});
+  s.Append({});
+  m.events.Get(1)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m.SaveFile());
+  std::vector<uint8_t> noise(3000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7919 >> 3);
+  Write(game / "Movie" / "Noise.avi", noise);
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  // Both lines name it: one problem, told once with its places.
+  EXPECT_NE(report.find("warning: Movie \"Noise\" cannot be played (DirectShow Error("), std::string::npos) << report;
+  EXPECT_NE(report.find("(2 places: Map0002.lmu: event 1, page 1, line 1; Map0002.lmu: event 1, page 1, line 2)"),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(CheckDump, DumpErrors) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Art.h"
+#include "Dungeon.h"
 #include "Tiles.h"
 
 namespace demo {
@@ -801,6 +802,7 @@ TCanvas DrawChipSet() {
       for (int xx = 0; xx < 16; ++xx) c.Plot(x + xx, y + yy, GrassAt(xx, yy));
   }
   for (int k = 0; k < kUpperCount; ++k) DrawUpper(c, k);
+  DrawDungeonTiles(c);
   return c;
 }
 

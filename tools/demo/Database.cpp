@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Dungeon.h"
 #include "Tiles.h"
 
 namespace demo {
@@ -136,9 +137,10 @@ void BuildVocabulary(TLcfVocabulary& v) {
   }
   for (int i = 0; i < 2; ++i) {
     TLcfVocabularyInn& inn = v.inns[i];
-    inn.greeting1 = "Rest your feet, travellers.";
-    inn.greeting2 = "A night costs";
-    inn.greeting3 = ". Will you stay?";
+    // The inn's first line is the greeting, the price and this text.
+    inn.greeting1 = "Rest your feet, travellers:";
+    inn.greeting2 = " a night.";
+    inn.greeting3 = "Will you stay?";
     inn.acceptCommand = "Stay";
     inn.cancelCommand = "Not now";
   }
@@ -280,6 +282,7 @@ void BuildChipSet(TLcfChipSet& cs) {
   c.upperPassability[kStool] = kAll;
   c.animationType = 0;
   c.animationSpeed = 0;
+  SetDungeonPassage(c, kTerWall, kTerFloor);
 }
 
 void Curve(TLcfCurves& c, const int base[6], const int growth[6]) {

@@ -7,6 +7,21 @@ target_include_directories(vsk_demo_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tools
 target_link_libraries(vsk_demo_lib PUBLIC vsk_graphics vsk_data)
 add_executable(vsk_demo ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo/DemoMain.cpp)
 target_link_libraries(vsk_demo PRIVATE vsk_demo_lib)
+# The player's built-in window skin and interface sounds (for games run
+# without the run-time package) are the demo's, compiled in as a source file
+# the builder writes.
+set(_builtin_src ${CMAKE_BINARY_DIR}/generated/BuiltinAssets.cpp)
+add_custom_command(
+  OUTPUT ${_builtin_src}
+  COMMAND vsk_demo --builtin ${_builtin_src}
+  DEPENDS vsk_demo
+  COMMENT "Writing the player's built-in pictures and sounds")
+add_library(vsk_builtin STATIC ${_builtin_src})
+target_include_directories(vsk_builtin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(vsk_shell PUBLIC vsk_builtin)
+if(VSK_FUZZ)
+  return()
+endif()
 set(VSK_DEMO_DIR ${CMAKE_BINARY_DIR}/demo CACHE INTERNAL "folder of the bundled demo game")
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/demo.stamp
@@ -15,6 +30,19 @@ add_custom_command(
   DEPENDS vsk_demo
   COMMENT "Writing the demo game to ${VSK_DEMO_DIR}")
 add_custom_target(demo_game ALL DEPENDS ${CMAKE_BINARY_DIR}/demo.stamp)
+# The same game in German (code page 1252) and Japanese (932), with its files
+# under translated UTF-8 names: the end-to-end cases of real games' text.
+foreach(_lang de ja)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp
+    COMMAND vsk_demo ${CMAKE_BINARY_DIR}/demo_${_lang} ${_lang}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp
+    DEPENDS vsk_demo
+    COMMENT "Writing the demo game in ${_lang} to ${CMAKE_BINARY_DIR}/demo_${_lang}")
+  list(APPEND _demo_languages ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp)
+endforeach()
+add_custom_target(demo_languages ALL DEPENDS ${_demo_languages})
+add_dependencies(demo_game demo_languages)
 # The demo's own tests (tests/demo) need its builder.
 if(TARGET test_demo)
   target_link_libraries(test_demo PRIVATE vsk_demo_lib)

@@ -53,6 +53,10 @@ void TDemoWriter::Text(const std::string& relative, const std::string& text) {
 }
 
 void TDemoWriter::Picture(const std::string& folder, const std::string& name, const TCanvas& canvas) {
+  Bytes(folder + "/" + name + ".png", PictureBytes(canvas));
+}
+
+std::vector<uint8_t> TDemoWriter::PictureBytes(const TCanvas& canvas) {
   vsk::TKivrelPng bitmap;
   bitmap.SetFormat(8, canvas.Width(), canvas.Height());
   for (int i = 0; i < 256; ++i) {
@@ -65,7 +69,7 @@ void TDemoWriter::Picture(const std::string& folder, const std::string& name, co
   }
   vsk::TMemoryStream stream;
   bitmap.SaveToStream(stream);
-  Bytes(folder + "/" + name + ".png", stream.Bytes());
+  return stream.Bytes();
 }
 
 }  // namespace demo

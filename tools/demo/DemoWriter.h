@@ -22,6 +22,7 @@ class TDemoWriter {
   void Text(const std::string& relative, const std::string& text);
   // A palettised PNG through the player's own picture writer.
   void Picture(const std::string& folder, const std::string& name, const TCanvas& canvas);
+  static std::vector<uint8_t> PictureBytes(const TCanvas& canvas);
 
   int Count() const { return count_; }
   // Removes files an older build wrote that this one did not, so renamed

@@ -1,0 +1,134 @@
+#include "script/KnownEventCodes.h"
+
+#include "script/EventCode.h"
+
+namespace vsk {
+
+bool IsKnownEventCode(int32_t code) {
+  // Every code of TEventCode and no default: the compiler names a code added
+  // there and forgotten here.
+  switch (static_cast<TEventCode>(code)) {
+    case ecEnd:
+    case ecBlockEnd:
+    case ecCallCommonEvent:
+    case ecFlee:
+    case ecCombo:
+    case ecChangeClass:
+    case ecChangeBattleCommands:
+    case ecShowMessage:
+    case ecMessageOptions:
+    case ecFaceGraphic:
+    case ecShowChoices:
+    case ecInputNumber:
+    case ecControlSwitches:
+    case ecControlVariables:
+    case ecTimer:
+    case ecChangeGold:
+    case ecChangeItems:
+    case ecChangeParty:
+    case ecChangeExp:
+    case ecChangeLevel:
+    case ecChangeParameters:
+    case ecChangeSkills:
+    case ecChangeEquipment:
+    case ecChangeHP:
+    case ecChangeSP:
+    case ecChangeState:
+    case ecFullRecovery:
+    case ecSimulatedAttack:
+    case ecActorName:
+    case ecActorTitle:
+    case ecActorGraphic:
+    case ecActorFace:
+    case ecVehicleGraphic:
+    case ecSystemMusic:
+    case ecSystemSound:
+    case ecSystemGraphic:
+    case ecTransitions:
+    case ecBattle:
+    case ecShop:
+    case ecInn:
+    case ecNameInput:
+    case ecTeleport:
+    case ecMemorizeLocation:
+    case ecGoToMemorized:
+    case ecBoardOrLeave:
+    case ecVehicleLocation:
+    case ecEventLocation:
+    case ecSwapEvents:
+    case ecTerrainId:
+    case ecEventId:
+    case ecEraseScreen:
+    case ecShowScreen:
+    case ecTintScreen:
+    case ecFlashScreen:
+    case ecShakeScreen:
+    case ecScrollScreen:
+    case ecWeather:
+    case ecShowPicture:
+    case ecMovePicture:
+    case ecErasePicture:
+    case ecMapAnimation:
+    case ecHideLeader:
+    case ecFlashCharacter:
+    case ecMoveRoute:
+    case ecWaitMovement:
+    case ecStopMovement:
+    case ecWait:
+    case ecPlayMusic:
+    case ecFadeOutMusic:
+    case ecMemorizeMusic:
+    case ecPlayMemorizedMusic:
+    case ecPlaySound:
+    case ecPlayMovie:
+    case ecKeyInput:
+    case ecChangeTileset:
+    case ecChangePanorama:
+    case ecEncounterRate:
+    case ecTileSubstitution:
+    case ecTeleportTargets:
+    case ecTeleportAllowed:
+    case ecEscapeTarget:
+    case ecEscapeAllowed:
+    case ecOpenSave:
+    case ecSaveAllowed:
+    case ecOpenMenu:
+    case ecMenuAllowed:
+    case ecConditional:
+    case ecLabel:
+    case ecJumpToLabel:
+    case ecLoop:
+    case ecBreakLoop:
+    case ecEndEventProcessing:
+    case ecEraseEvent:
+    case ecCallEvent:
+    case ecComment:
+    case ecGameOver:
+    case ecReturnToTitle:
+    case ecMonsterHP:
+    case ecMonsterSP:
+    case ecMonsterState:
+    case ecShowMonster:
+    case ecBattleBackground:
+    case ecBattleAnimation:
+    case ecBattleConditional:
+    case ecEndBattle:
+    case ecMessageLine:
+    case ecChoiceCase:
+    case ecVictory:
+    case ecEscape:
+    case ecDefeat:
+    case ecShopBought:
+    case ecShopNothing:
+    case ecInnStayed:
+    case ecInnLeft:
+    case ecElse:
+    case ecLoopEnd:
+    case ecCommentLine:
+    case ecBattleElse:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace vsk

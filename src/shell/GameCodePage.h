@@ -1,0 +1,26 @@
+#pragma once
+// The code page a game's text is read in: --encoding, else key "Encoding" of
+// section "VSK_RT" in the game's ini, else a guess from all of the game's
+// text. The player, --check and --dump make the same choice.
+#include <filesystem>
+#include <string>
+
+#include "platform/TextCodec.h"
+
+namespace vsk {
+
+class TLcfDataBase;
+class TLcfMapTree;
+
+// Every name, description, word and event line of the database (common
+// events included) and every map name of the tree, one per line.
+std::string GameTextSample(const TLcfDataBase* dataBase, const TLcfMapTree* mapTree);
+
+TCodePageChoice ChooseGameCodePageFor(const std::string& option, const std::filesystem::path& gameFolder,
+                                      const TLcfDataBase* dataBase, const TLcfMapTree* mapTree = nullptr);
+inline std::string ChooseGameCodePage(const std::string& option, const std::filesystem::path& gameFolder,
+                                      const TLcfDataBase* dataBase) {
+  return ChooseGameCodePageFor(option, gameFolder, dataBase).Page;
+}
+
+}  // namespace vsk
