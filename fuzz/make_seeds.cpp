@@ -208,23 +208,6 @@ int main(int argc, char** argv) {
   Put("wave", "pcm8.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, tmp));
   Put("wave", "msadpcm.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, tmp));
   Put("mp3", "tone.mp3", SoundFile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, tmp));
-  // Whole save files of the small game the save target loads into: a new
-  // game, and one that has moved on in most sections.
-  {
-    vsk::fuzz::TSmallGame game(vsk::fuzz::WriteSmallGame());
-    game.save->Now = [] { return 45000.5; };
-    Put("save", "newgame.lsd", game.save->EncodeState());
-    TLcfgSaveData& d = *game.save;
-    game.rt->System.SetSwitch(2, true);
-    game.rt->System.SetVariable(4, 99);
-    d.PartyInfo.GainGold(120);
-    d.Party.SetPosition(1, 6, 7);
-    d.Screen.SetWeather(3, 1);
-    d.Screen.PlayMapAnimation(1, 1, false);
-    d.Teleports.AddTarget(1, 2, 2, false, 0);
-    d.Boat.SetPosition(1, 10, 10);
-    Put("save", "played.lsd", d.EncodeState());
-  }
   {
     // The main interpreter with two frames: a message with a choice and a
     // loop waiting below, the keys it waits for, a wait of frames.
@@ -250,6 +233,23 @@ int main(int argc, char** argv) {
     Put("interpreter", "two_frames.bin", main.SaveToBytes());
     TLcfgScripter empty(host);
     Put("interpreter", "empty.bin", empty.SaveToBytes());
+  }
+  // Whole save files of the small game the save target loads into: a new
+  // game, and one that has moved on in most sections.
+  {
+    vsk::fuzz::TSmallGame game(vsk::fuzz::WriteSmallGame());
+    game.save->Now = [] { return 45000.5; };
+    Put("save", "newgame.lsd", game.save->EncodeState());
+    TLcfgSaveData& d = *game.save;
+    game.rt->System.SetSwitch(2, true);
+    game.rt->System.SetVariable(4, 99);
+    d.PartyInfo.GainGold(120);
+    d.Party.SetPosition(1, 6, 7);
+    d.Screen.SetWeather(3, 1);
+    d.Screen.PlayMapAnimation(1, 1, false);
+    d.Teleports.AddTarget(1, 2, 2, false, 0);
+    d.Boat.SetPosition(1, 10, 10);
+    Put("save", "played.lsd", d.EncodeState());
   }
   return 0;
 }

@@ -142,6 +142,9 @@ void TLcfgPlayerItem::ClampLoadedFields() {
 void TLcfgPlayerItem::Reset() {
   const TLcfPlayerItem& a = ActorRecord();
   Clear();
+  lastCommand = 0;
+  comboCommand = 0;
+  comboCount = 1;
   level = ClampTo(a.initialLevel, 1, MaxLevel());
   exp = std::max(0, ExpForLevel(level));
   HP = ClampTo(a.curves.At(prMaxHp, level), 0, MaxHP());

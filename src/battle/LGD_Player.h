@@ -170,6 +170,11 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // progress, and the battle item window's list.
   int currentHand = 0;
   std::vector<std::pair<int32_t, int32_t>> battleItems;
+  // Runtime only: the battle command chosen last, and the command an event
+  // made repeat with how many times it acts.
+  int32_t lastCommand = 0;
+  int32_t comboCommand = 0;
+  int32_t comboCount = 1;
 
  private:
   const TLcfItemItem* ItemRecord(int32_t itemId) const;

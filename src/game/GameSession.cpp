@@ -10,6 +10,7 @@
 #include "data/LD_MapTree.h"
 #include "field/LS_Field.h"
 #include "field/MapViewer.h"
+#include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "game/StandIns.h"
@@ -143,6 +144,7 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   InstallBuiltinSystemGraphic(rt);
   InstallFaceSheet(rt);
   InstallField(rt);
+  InstallBattle(rt);
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.

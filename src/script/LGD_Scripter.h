@@ -19,6 +19,7 @@
 namespace vsk {
 
 class TGameRuntime;
+class IBattleCommands;
 class IScriptWorld;
 class TLcfgBaseScripter;
 
@@ -66,6 +67,8 @@ struct TScriptHost {
   // Carries out a pending teleport now (the main interpreter's 10810);
   // answers whether the map changed.
   std::function<bool()> TeleportNow;
+  // The battle answering the battle-only commands; none outside a battle.
+  IBattleCommands* Battle = nullptr;
 };
 
 // Outcome of the key-input options over a set of buttons.

@@ -9,6 +9,7 @@
 #include "data/LD_Map.h"
 #include "graphics/FrameHost.h"
 #include "input/MultiInput.h"
+#include "script/BattleCommands.h"
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommands.h"
@@ -568,7 +569,9 @@ void TLcfgBaseScripter::Execute(const TLcfEventScriptLine& l) {
     case ecEscapeAllowed:
     case ecSaveAllowed:
     case ecMenuAllowed: C::SystemSettings(*this, l); break;
-    default: C::WorldCommand(*this, l); break;
+    default:
+      if (!RunBattleCommand(*this, host_.Battle, l)) C::WorldCommand(*this, l);
+      break;
   }
 }
 

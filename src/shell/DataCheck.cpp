@@ -48,7 +48,10 @@ class TChecker {
  public:
   TChecker(TRuntimeData& data, std::ostream& out, const std::string& encoding, TKnownCommand knownCommand,
            TSaveChecker saves)
-      : data_(data), out_(out), encoding_(encoding), knownCommand_(std::move(knownCommand)),
+      : data_(data),
+        out_(out),
+        encoding_(encoding),
+        knownCommand_(std::move(knownCommand)),
         saves_(std::move(saves)) {}
 
   void Error(const std::string& kind, const std::string& file, const std::string& record, const std::string& what,
@@ -160,13 +163,13 @@ class TChecker {
   std::ostream& out_;
   std::string encoding_;
   TKnownCommand knownCommand_;
-  TSaveChecker saves_;
   const TLcfMapTree* tree_ = nullptr;
   std::unique_ptr<TTextCodec> codec_;
   std::vector<TProblem> problems_;
   std::map<std::string, size_t> index_;
   size_t count_[3] = {0, 0, 0};
   std::map<std::string, TKnown> known_;
+  TSaveChecker saves_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
 };

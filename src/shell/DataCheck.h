@@ -23,6 +23,14 @@
 
 namespace vsk {
 
+// One problem of a file the checker does not read itself.
+struct TCheckProblem {
+  std::string file, record, what, message;
+};
+// The saves are read by the layer that owns the runtime state: it passes
+// in the problems of every damaged save in the game's save folder.
+using TSaveChecker = std::function<std::vector<TCheckProblem>()>;
+
 // Exit status: 1 when there are errors, 0 otherwise (warnings do not count).
 // The first line names the code page the text is read in and how it was
 // chosen (`encoding` is the --encoding option).
@@ -33,16 +41,6 @@ namespace vsk {
 // `knownCommand` is the interpreter's answer (the checker sits below it);
 // without one, codes are not judged.
 using TKnownCommand = std::function<bool(int32_t code)>;
-
-// One problem of a file the checker does not read itself.
-struct TCheckProblem {
-  std::string file, record, what, message;
-};
-// The saves are read by the layer that owns the runtime state: it passes
-// in the problems of every damaged save in the game's save folder, each an
-// error of its own line.
-using TSaveChecker = std::function<std::vector<TCheckProblem>()>;
-
 int RunCheck(const std::filesystem::path& gameDir, std::ostream& out);
 int RunCheck(const TRuntimeDataOptions& options, std::ostream& out, const std::string& encoding = {},
              const TKnownCommand& knownCommand = {}, const TSaveChecker& saves = {});

@@ -59,6 +59,7 @@ void StartBattleTest(TGameRuntime& rt) {
     RaiseMessage(kMsgTroop, "battle test words: troop formation condition terrain");
   if (b.terrainId >= 1 && rt.TerrainExists && !rt.TerrainExists(b.terrainId))
     RaiseMessage(kMsgTroop, "battle test terrain " + std::to_string(b.terrainId));
+  if (rt.PrepareBattleTest) rt.PrepareBattleTest();
 }
 
 }  // namespace vsk

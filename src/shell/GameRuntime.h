@@ -160,6 +160,9 @@ class TGameRuntime {
   // save/load scene in load mode; asking the main form to close.
   std::function<bool(int slot)> SaveSlotHasGame;
   std::function<void()> StartNewGame;
+  // The battle test's party, inventory and sounds (steps the party's owner
+  // carries out once the troop words are checked).
+  std::function<void()> PrepareBattleTest;
   std::function<void()> OpenLoadScreen;
   // Puts the save/load scene in a mode before the scene id becomes 5: the
   // event command that opens the save screen, and the main menu.

@@ -27,12 +27,24 @@ vsk_e2e_case(title_music --mode audio --frames 300 --min-rms 150 --requires titl
 vsk_e2e_case(quit --mode quit --frames 900 --requires title@300.png --input ${_e2e_dir}/input/quit.txt)
 # A new game opens on the town square (recorded once the field scene shows it).
 vsk_e2e_case(newgame --mode shot --shot 480 --input ${_e2e_dir}/input/newgame.txt)
+# The battle test of the boss troop on Auto: the start page speaks, the
+# wraith strikes, at half its HP it calls the hidden slime, the party wins,
+# and the program ends by itself with status 0.
+vsk_e2e_case(battletest --mode quit --frames 12000 --input ${_e2e_dir}/input/battle_auto.txt
+  -- BattleTest x Window 3 0 0 0)
+# A troop that does not exist ends the battle test with the troop message.
+vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTest x Window 99 0 0 0)
+# The same battle at named frames: the first battle frame, the start page's
+# message, an animation mid-play, the hidden member's page, the victory text.
+vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 1440 --shot 1500 --shot 1800
+  --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
 # A walk after New game: stopped by the fountain and by the elder, whom the
 # action key starts (his message with his face); a touch event's stairs to
 # the fields; an encounter on the way to the shore; the boat boarded, sailed
-# one cell, and left.
-vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 2080 --shot 2170
-  --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+# one cell, and left. The encounter is a real battle: the party command, the
+# victory, and the field again.
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --shot 2560 --shot 3080 --shot 3170
+  --input ${_e2e_dir}/input/walk.txt)
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
@@ -73,10 +85,12 @@ foreach(_lang de ja)
   # name).
   vsk_e2e_case(newgame_${_lang} --mode shot --shot 480 --same-as newgame ${_game}
                --input ${_e2e_dir}/input/newgame.txt)
-  # The walk as in the original, but for the elder's message: in German
-  # with its quotation marks and umlauts, in Japanese with kana and kanji.
-  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 2080 --shot 2170 --same-as walk ${_game}
-    --input ${_e2e_dir}/input/walk.txt --expect "battle with troop 1")
+  # The walk as in the original, but for the elder's message (in German
+  # with its quotation marks and umlauts, in Japanese with kana and kanji)
+  # and the battle's translated words: the same field frames before and
+  # after.
+  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 3080 --shot 3170 --same-as walk ${_game}
+    --input ${_e2e_dir}/input/walk.txt)
   vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
   # The seer's cut-scene as in the original, but for the hero's translated
   # name in her first message.

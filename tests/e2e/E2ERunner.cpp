@@ -67,6 +67,8 @@ struct TOptions {
   std::string firstInput, dumpExpect;
   int firstFrames = 0, dumpSave = 0;
   int minRms = 0;
+  // The exit status a quit case expects.
+  int status = 0;
   bool rebaseline = false;
   std::vector<std::string> extra;
 };
@@ -199,6 +201,12 @@ int Compare(const vsk::TKivrelBitmap& golden, const vsk::TKivrelBitmap& seen, co
 std::vector<std::string> PlayerArgs(const TOptions& o) {
   std::vector<std::string> a = {o.player, "--game", o.game, "--headless", "--seed", "1"};
   if (!o.input.empty()) a.insert(a.end(), {"--input", o.input});
+  return a;
+}
+
+// The case's own words go last: the player reads everything after the
+// editor's first word as editor words.
+std::vector<std::string> WithExtra(std::vector<std::string> a, const TOptions& o) {
   for (const auto& x : o.extra) a.push_back(x);
   return a;
 }
@@ -235,7 +243,7 @@ int RunShots(const TOptions& o) {
     seenPaths.push_back(p);
     args.insert(args.end(), {"--screenshot", std::to_string(f) + ":" + p.string()});
   }
-  TRun r = Run(args, fs::path(o.out) / (o.name + ".log"), 300);
+  TRun r = Run(WithExtra(args, o), fs::path(o.out) / (o.name + ".log"), 300);
   if (UnknownOption(r)) {
     std::cout << "skipped: the player does not know an option of this case yet\n" << r.output;
     return kSkip;
@@ -300,10 +308,10 @@ int RunQuit(const TOptions& o) {
   fs::remove(capShot);
   args.insert(args.end(), {"--frames", std::to_string(o.frames), "--screenshot",
                            std::to_string(o.frames) + ":" + capShot.string()});
-  TRun r = Run(args, fs::path(o.out) / (o.name + ".log"), 300);
+  TRun r = Run(WithExtra(args, o), fs::path(o.out) / (o.name + ".log"), 300);
   if (UnknownOption(r)) return kSkip;
-  if (r.timedOut || r.status != 0) {
-    std::cerr << "the player failed (status " << r.status << ")\n" << r.output;
+  if (r.timedOut || r.status != o.status) {
+    std::cerr << "the player ended with status " << r.status << ", not " << o.status << "\n" << r.output;
     return kFail;
   }
   if (fs::exists(capShot)) {
@@ -352,10 +360,10 @@ int RunAudio(const TOptions& o) {
   const fs::path wave = fs::path(o.out) / (o.name + ".wav");
   fs::remove(wave);
   args.insert(args.end(), {"--frames", std::to_string(o.frames), "--audio-out", wave.string()});
-  TRun r = Run(args, fs::path(o.out) / (o.name + ".log"), 300);
+  TRun r = Run(WithExtra(args, o), fs::path(o.out) / (o.name + ".log"), 300);
   if (UnknownOption(r)) return kSkip;
-  if (r.timedOut || r.status != 0) {
-    std::cerr << "the player failed (status " << r.status << ")\n" << r.output;
+  if (r.timedOut || r.status != o.status) {
+    std::cerr << "the player ended with status " << r.status << ", not " << o.status << "\n" << r.output;
     return kFail;
   }
   uint64_t hash = 0;
@@ -465,6 +473,9 @@ bool Parse(int argc, char** argv, TOptions& o) {
     } else if (a == "--min-rms") {
       if (!next(v)) return false;
       o.minRms = std::stoi(v);
+    } else if (a == "--status") {
+      if (!next(v)) return false;
+      o.status = std::stoi(v);
     } else if (a == "--same-as") {
       if (!next(o.sameAs)) return false;
     } else if (a == "--rebaseline") {

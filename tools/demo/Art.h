@@ -29,6 +29,10 @@ TCanvas DrawVehicles();    // 288 by 256: boat, ship, airship
 TCanvas DrawFaces();       // 192 by 192
 TCanvas DrawMonsterSlime();
 TCanvas DrawMonsterBat();
+TCanvas DrawMonsterWraith();
+TCanvas DrawBattlerAren();    // 144 by 576: twelve poses of three 48 by 48 cells
+TCanvas DrawBattlerLysa();
+TCanvas DrawBattleWeapons();  // 192 by 192: sword, staff, spark; three 64 by 64 cells each
 TCanvas DrawSlashAnimation();  // 480 by 96: five cells of 96
 TCanvas DrawSparkAnimation();  // 480 by 96
 

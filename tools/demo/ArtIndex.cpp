@@ -22,6 +22,10 @@ std::vector<TPicture> AllPictures() {
   add("FaceSet", "Faces", DrawFaces());
   add("Monster", "DewSlime", DrawMonsterSlime());
   add("Monster", "DuskBat", DrawMonsterBat());
+  add("Monster", "Wraith", DrawMonsterWraith());
+  add("BattleCharSet", "Aren", DrawBattlerAren());
+  add("BattleCharSet", "Lysa", DrawBattlerLysa());
+  add("BattleWeapon", "Arms", DrawBattleWeapons());
   add("Battle", "Slash", DrawSlashAnimation());
   add("Battle", "Spark", DrawSparkAnimation());
   add("Picture", "Prophecy", DrawProphecy());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BattleData.h"
 #include "Dungeon.h"
 #include "Tiles.h"
 
@@ -642,6 +643,7 @@ void BuildDatabase(TLcfDataBase& db) {
   BuildParty(db);
   BuildMonsters(db);
   BuildAnimations(db);
+  BuildBattleData(db);
   const char* switches[] = {"Met the elder", "Lantern found", "Boat unlocked", "Airship unlocked", "Barrel opened"};
   for (int i = 0; i < 20; ++i) db.switches.Get(i + 1)->name = i < 5 ? switches[i] : "";
   const char* variables[] = {"Lanterns lit", "Steps taken", "Lantern guess"};

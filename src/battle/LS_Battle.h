@@ -1,0 +1,244 @@
+#pragma once
+// The battle scene: an active-time battle between the party and one troop.
+// Gauges fill by agility; a full gauge lets an actor take a command or a
+// monster choose one, and the chosen actions wait in a queue that runs one
+// action at a time with its animations. Messages, waits and monster actions
+// run nested frame loops; the end of the battle leaves them all at once by
+// ELcfBattleEnd, which only Update catches.
+//
+// The scene sits in src/battle and reaches the field, the screen effects,
+// the interpreter and the debug scene through TBattleServices and
+// IBattleEvents, which the composition root fills.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/GR_Battler.h"
+#include "battle/LGD_BattleAnimation.h"
+#include "battle/LS_BattleWindows.h"
+#include "shell/LS_Base.h"
+
+namespace vsk {
+
+class TLcfgPartyInfo;
+class TLcfgPlayer;
+class TLcfgPlayerItem;
+class TLcfgUnitItem;
+class TLcfgMonster;
+class TLcfgMonsterItem;
+class TLcfDataBase;
+struct TUnitLinks;
+
+// Leaves every nested loop of the battle at once; carries nothing.
+class ELcfBattleEnd {};
+
+// The battle interpreter as the scene drives it.
+class IBattleEvents {
+ public:
+  virtual ~IBattleEvents() = default;
+  virtual void Reset() {}
+  virtual void ClearPageFlags() {}
+  // Starts the first page of the troop that holds for the trigger kind;
+  // false when none started.
+  virtual bool StartNextPage(int /*kind*/, const TLcfgUnitItem* /*acting*/) { return false; }
+  virtual bool Running() const { return false; }
+  virtual void RunFrame() {}
+};
+
+// What the battle reaches beside and above it. Every member may be empty.
+struct TBattleServices {
+  std::function<void()> UpdateScreen;
+  std::function<void(int red, int green, int blue, double level, int frames)> FlashScreen;
+  std::function<void()> StopScreenFlash;
+  std::function<void(int power, int speed, int frames)> ShakeScreen;
+  std::function<int()> ShakeX;
+  std::function<void(TKivrelSheet& sheet)> ApplyScreenColour;
+  std::function<void(TKivrelBoard& board)> DrawOverlays;
+  // After the battle: the map's events choose their pages again, the party
+  // goes to the defeat destination, a common event starts, the field shows.
+  std::function<void()> RefreshMapPages;
+  std::function<void(int32_t map, int32_t x, int32_t y, int32_t direction)> Teleport;
+  std::function<void(int32_t id)> StartCommonEvent;
+  std::function<void()> RefreshField;
+  // Test play: F9 in a battle opens the debug scene until it closes.
+  std::function<bool()> DebugKeyPressed;
+  std::function<void()> RunDebugScene;
+};
+
+// What the scene plays with; the composition root hands it in once the
+// save data exists.
+struct TBattleParts {
+  TLcfDataBase* DataBase = nullptr;
+  TLcfgPartyInfo* Party = nullptr;
+  TLcfgPlayer* Actors = nullptr;
+  IBattleEvents* Events = nullptr;
+  TSheetLoader Loader;
+  // Whatever the parts above need kept alive beside the scene.
+  std::shared_ptr<void> Owned;
+};
+
+// A battler waiting in a queue: an actor by party position or a monster by
+// troop position.
+struct TBattlerRef {
+  bool Actor = false;
+  int Index = 0;
+  friend bool operator==(const TBattlerRef&, const TBattlerRef&) = default;
+};
+
+// TOrder: one entry of the draw list.
+struct TOrder {
+  int Index = 0;  // troop position or party position
+  int64_t Key = 0;
+  bool Actor = false;
+};
+// Sorted by key; equal keys draw the higher index first.
+void SortDrawList(std::vector<TOrder>& list);
+
+class TLcfBattleScene : public TLcfScene {
+ public:
+  enum TPhase : int { phPartyCommand = 0, phRunning = 1, phActorCommand = 2, phEscaping = 4 };
+  enum TResultState : int { rsFighting = 0, rsDefeat = 1, rsVictory = 2, rsEnded = 3 };
+  static constexpr int kEndCountdown = 60;
+
+  explicit TLcfBattleScene(TGameRuntime& runtime);
+  ~TLcfBattleScene() override;
+
+  void Attach(TBattleParts parts, TBattleServices services);
+  void Initialize() override;
+  void Update() override;
+  void Draw() override;
+
+  // Runs up to `maximum` frames; after `minimum` a decision or cancel press
+  // ends the wait, and a held speed key keeps it going.
+  void WaitFrames(int minimum, int maximum);
+  // Ends the battle with a result (0 victory, 1 escape, 2 defeat, 3 other)
+  // and raises ELcfBattleEnd. Runs once: a second end (a timer or an event
+  // while the end runs) does nothing.
+  void EndBattle(int result);
+  // One frame of every nested loop: the screen, animations, battlers,
+  // windows, countdowns, events, timers.
+  void CommonUpdate();
+
+  TLcfgMonster* Troop() const { return troop_.get(); }
+  int Phase() const { return phase_; }
+  int ResultState() const { return resultState_; }
+  int Condition() const { return condition_; }
+  int EscapeChancePercent() const { return escapeChance_; }
+  bool CanEscape() const;
+  const std::vector<TBattlerRef>& ActionQueue() const { return actionQueue_; }
+  const std::vector<int>& InputQueue() const { return inputQueue_; }
+  TLcfgBattleAnimation& ActorAnimation() { return actorAnimation_; }
+  TLcfgBattleAnimation& MonsterAnimation();
+  bool AnimationPlaying() const;
+  int LastResult() const { return lastResult_; }
+
+  // Battle event commands.
+  void ShowHiddenMonster(int position);
+  void SetBackdrop(const std::string& name);
+  void FleeParty();
+  void FleeMonsters(int position);  // -1 every living monster
+  int LastTargetKind() const { return lastTargetKind_; }
+  int LastTargetIndex() const { return lastTargetIndex_; }
+  int LastCommandActor() const { return lastCommandActor_; }
+  void PlayAnimation(bool onActors, int32_t animationId, int target, bool mirrored);
+
+ private:
+  struct TActorState;
+  class TActorSide;
+
+  // Start.
+  void StartBattle();
+  void PlaceParty();
+  void OpenPartyCommand();
+  void RecomputeFacing();
+  // The frame loop inside the scene: input, the common update, drawing.
+  void NestedFrame();
+  void RunEvents(int kind, const TLcfgUnitItem* acting);
+  void ShowLine(const std::string& text);
+  void CloseLine();
+  void ShowMessagePool();
+
+  // Running.
+  void UpdateGauges();
+  void UpdatePartyCommand();
+  void UpdateCommandInput();
+  void TakeActorInput(int position);
+  void BecomeReady(TBattlerRef ref);
+  void ExecuteActions();
+  bool CanStillAct(TBattlerRef ref);
+  void RunAction(TBattlerRef ref);
+  void CheckEnd();
+  void Victory();
+  void Defeat();
+  void EscapeByPhase();
+
+  // Actions.
+  TLcfgUnitItem* Unit(TBattlerRef ref) const;
+  TLcfgPlayerItem* Actor(int position) const;
+  TLcfgMonsterItem* Monster(int position) const;
+  void MonsterAct(TLcfgMonsterItem& m);
+  void MonsterAttack(TLcfgMonsterItem& m, bool twice);
+  void MonsterSkill(TLcfgMonsterItem& m);
+  void SelfDestruct(TLcfgMonsterItem& m);
+  void MonsterEscape(TLcfgMonsterItem& m);
+  void ActorEscape(int position);
+  void WaitAnimation();
+  void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
+  std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
+  void StartActorAction(int position);
+  void UpdateActor(int position);
+  void ActorStrike(int position);
+  void UseItem(int position);
+  int LivingActorCount() const;
+  bool AllActorsOut() const;
+  int RandomLivingActorPosition() const;
+
+  // Drawing.
+  void DrawActor(TKivrelBoard& board, int position);
+  void DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list);
+  std::vector<TBattleStatusRow> StatusRows() const;
+  std::vector<TBattleMonsterEntry> MonsterEntries() const;
+
+  TBattleParts parts_;
+  TBattleServices services_;
+  std::unique_ptr<TUnitLinks> links_;
+  std::unique_ptr<TLcfgMonster> troop_;
+  std::unique_ptr<TActorSide> actorSide_;
+  std::array<std::unique_ptr<TActorState>, 4> actors_;
+  TLcfgBattleAnimation actorAnimation_;
+
+  bool started_ = false;
+  int phase_ = phPartyCommand;
+  int resultState_ = rsFighting;
+  bool defeatPending_ = false, victoryPending_ = false;
+  int countdown_ = 0;
+  std::vector<int> inputQueue_;
+  std::vector<TBattlerRef> actionQueue_;
+  int currentActor_ = -1;
+  int escapeChance_ = 0;
+  bool autoBattle_ = false;
+  bool choosingMonster_ = false;
+  bool choosingActor_ = false;
+  int lastTargetKind_ = 0, lastTargetIndex_ = 0, lastCommandActor_ = 0;
+  bool checkEvents_ = false;
+  bool ending_ = false;
+  int lastResult_ = -1;
+  int condition_ = 0;
+  int layout_ = 0;
+  bool firstStrike_ = false;
+  int32_t pendingCommand_ = 0;
+  int statusFrame_ = 0;
+  bool striking_ = false;
+
+  TKivrelSheet backdrop_;
+  TLcfBattleStatusWindow statusWindow_;
+  TLcfCommandWindow2 partyCommand_;
+  TLcfCommandWindow2 actorCommand_;
+  TLcfBattleMonsterWindow monsterWindow_;
+  TLcfBattleMessageWindow messageWindow_;
+};
+
+}  // namespace vsk

@@ -1,0 +1,189 @@
+#include "battle/LS_BattleWindows.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "battle/BattleRules.h"
+#include "common/Clamp.h"
+#include "common/VskError.h"
+#include "graphics/GR_System.h"
+
+namespace vsk {
+
+namespace {
+
+std::string Format(const char* format, int32_t value) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+constexpr int kGaugeColumn = 80;  // one member's column in the gauge layout
+
+}  // namespace
+
+int GaugeFill(int64_t value, int64_t maximum) {
+  return int(Clamp<int64_t>(value * 25 / std::max<int64_t>(1, maximum), 0, 25));
+}
+
+void TLcfBattleStatusWindow::Layout(int layout, bool fighting) {
+  layout_ = CheckedLayout(layout);
+  if (layout_ == blTraditional) {
+    Columns = 1;
+    Setup(104, 160, 216, 80, false);
+  } else if (layout_ == blAlternative) {
+    Columns = 1;
+    Setup(fighting ? 0 : 76, 160, 244, 80, false);
+  } else {
+    // A column per member; during the fight the window takes the screen's
+    // width, since the actor commands stand above it.
+    Columns = 4;
+    Setup(fighting ? 0 : 76, 160, fighting ? 320 : 244, 80, false);
+    ColumnWidth = kGaugeColumn;
+    ItemWidth = kGaugeColumn - 16;
+    ItemHeight = 64;
+    CursorHeight = 64;
+    VisibleRows = 1;
+  }
+  ItemCount = int32_t(rows_.size());
+  Refresh();
+}
+
+void TLcfBattleStatusWindow::SetRows(std::vector<TBattleStatusRow> rows) {
+  if (rows == rows_ && ItemCount == int32_t(rows.size())) return;
+  rows_ = std::move(rows);
+  ItemCount = int32_t(rows_.size());
+  Refresh();
+}
+
+void TLcfBattleStatusWindow::DrawItem(int x, int y, int index) {
+  if (index < 0 || size_t(index) >= rows_.size()) return;
+  const TBattleStatusRow& r = rows_[size_t(index)];
+  if (layout_ == blTraditional) {
+    DrawText(x, y, false, 0, r.Name);
+    DrawText(x + 64, y, false, r.StateColour, r.State);
+    DrawText(x + 112, y, false, r.HpColour, Format("%4d", r.Hp));
+  } else if (layout_ == blAlternative) {
+    DrawText(x, y, false, 0, r.Name);
+    DrawText(x + 52, y, false, r.StateColour, r.State);
+    DrawText(x + 100, y, false, 1, hpLabel_);
+    DrawText(x + 110, y, false, r.HpColour, Format("%4d", r.Hp));
+    DrawText(x + 134, y, false, 0, Format("/%4d", r.MaxHp));
+    DrawText(x + 164, y, false, 1, mpLabel_);
+    DrawText(x + 174, y, false, r.MpColour, Format("%3d", r.Mp));
+  } else {
+    // Numbers on the left, their gauges to the right of them.
+    DrawText(x, y, false, 0, r.Name);
+    DrawText(x, y + 16, false, r.HpColour, Format("%4d", r.Hp));
+    DrawText(x, y + 32, false, r.MpColour, Format("%4d", r.Mp));
+  }
+}
+
+std::pair<int, int> TLcfBattleStatusWindow::GaugePosition(int index) const {
+  if (layout_ == blGauge) return {X + 8 + kGaugeColumn * index + 40, Y + TopMargin + 48};
+  const int gx = layout_ == blTraditional ? 176 : 212;
+  return {X + gx, Y + TopMargin + ItemHeight * (index - TopRow)};
+}
+
+void TLcfBattleStatusWindow::Draw(TKivrelBoard& board) {
+  TLcfWindow::Draw(board);
+  // Gauges go straight onto the board once the window stands open.
+  if (!IsActive()) return;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const int row = int(i) - TopRow;
+    if (layout_ != blGauge && (row < 0 || row >= VisibleRows)) continue;
+    const auto [gx, gy] = GaugePosition(int(i));
+    if (layout_ == blGauge) {
+      const TBattleStatusRow& r = rows_[i];
+      Graphic().DrawGauge(board, gx, Y + TopMargin + 16, 1, GaugeFill(r.Hp, r.MaxHp));
+      Graphic().DrawGauge(board, gx, Y + TopMargin + 32, 2, GaugeFill(r.Mp, r.MaxMp));
+    }
+    Graphic().DrawGauge(board, gx, gy, 0, GaugeFill(rows_[i].Gauge, kFullGauge));
+  }
+}
+
+void TLcfCommandWindow2::Open(int x, int y, int width, int height, std::vector<TBattleCommand> commands,
+                              bool animate) {
+  commands_ = std::move(commands);
+  Columns = 1;
+  Setup(x, y, width, height, animate);
+  ItemCount = int32_t(commands_.size());
+  Refresh();
+}
+
+const TBattleCommand* TLcfCommandWindow2::Selected() const {
+  return Cursor >= 0 && size_t(Cursor) < commands_.size() ? &commands_[size_t(Cursor)] : nullptr;
+}
+
+void TLcfCommandWindow2::DrawItem(int x, int y, int index) {
+  if (index < 0 || size_t(index) >= commands_.size()) return;
+  const TBattleCommand& c = commands_[size_t(index)];
+  DrawText(x, y, false, c.Enabled ? 0 : 3, c.Text);
+}
+
+void TLcfBattleMonsterWindow::Open(int layout, std::vector<TBattleMonsterEntry> monsters) {
+  monsters_ = std::move(monsters);
+  Columns = 1;
+  Setup(0, CheckedLayout(layout) == blTraditional ? 160 : 256, 104, 80, false);
+  ItemCount = int32_t(monsters_.size());
+  Refresh();
+}
+
+void TLcfBattleMonsterWindow::SetMonsters(std::vector<TBattleMonsterEntry> monsters) {
+  const int selected = SelectedTroopIndex();
+  monsters_ = std::move(monsters);
+  ItemCount = int32_t(monsters_.size());
+  int cursor = 0;
+  for (size_t i = 0; i < monsters_.size(); ++i)
+    if (monsters_[i].TroopIndex == selected) cursor = int(i);
+  Cursor = std::min(cursor, std::max(ItemCount - 1, 0));
+  if (TopRow > 0 && TopRow * Columns >= ItemCount) TopRow = 0;
+  Refresh();
+}
+
+int TLcfBattleMonsterWindow::SelectedTroopIndex() const {
+  return Cursor >= 0 && size_t(Cursor) < monsters_.size() ? monsters_[size_t(Cursor)].TroopIndex : -1;
+}
+
+void TLcfBattleMonsterWindow::DrawItem(int x, int y, int index) {
+  if (index < 0 || size_t(index) >= monsters_.size()) return;
+  DrawText(x, y, false, 0, monsters_[size_t(index)].Name);
+}
+
+void TLcfBattleMessageWindow::Open() {
+  for (std::string& l : lines_) l.clear();
+  states_.clear();
+  Columns = 1;
+  Setup(0, 0, 320, 32, false);
+}
+
+void TLcfBattleMessageWindow::SetLine(int line, const std::string& text) {
+  if (line < 0 || line > 3) throw EAssertionFailed("LS_Battle");
+  states_.clear();
+  lines_[line] = text;
+  Refresh();
+}
+
+const std::string& TLcfBattleMessageWindow::Line(int line) const {
+  if (line < 0 || line > 3) throw EAssertionFailed("LS_Battle");
+  return lines_[line];
+}
+
+void TLcfBattleMessageWindow::ShowStates(const std::vector<std::pair<std::string, int>>& states) {
+  states_.assign(states.begin(), states.begin() + std::min<ptrdiff_t>(5, ptrdiff_t(states.size())));
+  Refresh();
+}
+
+void TLcfBattleMessageWindow::Refresh() {
+  TLcfWindow::Refresh();
+  if (!Exists()) return;
+  if (!states_.empty()) {
+    for (size_t i = 0; i < states_.size(); ++i)
+      DrawText(8 + 54 * int(i), TopMargin, true, states_[i].second, states_[i].first);
+    return;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (!lines_[i].empty()) DrawText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+}
+
+}  // namespace vsk

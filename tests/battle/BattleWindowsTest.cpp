@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "battle/LS_BattleWindows.h"
+#include "common/VskError.h"
+#include "graphics/GR_System.h"
+
+namespace vsk {
+namespace {
+
+struct BattleWindows : ::testing::Test {
+  TLcfSystemGraphic graphic;
+  TWindowContext context;
+  uint32_t keys = 0;
+  void SetUp() override {
+    graphic.System().FillRect(Bounds(0, 0, 64, 32), 5);
+    context.Graphic = &graphic;
+    context.Repeated = [this] { return keys; };
+    context.SceneId = [] { return 2; };
+  }
+};
+
+TEST(BattleGauges, FillInTwentyFiveStepsWithoutDividingByZero) {
+  struct Case {
+    int64_t value, maximum;
+    int fill;
+  };
+  const Case cases[] = {{0, 300000, 0},       {150000, 300000, 12}, {300000, 300000, 25}, {400000, 300000, 25},
+                        {5, 0, 25},           {0, 0, 0},            {-3, 10, 0},          {9999, 9999, 25},
+                        {1LL << 40, 1, 25}};
+  for (const Case& c : cases) EXPECT_EQ(GaugeFill(c.value, c.maximum), c.fill) << c.value << "/" << c.maximum;
+}
+
+TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
+  struct Case {
+    int layout;
+    bool fighting;
+    int x, width, gaugeX;
+  };
+  const Case cases[] = {{blTraditional, false, 104, 216, 104 + 176}, {blAlternative, false, 76, 244, 76 + 212},
+                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 320, 8 + 40},
+                        {7, false, 104, 216, 104 + 176}};  // an unknown layout reads as traditional
+  for (const Case& c : cases) {
+    TLcfBattleStatusWindow w(context);
+    TBattleStatusRow aren, lysa;
+    aren.Name = "Aren";
+    aren.MaxHp = 50;
+    aren.Gauge = 150000;
+    lysa.Name = "Lysa";
+    w.SetRows({aren, lysa});
+    w.Layout(c.layout, c.fighting);
+    EXPECT_EQ(w.X, c.x) << c.layout;
+    EXPECT_EQ(w.Y, 160);
+    EXPECT_EQ(w.Width, c.width) << c.layout;
+    EXPECT_EQ(w.ItemCount, 2);
+    EXPECT_EQ(w.GaugePosition(0).first, c.gaugeX) << c.layout;
+    TKivrelBoard board(320, 240);
+    w.Draw(board);  // gauges of both members, no crash at any layout
+  }
+}
+
+TEST_F(BattleWindows, MonsterWindowFollowsItsMonsterWhenTheListChanges) {
+  TLcfBattleMonsterWindow w(context);
+  w.Open(blTraditional, {{"Slime", 0}, {"Bat", 1}, {"Slime", 3}});
+  EXPECT_EQ(w.Y, 160);
+  w.SetCursor(2);
+  EXPECT_EQ(w.SelectedTroopIndex(), 3);
+  w.SetMonsters({{"Bat", 1}, {"Slime", 3}});  // the first one died
+  EXPECT_EQ(w.SelectedTroopIndex(), 3);
+  w.SetMonsters({{"Bat", 1}});  // and then the selected one
+  EXPECT_EQ(w.SelectedTroopIndex(), 1);
+  w.SetMonsters({});
+  EXPECT_EQ(w.SelectedTroopIndex(), -1);
+
+  TLcfBattleMonsterWindow hidden(context);
+  hidden.Open(blGauge, {{"Slime", 0}});
+  EXPECT_EQ(hidden.Y, 256);  // below the screen: only its cursor is used
+}
+
+TEST_F(BattleWindows, MessageWindowTakesFourLinesAndNoOther) {
+  TLcfBattleMessageWindow w(context);
+  w.Open();
+  EXPECT_EQ(w.Width, 320);
+  EXPECT_EQ(w.Height, 32);
+  w.SetLine(0, "Slime attacks!");
+  w.SetLine(3, "last");
+  EXPECT_EQ(w.Line(0), "Slime attacks!");
+  EXPECT_THROW(w.SetLine(4, "x"), EAssertionFailed);
+  EXPECT_THROW(w.SetLine(-1, "x"), EAssertionFailed);
+  w.ShowStates({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}});
+  w.Open();
+  EXPECT_EQ(w.Line(0), "");
+}
+
+TEST_F(BattleWindows, CommandWindowReportsTheCommandUnderTheCursor) {
+  TLcfCommandWindow2 w(context);
+  w.Open(28, 160, 76, 80, {{"Attack", true, 1}, {"Run", false, 5}, {"Row", true, 0}}, false);
+  w.SetInputEnabled(true);
+  ASSERT_NE(w.Selected(), nullptr);
+  EXPECT_EQ(w.Selected()->Id, 1);
+  keys = kWindowDown;
+  w.Update();
+  EXPECT_EQ(w.Selected()->Id, 5);
+  EXPECT_FALSE(w.Selected()->Enabled);
+  TLcfCommandWindow2 empty(context);
+  empty.Open(0, 0, 76, 80, {}, false);
+  EXPECT_EQ(empty.Selected(), nullptr);
+}
+
+}  // namespace
+}  // namespace vsk
