@@ -20,9 +20,39 @@ const char* TFieldNames::Find(int id) const {
 }
 
 namespace {
-// Field names of the database records, by class and chunk id.
+using TNameList = std::vector<std::pair<int, const char*>>;
+
+TNameList Joined(TNameList a, const TNameList& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The save chunks every map character shares: the party leader, the
+// vehicles and the map's events.
+const TNameList& CharacterNames() {
+  static const TNameList names = {
+      {1, "Active"}, {11, "MapId"}, {12, "X"}, {13, "Y"}, {21, "Direction"}, {22, "Facing"}, {23, "AnimFrame"},
+      {24, "Transparency"}, {31, "RemainingStep"}, {32, "MoveFrequency"}, {33, "Layer"}, {34, "OverlapForbidden"},
+      {35, "AnimType"}, {36, "DirectionFix"}, {37, "MoveSpeed"}, {41, "ForcedRoute"}, {42, "RouteForced"},
+      {43, "RouteIndex"}, {44, "RouteDone"}, {46, "Hidden"}, {47, "RouteThrough"}, {48, "AnimPaused"},
+      {51, "Through"}, {52, "StopCount"}, {53, "AnimCount"}, {54, "MaxStopCount"}, {61, "Jumping"},
+      {62, "JumpBeginX"}, {63, "JumpBeginY"}, {71, "Paused"}, {72, "Flying"}, {73, "GraphicName"},
+      {74, "GraphicIndex"}, {75, "Processed"}, {81, "FlashRed"}, {82, "FlashGreen"}, {83, "FlashBlue"},
+      {84, "FlashLevel"}, {85, "FlashFrames"}};
+  return names;
+}
+
+// Field names of the database records and of the saved runtime records, by
+// class and chunk id.
 const std::map<std::string, TFieldNames>& Table() {
   static const std::map<std::string, TFieldNames> table = {
+    {"TLcfgEventItem", {Joined(CharacterNames(), {{101, "Started"}, {102, "PageRouteIndex"}, {103, "StartedByKey"}, {108, "Interpreter"}})}},
+    {"TLcfgParty", {Joined(CharacterNames(), {{101, "Boarding"}, {102, "Aboard"}, {103, "VehicleKind"}, {104, "Leaving"}, {105, "SpeedOnFoot"}, {108, "MenuRequested"}, {111, "CameraFollows"}, {112, "AnchorX"}, {113, "AnchorY"}, {114, "TargetAnchorX"}, {115, "TargetAnchorY"}, {121, "ScrollSpeed"}, {124, "EncounterTotal"}, {125, "EncounterPending"}, {131, "MapSaveCount"}, {132, "DatabaseSaveCount"}})}},
+    {"TLcfgShip", {Joined(CharacterNames(), {{101, "Kind"}, {106, "Ascent"}, {107, "Descent"}, {111, "GraphicOverride"}, {112, "GraphicOverrideIndex"}})}},
+    {"TLcfgMap", {{{1, "DisplayX"}, {2, "DisplayY"}, {3, "EncounterSteps"}, {5, "ChipSetId"}, {11, "Events"}, {21, "LowerSubstitution"}, {22, "UpperSubstitution"}, {32, "PanoramaName"}, {33, "PanoramaLoopX"}, {34, "PanoramaLoopY"}, {35, "PanoramaAutoX"}, {36, "PanoramaSpeedX"}, {37, "PanoramaAutoY"}, {38, "PanoramaSpeedY"}}}},
+    {"TLcfgTeleportItem", {{{1, "TargetMap"}, {2, "TargetX"}, {3, "TargetY"}, {4, "SetsSwitch"}, {5, "SwitchId"}}}},
+    {"TLcfgPartyInfo", {{{1, "memberCount"}, {2, "members"}, {11, "itemEntryCount"}, {12, "itemIds"}, {13, "itemCounts"}, {14, "itemUses"}, {21, "gold"}, {23, "timer1Frames"}, {24, "timer1Running"}, {25, "timer1Visible"}, {26, "timer1RunsInBattle"}, {27, "timer2Frames"}, {28, "timer2Running"}, {29, "timer2Visible"}, {30, "timer2RunsInBattle"}, {32, "battleCount"}, {33, "defeatCount"}, {34, "escapeCount"}, {35, "victoryCount"}, {41, "turnCount"}, {42, "stepCount"}}}},
+    {"TLcfgPlayerItem", {{{1, "name"}, {2, "title"}, {11, "charSetName"}, {12, "charSetIndex"}, {13, "charSetTransparency"}, {21, "faceName"}, {22, "faceIndex"}, {31, "level"}, {32, "exp"}, {33, "maxHPBonus"}, {34, "maxMPBonus"}, {41, "attackBonus"}, {42, "defenseBonus"}, {43, "spiritBonus"}, {44, "agilityBonus"}, {51, "skillCount"}, {52, "skills"}, {61, "equipment"}, {71, "HP"}, {72, "MP"}, {80, "battleCommands"}, {81, "stateCount"}, {82, "stateTurns"}, {83, "customCommands"}, {90, "classId"}, {91, "row"}, {92, "twoWeapons"}, {93, "lockEquipment"}, {94, "autoBattle"}, {95, "superGuard"}, {96, "battlerAnimation"}}}},
     {"TLcfSystem", {{{10, "editorValue"}, {11, "boatName"}, {12, "shipName"}, {13, "airshipName"}, {14, "boatIndex"}, {15, "shipIndex"}, {16, "airshipIndex"}, {17, "titleName"}, {18, "gameOverName"}, {19, "systemName"}, {20, "system2Name"}, {21, "partySize"}, {22, "party"}, {26, "menuCommandCount"}, {27, "menuCommands"}, {31, "titleMusic"}, {32, "battleMusic"}, {33, "victoryMusic"}, {34, "innMusic"}, {35, "boatMusic"}, {36, "shipMusic"}, {37, "airshipMusic"}, {38, "gameOverMusic"}, {41, "cursorSound"}, {42, "decisionSound"}, {43, "cancelSound"}, {44, "buzzerSound"}, {45, "battleStartSound"}, {46, "escapeSound"}, {47, "enemyAttackSound"}, {48, "enemyDamageSound"}, {49, "actorDamageSound"}, {50, "evasionSound"}, {51, "enemyDeathSound"}, {52, "itemSound"}, {61, "teleportEraseTransition"}, {62, "teleportShowTransition"}, {63, "battleStartEraseTransition"}, {64, "battleStartShowTransition"}, {65, "battleEndEraseTransition"}, {66, "battleEndShowTransition"}, {71, "messageStretch"}, {72, "fontId"}, {81, "selectedCondition"}, {82, "selectedActor"}, {84, "battleTestBackdrop"}, {85, "battleTestParty"}, {91, "saveCount"}, {94, "battleTestTerrain"}, {95, "battleTestFormation"}, {96, "battleTestCondition"}, {97, "equipmentByClass"}, {98, "battleTestAltTerrain"}, {99, "showFrame"}, {100, "frameName"}, {101, "invertAnimations"}}}},
     {"TLcfMusic", {{{1, "name"}, {2, "fadeIn"}, {3, "volume"}, {4, "tempo"}, {5, "balance"}}}},
     {"TLcfSound", {{{1, "name"}, {3, "volume"}, {4, "tempo"}, {5, "balance"}}}},

@@ -309,3 +309,22 @@ TEST_F(SaveData, AFailedLoadFromTheTitleLeavesANewGame) {
 
 }  // namespace
 }  // namespace vsk::test
+
+namespace vsk::test {
+namespace {
+
+// The panorama keeps nothing of its own in a save: its section is empty,
+// and the map state's panorama settings build it again on load.
+TEST_F(SaveData, ThePanoramaIsRebuiltFromTheMapState) {
+  save->Map.SetPanorama("Clouds");
+  ASSERT_EQ(save->Panorama.Name, "Clouds");
+  const auto bytes = save->EncodeState();
+  EXPECT_EQ(Sections(bytes).at(112), std::vector<uint8_t>{0});
+  save->StartNewGame();
+  EXPECT_NE(save->Panorama.Name, "Clouds");
+  save->DecodeState(bytes, "Save01.lsd");
+  EXPECT_EQ(save->Panorama.Name, "Clouds");
+}
+
+}  // namespace
+}  // namespace vsk::test

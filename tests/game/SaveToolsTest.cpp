@@ -54,6 +54,11 @@ TEST_F(SaveTools, DumpPrintsEachSectionOfASlotAndRefusesADamagedOne) {
   EXPECT_EQ(doc["sections"][0]["record"]["leaderName"], "Actor1");
   EXPECT_EQ(doc["sections"][1]["record"]["variables"][1], 77);
   EXPECT_EQ(doc["sections"][9]["object"], "party");
+  // Runtime records show their fields by name.
+  EXPECT_EQ(doc["sections"][9]["record"]["gold"], 4321);
+  EXPECT_EQ(doc["sections"][4]["record"]["MapId"], 1);
+  EXPECT_EQ(doc["sections"][4]["record"]["X"], 3);
+  EXPECT_EQ(doc["sections"][8]["record"][0]["level"], 1);
   EXPECT_EQ(doc["sections"][3]["record"].size(), 50u);  // the picture slots
 
   EXPECT_EQ(Run({"--game", dir.string(), "--dump", "save", "4"}, out, err), 1);
