@@ -105,8 +105,7 @@ int32_t TLcfgUnitItem::GainHP(int32_t n) {
   return HP - old;
 }
 
-int32_t TLcfgUnitItem::LoseHP(int32_t n, bool canKill) {
-  if (IsDead()) return 0;
+int32_t TLcfgUnitItem::TakeHP(int32_t n, bool canKill) {
   const int32_t old = HP;
   HP = ClampTo(int64_t(HP) - n, 0, std::max(0, MaxHP()));
   if (HP == 0) {
@@ -115,21 +114,19 @@ int32_t TLcfgUnitItem::LoseHP(int32_t n, bool canKill) {
     else
       HP = 1;
   }
-  ShowPopup(n, kPopupDamage);
   return old - HP;
+}
+
+int32_t TLcfgUnitItem::LoseHP(int32_t n, bool canKill) {
+  if (IsDead()) return 0;
+  const int32_t lost = TakeHP(n, canKill);
+  ShowPopup(n, kPopupDamage);
+  return lost;
 }
 
 int32_t TLcfgUnitItem::LoseHPIfAny(int32_t n, bool canKill) {
   if (IsDead()) return 0;
-  const int32_t old = HP;
-  HP = ClampTo(int64_t(HP) - n, 0, std::max(0, MaxHP()));
-  if (HP == 0) {
-    if (canKill)
-      AddState(kDeathState);
-    else
-      HP = 1;
-  }
-  const int32_t lost = old - HP;
+  const int32_t lost = TakeHP(n, canKill);
   if (lost > 0) ShowPopup(canKill ? n : lost, kPopupDamage);
   return lost;
 }

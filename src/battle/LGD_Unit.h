@@ -261,6 +261,9 @@ class TLcfgUnitItem : public TCatalogItem {
   std::array<int32_t, 5> topStates{};
 
  protected:
+  // Takes up to n HP (a living unit); at 0 it dies, or keeps 1 when it may
+  // not be killed. Answers what was taken.
+  int32_t TakeHP(int32_t n, bool canKill);
   const TLcfStatusItem* StateRecord(int32_t stateId) const;
   // Visits every afflicted state that the database has, in id order.
   void ForEachState(const std::function<void(const TLcfStatusItem&)>& f) const;
