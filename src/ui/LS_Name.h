@@ -38,6 +38,8 @@ class TLcfNameViewWindow : public TLcfWindow {
   // The slot (0..6) the cursor stands at.
   int CursorSlot() const;
   TRect GetCursorRect(int index) const override;
+  // The cursor slot shows the contents under it, not the list's ring row.
+  TRect GetItemRect(int index) const override { return GetCursorRect(index); }
   void Refresh() override;
 
  private:

@@ -50,6 +50,8 @@ class TLcfShopMessageWindow : public TLcfWindow {
   void SetLines(std::vector<std::string> lines, int textX, int cursorWidth);
   const std::vector<std::string>& Lines() const { return lines_; }
   TRect GetCursorRect(int index) const override;
+  // The cursor slot shows the contents under it, not the list's ring row.
+  TRect GetItemRect(int index) const override { return GetCursorRect(index); }
   void Refresh() override;
 
  private:
