@@ -290,6 +290,8 @@ void TLcfShopScene::Leave() {
   Screen().Clear();
   Display().Present();
   Initialize();
+  // The requester's frame may be gone by the next visit.
+  Runtime.ShopResult = {};
   Runtime.System.Scene = kSceneField;
 }
 
