@@ -12,6 +12,7 @@
 #include "field/MapViewer.h"
 #include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
+#include "game/MenuScenes.h"
 #include "game/SaveData.h"
 #include "game/StandIns.h"
 #include "ui/LS_SaveFile.h"
@@ -62,6 +63,7 @@ void InstallField(TGameRuntime& rt) {
   rt.OpenSaveScreen = [saveScreen](bool saving, bool fromMenu) { saveScreen->Open(saving, fromMenu); };
   rt.OpenLoadScreen = [saveScreen] { saveScreen->Open(false, false); };
   rt.SaveSlotHasGame = [save](int slot) { return save->SlotHasGame(slot); };
+  InstallMenuScenes(rt, *save);
   InstallStandInScenes(rt);
 }
 

@@ -104,6 +104,13 @@ endforeach()
 vsk_e2e_case(hollow --mode shot --shot 3 -- --view-map 8 --seed 4)
 # Into the Hollow in play: the game builds it around the party's arrival.
 vsk_e2e_case(hollow_enter --mode shot --shot 790 --input ${_e2e_dir}/input/hollow.txt)
+# Mira's pantry after the cut-scene: the greeting with Buy, Sell and Leave,
+# then the goods with 0 G, Aren trotting with the rise arrow over the Iron
+# Sword and Lysa greyed, who may not wield it.
+vsk_e2e_case(shop --mode shot --shot 1520 --shot 1660 --input ${_e2e_dir}/input/shop.txt)
+# The guest book: name entry with Aren's face and name, then Cancel and "ic"
+# give "Aric", and OK goes back to the cottage.
+vsk_e2e_case(name --mode shot --shot 1400 --shot 1574 --shot 1690 --input ${_e2e_dir}/input/name.txt)
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)

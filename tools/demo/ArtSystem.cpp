@@ -63,80 +63,32 @@ void DrawCursorBlock(TCanvas& c, int x0, TRgb rim, TRgb fillTop, TRgb fillBottom
     }
 }
 
+// The shop's equip indicators: one row each for rise, equal, fall and worn,
+// one column per animation frame (the glyph bobs a pixel up and back).
 void DrawIcons(TCanvas& c) {
   const int ox = 128;
-  auto at = [&](int col, int row) { return std::pair<int, int>(ox + 8 * col, 8 * row); };
-  const TRgb steel = Rgb(200, 208, 224), steelDark = Rgb(104, 112, 136), wood = Rgb(152, 96, 48);
-  const TRgb red = Rgb(216, 48, 48), green = Rgb(72, 184, 72), blue = Rgb(64, 120, 232);
-  const TRgb gold = Rgb(240, 200, 72);
-  // Row 0: sword, shield, helmet, armour.
-  auto [x, y] = at(0, 0);
-  c.Line(x + 1, y + 6, x + 6, y + 1, steel);
-  c.Line(x + 2, y + 6, x + 6, y + 2, steelDark);
-  c.Line(x + 1, y + 4, x + 3, y + 6, gold);
-  std::tie(x, y) = at(1, 0);
-  c.FillRect(x + 1, y + 1, 6, 4, blue);
-  c.FillPolygon({{x + 1, y + 5}, {x + 6, y + 5}, {x + 3, y + 7}}, blue);
-  c.VLine(x + 3, y + 2, y + 5, gold);
-  c.HLine(x + 2, x + 5, y + 3, gold);
-  std::tie(x, y) = at(2, 0);
-  c.FillEllipse(x + 3, y + 4, 3, 3, steel);
-  c.EraseRect(x, y + 5, 8, 3);
-  c.HLine(x, x + 7, y + 5, steelDark);
-  c.HLine(x + 3, x + 4, y, red);
-  std::tie(x, y) = at(3, 0);
-  c.FillRect(x + 1, y + 1, 6, 6, steelDark);
-  c.FillRect(x + 2, y + 2, 4, 5, steel);
-  // Row 1: ring, potion, ether, herb.
-  std::tie(x, y) = at(0, 1);
-  c.Ellipse(x + 3, y + 4, 2, 2, gold);
-  c.Plot(x + 3, y + 1, Rgb(120, 220, 255));
-  std::tie(x, y) = at(1, 1);
-  c.FillRect(x + 3, y, 2, 2, wood);
-  c.FillEllipse(x + 3, y + 5, 2, 2, red);
-  c.Plot(x + 2, y + 4, Rgb(255, 200, 200));
-  std::tie(x, y) = at(2, 1);
-  c.FillRect(x + 3, y, 2, 2, wood);
-  c.FillEllipse(x + 3, y + 5, 2, 2, blue);
-  c.Plot(x + 2, y + 4, Rgb(200, 220, 255));
-  std::tie(x, y) = at(3, 1);
-  c.Line(x + 1, y + 7, x + 5, y + 2, Rgb(40, 120, 40));
-  c.FillEllipse(x + 5, y + 2, 2, 1, green);
-  c.FillEllipse(x + 2, y + 4, 1, 1, green);
-  // Row 2: staff, star, heart, skull.
-  std::tie(x, y) = at(0, 2);
-  c.Line(x + 1, y + 7, x + 5, y + 3, wood);
-  c.FillCircle(x + 6, y + 2, 1, Rgb(160, 96, 240));
-  std::tie(x, y) = at(1, 2);
-  c.FillPolygon({{x + 3, y}, {x + 4, y + 3}, {x + 7, y + 3}, {x + 5, y + 5}, {x + 6, y + 7},
-                 {x + 3, y + 6}, {x + 1, y + 7}, {x + 2, y + 5}, {x, y + 3}, {x + 3, y + 3}},
-                gold);
-  std::tie(x, y) = at(2, 2);
-  c.FillCircle(x + 2, y + 3, 2, red);
-  c.FillCircle(x + 5, y + 3, 2, red);
-  c.FillPolygon({{x, y + 4}, {x + 7, y + 4}, {x + 3, y + 7}}, red);
-  std::tie(x, y) = at(3, 2);
-  c.FillEllipse(x + 3, y + 3, 3, 3, kCream);
-  c.FillRect(x + 2, y + 6, 4, 2, kCream);
-  c.Plot(x + 2, y + 3, kInk);
-  c.Plot(x + 5, y + 3, kInk);
-  // Row 3: coin, key, scroll, gem.
-  std::tie(x, y) = at(0, 3);
-  c.FillCircle(x + 3, y + 3, 3, gold);
-  c.VLine(x + 3, y + 1, y + 5, Rgb(176, 128, 32));
-  std::tie(x, y) = at(1, 3);
-  c.Ellipse(x + 2, y + 2, 2, 2, gold);
-  c.Line(x + 3, y + 3, x + 7, y + 7, gold);
-  c.Plot(x + 6, y + 5, gold);
-  std::tie(x, y) = at(2, 3);
-  c.FillRect(x + 1, y + 1, 6, 6, Rgb(232, 216, 168));
-  c.HLine(x + 2, x + 5, y + 3, Rgb(120, 96, 64));
-  c.HLine(x + 2, x + 4, y + 5, Rgb(120, 96, 64));
-  std::tie(x, y) = at(3, 3);
-  c.FillPolygon({{x + 1, y + 2}, {x + 3, y}, {x + 5, y + 2}, {x + 3, y + 7}}, Rgb(64, 224, 176));
-  c.Plot(x + 2, y + 2, Rgb(220, 255, 240));
-  for (int col = 0; col < 4; ++col)
-    for (int row = 0; row < 4; ++row) c.Outline(ox + col * 8, row * 8, 8, 8, kInk);
+  const TRgb green = Rgb(72, 216, 96), white = Rgb(232, 232, 240), red = Rgb(232, 64, 64);
+  const TRgb gold = Rgb(240, 200, 72), dark = Rgb(24, 24, 40);
+  constexpr int kBob[4] = {0, 1, 0, -1};
+  for (int frame = 0; frame < 4; ++frame) {
+    const int x = ox + 8 * frame;
+    const int b = kBob[frame];
+    // Rise: an arrow up.
+    c.FillPolygon({{x + 3, 0 + 1 + b}, {x + 6, 0 + 4 + b}, {x + 0, 0 + 4 + b}}, green);
+    c.FillRect(x + 2, 4 + b, 3, 3, green);
+    // Equal: two bars.
+    c.FillRect(x + 1, 8 + 2 + b, 6, 1, white);
+    c.FillRect(x + 1, 8 + 5 + b, 6, 1, white);
+    // Fall: an arrow down.
+    c.FillRect(x + 2, 16 + 1 + b, 3, 3, red);
+    c.FillPolygon({{x + 0, 16 + 4 + b}, {x + 6, 16 + 4 + b}, {x + 3, 16 + 7 + b}}, red);
+    // Worn: an E on a dark plate.
+    c.FillRect(x + 1, 24 + 1, 6, 7, dark);
+    c.VLine(x + 2, 24 + 2, 24 + 6, gold);
+    c.HLine(x + 2, x + 5, 24 + 2, gold);
+    c.HLine(x + 2, x + 4, 24 + 4, gold);
+    c.HLine(x + 2, x + 5, 24 + 6, gold);
+  }
 }
 
 // Seven-segment digits in the style of a pocket watch.

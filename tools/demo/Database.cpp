@@ -476,6 +476,16 @@ void BuildParty(TLcfDataBase& db) {
     lantern.description = "Elmbrook's first lantern. It is cold.";
     lantern.itemType = 0;
     lantern.price = 0;
+    TLcfItemItem& iron = *db.items.Get(7);
+    iron.name = "Iron Sword";
+    iron.description = "Heavier than bronze, and keener.";
+    iron.itemType = 1;
+    iron.price = 200;
+    iron.attackBonus = 15;
+    iron.hitRate = 90;
+    iron.animationId = 1;
+    iron.actorSetCount = 2;
+    iron.actorSet = {1, 0};
   }
 
   // Classes and actors.

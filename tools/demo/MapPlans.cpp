@@ -249,6 +249,8 @@ TMapPlan PlanTown() {
                              "hundred years. Lately, one by one,", "they are going dark..."},
                             "Faces", 2);
   elder.turnsOnSwitch1 = true;
+  // His first talk: 300 G for the road.
+  elder.commands.push_back({10310, {0, 0, 300}});
   elder.laterMessage = {"The old shrine lies past the", "northern hills. Take the airship,",
                         "it waits beside the stair."};
   m.events.push_back(elder);
@@ -308,6 +310,7 @@ TMapPlan PlanHouse() {
   TEventPlan cat = Person("Grandma Wren", 13, 7, "People", 5, 2,
                           {"Mira is out at the square again.", "Sit by the fire a while, dear."}, "Faces", 5);
   m.events.push_back(cat);
+  AddCottageExtras(m);
   return m;
 }
 

@@ -11,6 +11,12 @@ namespace demo {
 enum TMapId : int { kMapTown = 1, kMapHouse = 2, kMapField = 3 };
 
 // What an event on a map is, for the records: who it shows and what it says.
+// An event command the plan adds after its message on the first page.
+struct TEventCommandPlan {
+  int32_t code = 0;
+  std::vector<int32_t> params;
+};
+
 struct TEventPlan {
   std::string name;
   int x = 0, y = 0;
@@ -30,6 +36,7 @@ struct TEventPlan {
   // A second page shown once switch 1 ("Met the elder") is on.
   std::vector<std::string> laterMessage;
   bool turnsOnSwitch1 = false;
+  std::vector<TEventCommandPlan> commands;
 };
 
 struct TMapPlan {
@@ -66,5 +73,8 @@ struct TWorldPlan {
 };
 
 TWorldPlan PlanWorld();
+
+// Mira's cottage's pantry, a shop, and her guest book, which renames Aren.
+void AddCottageExtras(TMapPlan& m);
 
 }  // namespace demo

@@ -40,6 +40,8 @@ TLcfEventScriptList Script(const TEventPlan& e, const std::vector<std::string>& 
   AddMessage(s, message);
   if (face) s.Append(Line(kCmdFace, "", {0, 0, 0}));
   if (first && e.turnsOnSwitch1) s.Append(Line(kCmdSwitch, "", {0, 1, 1, 0}));
+  if (first)
+    for (const TEventCommandPlan& c : e.commands) s.Append(Line(c.code, "", c.params));
   if (!e.sound.empty()) s.Append(Line(kCmdSound, e.sound, {90, 100, 50}));
   if (e.teleportMap) s.Append(Line(kCmdTeleport, "", {e.teleportMap, e.teleportX, e.teleportY, e.teleportDirection}));
   s.Append(Line(kCmdEnd));
