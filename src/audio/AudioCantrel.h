@@ -65,7 +65,10 @@ class TAudioCantrel {
   // player with its 16 channels (either may fail, leaving that part silent).
   static std::unique_ptr<TAudioCantrel> StartUp(TAudioOptions options);
 
-  bool InitMidi();
+  // With `inBackground` the soundfont loads on its own thread and the music
+  // is silent until it is ready (the sequence itself keeps its time): for
+  // headless runs that write no wave file, whose start should not wait.
+  bool InitMidi(bool inBackground = false);
   bool InitWave();
   bool FreeWave();
 
