@@ -54,22 +54,28 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The unit the drawing benchmarks use: one plain copy of a whole board.
-double BoardCopyNs() {
-  TKivrelBoard a(320, 240), b(320, 240);
-  std::vector<double> runs;
-  for (int r = 0; r < 5; ++r) {
-    const int n = 4000;
+// The unit the drawing benchmarks use: one plain copy of a whole board. The
+// machine is shared, so it is measured again beside every run of the player
+// and the median of all is taken: the unit then meets the same load as the
+// frames it measures.
+class TCopyUnit {
+ public:
+  void Sample() {
+    TKivrelBoard a(320, 240), b(320, 240);
+    const int n = 2000;
     const int64_t start = SteadyNs();
     for (int i = 0; i < n; ++i) {
       a.CopyFrom(0, 0, b, Bounds(0, 0, 320, 240));
       // Keep the copy from being dropped.
       asm volatile("" : : "r"(a.Pixels()) : "memory");
     }
-    runs.push_back(double(SteadyNs() - start) / n);
+    samples_.push_back(double(SteadyNs() - start) / n);
   }
-  return Median(runs);
-}
+  double Ns() const { return Median(samples_); }
+
+ private:
+  std::vector<double> samples_;
+};
 
 struct TRun {
   int status = -1;
@@ -170,9 +176,10 @@ struct TFrameCase {
   double fpsGoal;   // 0: none
 };
 
-void MeasureFrames(const TOptions& o, const TFrameCase& c, double copyNs, std::vector<TRow>& rows) {
+void MeasureFrames(const TOptions& o, const TFrameCase& c, TCopyUnit& unit, std::vector<TRow>& rows) {
   std::vector<double> means, p99s, fpss;
   for (int r = 0; r < o.runs; ++r) {
+    unit.Sample();
     const fs::path times = o.work / ("frames_" + c.name + ".txt");
     fs::remove(times);
     std::vector<std::string> extra = c.words;
@@ -198,7 +205,9 @@ void MeasureFrames(const TOptions& o, const TFrameCase& c, double copyNs, std::v
     p99s.push_back(sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))]);
     // Frame starts apart: everything a headless frame does, waiting included.
     if (last > first) fpss.push_back(double(costs.size() - 1) * 1e9 / double(last - first));
+    unit.Sample();
   }
+  const double copyNs = unit.Ns();
   if (means.empty()) {
     rows.push_back({c.name + ": frame", "not measured", "", false});
     return;
@@ -384,19 +393,19 @@ int Main(int argc, char** argv) {
   o.work = fs::temp_directory_path() / ("vsk_player_bench_" + std::to_string(::getpid()));
   fs::create_directories(o.work);
 
-  const double copyNs = BoardCopyNs();
+  TCopyUnit unit;
   std::vector<TRow> rows;
-  rows.push_back({"board copy (the unit), ns", Fixed(copyNs, 0), "", std::nullopt});
   // The town after New game: the walk to the fountain, the elder and the
   // stairs, with the town's events and its parallel fountain.
-  MeasureFrames(o, {"field (town walk)", "walk.txt", kSceneField, 400, 1600, {}, 25, 50, 3000}, copyNs, rows);
+  MeasureFrames(o, {"field (town walk)", "walk.txt", kSceneField, 400, 1600, {}, 25, 50, 3000}, unit, rows);
   // The seer's cut-scene: messages typing, a choice, a picture over the
   // tinted town in snow, the number input.
-  MeasureFrames(o, {"cut-scene (the seer)", "cutscene.txt", kSceneField, 560, 1150, {}, 40, 0, 0}, copyNs, rows);
+  MeasureFrames(o, {"cut-scene (the seer)", "cutscene.txt", kSceneField, 560, 1150, {}, 40, 0, 0}, unit, rows);
   // The boss troop's battle test on Auto: messages, animations, the victory.
   MeasureFrames(o, {"battle (boss troop)", "battle_auto.txt", kSceneBattle, 130, 1800,
                     {"BattleTest", "x", "Window", "3", "0", "0", "0"}, 40, 0, 0},
-                copyNs, rows);
+                unit, rows);
+  rows.insert(rows.begin(), {"board copy (the unit), ns", Fixed(unit.Ns(), 0), "", std::nullopt});
   MeasureStartUp(o, rows);
   MeasureLoad(o, rows);
   MeasureMemory(o, rows);

@@ -46,12 +46,13 @@ void ReportNoMidi(const std::exception& e) {
   std::cerr << "\n";
 }
 
-// A synthesiser whose soundfont loads on a thread of its own, so that the
-// first frame does not wait for it. Until it is ready its messages are
-// dropped and it adds nothing to the mix: only for runs that nobody hears.
-class TLateSynth final : public IMidiSynth {
+// The synthesiser of a run that nobody hears (headless, no wave file): its
+// soundfont loads on a thread of its own, so that the first frame does not
+// wait for it, and it renders nothing, since the mix is thrown away. It still
+// takes every message once ready, so that it holds what a heard one would.
+class TUnheardSynth final : public IMidiSynth {
  public:
-  TLateSynth(std::string font, int rate, float gain)
+  TUnheardSynth(std::string font, int rate, float gain)
       : loader_([this, font = std::move(font), rate, gain] {
           try {
             synth_ = CreateSoundFontSynth(font, rate, gain);
@@ -60,9 +61,9 @@ class TLateSynth final : public IMidiSynth {
           }
           ready_.store(true, std::memory_order_release);
         }) {}
-  ~TLateSynth() override { loader_.join(); }
-  TLateSynth(const TLateSynth&) = delete;
-  TLateSynth& operator=(const TLateSynth&) = delete;
+  ~TUnheardSynth() override { loader_.join(); }
+  TUnheardSynth(const TUnheardSynth&) = delete;
+  TUnheardSynth& operator=(const TUnheardSynth&) = delete;
 
   void ShortMessage(uint32_t message) override {
     if (Ready()) synth_->ShortMessage(message);
@@ -70,9 +71,7 @@ class TLateSynth final : public IMidiSynth {
   void LongMessage(const std::vector<uint8_t>& data) override {
     if (Ready()) synth_->LongMessage(data);
   }
-  void Render(float* stereo, int frames) override {
-    if (Ready()) synth_->Render(stereo, frames);
-  }
+  void Render(float*, int) override {}
 
  private:
   bool Ready() const { return ready_.load(std::memory_order_acquire) && synth_; }
@@ -135,13 +134,13 @@ std::unique_ptr<TAudioCantrel> TAudioCantrel::StartUp(TAudioOptions options) {
   return front;
 }
 
-bool TAudioCantrel::InitMidi(bool inBackground) {
+bool TAudioCantrel::InitMidi(bool unheard) {
   if (midi_) return true;
   try {
     std::string font = options_.soundFont.empty() ? ConfiguredSoundFont() : options_.soundFont;
     std::unique_ptr<IMidiSynth> synth;
-    if (inBackground)
-      synth = std::make_unique<TLateSynth>(font, kMixRate, kDefaultSynthGain);
+    if (unheard)
+      synth = std::make_unique<TUnheardSynth>(font, kMixRate, kDefaultSynthGain);
     else
       synth = CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain);
     midi_ = std::make_unique<TMidiPlayer>(*mixer_, std::move(synth));
