@@ -4,7 +4,8 @@
 // load of the demo's database and maps in this process. Prints one table:
 // case, figure, goal, ok. Every figure is the median of several runs.
 //
-//   bench_PlayerBench [--runs N]
+//   bench_PlayerBench [--runs N] [--keep]   (--keep leaves its work folder,
+//   with the large-picture game, and names it)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -135,6 +136,7 @@ struct TOptions {
   fs::path inputs;
   fs::path work;
   int runs = 5;
+  bool keep = false;
 };
 
 std::vector<std::string> PlayerArgs(const TOptions& o, const fs::path& times, int64_t frames,
@@ -381,8 +383,10 @@ int Main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) {
       o.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--keep") {
+      o.keep = true;
     } else {
-      std::cerr << "usage: " << argv[0] << " [--runs N]\n";
+      std::cerr << "usage: " << argv[0] << " [--runs N] [--keep]\n";
       return 2;
     }
   }
@@ -411,8 +415,12 @@ int Main(int argc, char** argv) {
   MeasureMemory(o, rows);
   MeasureLargePictures(o, rows);
   PrintTable(rows);
-  std::error_code ec;
-  fs::remove_all(o.work, ec);
+  if (o.keep) {
+    std::cout << "work folder: " << o.work.string() << "\n";
+  } else {
+    std::error_code ec;
+    fs::remove_all(o.work, ec);
+  }
   bool allOk = true;
   for (const TRow& r : rows) allOk = allOk && r.ok.value_or(true);
   return allOk ? 0 : 3;
