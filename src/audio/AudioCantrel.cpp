@@ -1,10 +1,12 @@
 #include "audio/AudioCantrel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "audio/AudioMixer.h"
 #include "audio/MP3Player.h"
@@ -37,6 +39,47 @@ std::string Absolute(const std::string& path) {
   auto p = std::filesystem::absolute(path, ec);
   return ec ? path : p.lexically_normal().string();
 }
+
+void ReportNoMidi(const std::exception& e) {
+  std::cerr << "No MIDI music: " << e.what();
+  if (auto* v = dynamic_cast<const EVskError*>(&e); v && !v->Context().empty()) std::cerr << " (" << v->Context() << ")";
+  std::cerr << "\n";
+}
+
+// The synthesiser of a run that nobody hears (headless, no wave file): its
+// soundfont loads on a thread of its own, so that the first frame does not
+// wait for it, and it renders nothing, since the mix is thrown away. It still
+// takes every message once ready, so that it holds what a heard one would.
+class TUnheardSynth final : public IMidiSynth {
+ public:
+  TUnheardSynth(std::string font, int rate, float gain)
+      : loader_([this, font = std::move(font), rate, gain] {
+          try {
+            synth_ = CreateSoundFontSynth(font, rate, gain);
+          } catch (const std::exception& e) {
+            ReportNoMidi(e);
+          }
+          ready_.store(true, std::memory_order_release);
+        }) {}
+  ~TUnheardSynth() override { loader_.join(); }
+  TUnheardSynth(const TUnheardSynth&) = delete;
+  TUnheardSynth& operator=(const TUnheardSynth&) = delete;
+
+  void ShortMessage(uint32_t message) override {
+    if (Ready()) synth_->ShortMessage(message);
+  }
+  void LongMessage(const std::vector<uint8_t>& data) override {
+    if (Ready()) synth_->LongMessage(data);
+  }
+  void Render(float*, int) override {}
+
+ private:
+  bool Ready() const { return ready_.load(std::memory_order_acquire) && synth_; }
+
+  std::unique_ptr<IMidiSynth> synth_;
+  std::atomic<bool> ready_{false};
+  std::thread loader_;  // last, so that it starts after the members it sets
+};
 
 std::string Lower(std::string s) {
   for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -91,16 +134,19 @@ std::unique_ptr<TAudioCantrel> TAudioCantrel::StartUp(TAudioOptions options) {
   return front;
 }
 
-bool TAudioCantrel::InitMidi() {
+bool TAudioCantrel::InitMidi(bool unheard) {
   if (midi_) return true;
   try {
     std::string font = options_.soundFont.empty() ? ConfiguredSoundFont() : options_.soundFont;
-    midi_ = std::make_unique<TMidiPlayer>(*mixer_, CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain));
+    std::unique_ptr<IMidiSynth> synth;
+    if (unheard)
+      synth = std::make_unique<TUnheardSynth>(font, kMixRate, kDefaultSynthGain);
+    else
+      synth = CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain);
+    midi_ = std::make_unique<TMidiPlayer>(*mixer_, std::move(synth));
     return true;
   } catch (const std::exception& e) {
-    std::cerr << "No MIDI music: " << e.what();
-    if (auto* v = dynamic_cast<const EVskError*>(&e); v && !v->Context().empty()) std::cerr << " (" << v->Context() << ")";
-    std::cerr << "\n";
+    ReportNoMidi(e);
     return false;
   }
 }

@@ -65,7 +65,10 @@ class TAudioCantrel {
   // player with its 16 channels (either may fail, leaving that part silent).
   static std::unique_ptr<TAudioCantrel> StartUp(TAudioOptions options);
 
-  bool InitMidi();
+  // `unheard`: for a headless run that writes no wave file. The soundfont
+  // loads on its own thread, so that the start does not wait for it, and the
+  // synthesiser renders nothing; the sequence keeps its time all the same.
+  bool InitMidi(bool unheard = false);
   bool InitWave();
   bool FreeWave();
 

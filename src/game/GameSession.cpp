@@ -92,7 +92,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
     }
     ao.audioOut = rt.Options.audioOut;
     rt.Audio = std::make_unique<TAudioCantrel>(ao);
-    rt.Audio->InitMidi();
+    // Nobody hears a headless run without a wave file: it need not wait
+    // for the soundfont nor synthesise its music.
+    rt.Audio->InitMidi(rt.Options.headless && rt.Options.audioOut.empty());
     rt.Audio->InitWave();
     draw->OnFrame = [&rt] { rt.Audio->Update(); };
   }

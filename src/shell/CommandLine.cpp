@@ -13,7 +13,7 @@ std::string UsageText() {
   return "usage: vsk_rt [--game DIR] [--rtp DIR] [--no-rtp] [--headless] [--frames N] [--input FILE]\n"
          "              [--screenshot N:FILE]... [--seed N] [--check] [--dump WHAT [ID]] [--audio-out FILE]\n"
          "              [--view-map ID] [--encoding CP] [--window|--fullscreen] [--soundfont FILE]\n"
-         "              [--help] [--version] [TestPlay|BattleTest [HideTitle [Window [TROOP FORMATION CONDITION "
+         "              [--frame-times FILE] [--help] [--version] [TestPlay|BattleTest [HideTitle [Window [TROOP FORMATION CONDITION "
          "TERRAIN]]]]";
 }
 
@@ -88,6 +88,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
       out.window = false;
     } else if (a == "--soundfont") {
       if (!value(out.soundfont)) return fail("vsk_rt: --soundfont needs a file");
+    } else if (a == "--frame-times") {
+      if (!value(out.frameTimes)) return fail("vsk_rt: --frame-times needs a file");
     } else if (a == "--help") {
       out.help = true;
     } else if (a == "--version") {

@@ -31,6 +31,7 @@ struct TCommandLine {
   std::string encoding;      // --encoding CP
   std::optional<bool> window;  // --window / --fullscreen
   std::string soundfont;     // --soundfont FILE
+  std::string frameTimes;    // --frame-times FILE
   bool help = false;
   bool version = false;
 

@@ -1,27 +1,76 @@
 #include "shell/GameMain.h"
 
+#include <chrono>
+#include <fstream>
+#include <vector>
+
 #include "common/Messages.h"
 #include "graphics/FrameHost.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk {
 
+namespace {
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// --frame-times: one row per frame, "scene start cost drawn", with the start
+// on the machine's steady clock and the cost (input, update, draw, present)
+// in nanoseconds. The rows are kept in memory and written when the loop ends,
+// however it ends, so that no file output falls inside a measured frame.
+class TFrameTimes {
+ public:
+  explicit TFrameTimes(std::string file) : file_(std::move(file)) {
+    if (On()) rows_.reserve(1 << 16);
+  }
+  ~TFrameTimes() {
+    if (!On()) return;
+    std::ofstream out(file_);
+    for (const TRow& r : rows_) out << r.scene << ' ' << r.start << ' ' << r.cost << ' ' << r.drawn << '\n';
+  }
+  TFrameTimes(const TFrameTimes&) = delete;
+  TFrameTimes& operator=(const TFrameTimes&) = delete;
+  bool On() const { return !file_.empty(); }
+  void Add(int scene, int64_t start, bool drawn) { rows_.push_back({scene, start, SteadyNs() - start, drawn}); }
+
+ private:
+  struct TRow {
+    int scene;
+    int64_t start;
+    int64_t cost;
+    bool drawn;
+  };
+  std::string file_;
+  std::vector<TRow> rows_;
+};
+
+}  // namespace
+
 void KivrelDrawMain(TGameRuntime& rt) {
+  TFrameTimes times(rt.Options.frameTimes);
   ResetGame(rt);
+  int64_t start = -1;
   for (;;) {
     // A battle test ends the program as soon as its battle is over.
     if (rt.Facts.IsBattleTest && rt.System.Scene != kSceneBattle) return;
     const int scene = rt.System.Scene;
+    if (times.On() && start < 0) start = SteadyNs();
     ++rt.System.FrameCount;
     if (rt.UpdateInput) rt.UpdateInput();
     if (TLcfScene* s = rt.Scene(scene)) s->Update();
     // The new scene's first update runs in this same frame, undrawn.
     if (rt.System.Scene != scene) continue;
     const bool forced = scene == kSceneField && rt.FieldForceDraw;
-    if (rt.Display.Lag() < rt.Display.MaxLag() / 2 || forced) {
+    const bool drawn = rt.Display.Lag() < rt.Display.MaxLag() / 2 || forced;
+    if (drawn) {
       if (TLcfScene* s = rt.Scene(scene)) s->Draw();
       rt.Display.Present();
     }
+    if (times.On()) times.Add(scene, start, drawn);
+    start = -1;
     rt.Display.WaitFrame();
   }
 }

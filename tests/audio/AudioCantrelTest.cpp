@@ -75,6 +75,28 @@ TEST_F(AudioFrontTest, OneSecondFadeSilencesEveryMusic) {
   }
 }
 
+// A run nobody hears: the song keeps the time a heard one keeps, and the mix
+// stays silent, also while the soundfont is still loading.
+TEST_F(AudioFrontTest, UnheardMidiKeepsTimeAndAddsNothing) {
+  const std::string path = dir_.File("piece.mid", test::TypicalPiece(8));
+  auto heard = MakeFront();
+  ASSERT_TRUE(heard->InitMidi());
+  auto unheard = MakeFront();
+  ASSERT_TRUE(unheard->InitMidi(true));
+  ASSERT_TRUE(heard->PlayMusic(path, 0, 100, 100, 50));
+  ASSERT_TRUE(unheard->PlayMusic(path, 0, 100, 100, 50));
+  for (int i = 1; i <= 240; ++i) {
+    clock_ = uint32_t(i * 1000 / 60);
+    heard->Update();
+    unheard->Update();
+    if (i % 60 != 0) continue;
+    EXPECT_EQ(unheard->Position(), heard->Position()) << "frame " << i;
+    EXPECT_EQ(unheard->IsPlaying(), heard->IsPlaying()) << "frame " << i;
+  }
+  EXPECT_GT(test::Peak(test::ChannelOf(heard->KeptMix(), 0)), 0.05);
+  EXPECT_EQ(test::Peak(test::ChannelOf(unheard->KeptMix(), 0)), 0.0);
+}
+
 TEST_F(AudioFrontTest, MusicIsChosenByContent) {
   auto f = MakeFront();
   ASSERT_TRUE(f->InitMidi());

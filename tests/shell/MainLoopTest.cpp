@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "common/Messages.h"
@@ -144,6 +147,43 @@ TEST(MainLoop, BattleTestEndsWhenSceneLeavesBattle) {
   EXPECT_EQ(f.log.calls.back(), "battle.update@1");
 }
 
+// --frame-times: one row per frame in the scene that was drawn (the new one
+// after a switch), written although the run ends by the abort.
+TEST(MainLoop, FrameTimesHaveOneRowPerFrame) {
+  const struct {
+    int lag;
+    int drawn;
+  } cases[] = {{0, 1}, {10, 0}};
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vsk_frame_times_" + std::to_string(::getpid()) + ".txt");
+  for (const auto& c : cases) {
+    std::filesystem::remove(file);
+    {
+      Fixture f;
+      f.rt.Options.frameTimes = file.string();
+      f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title", kSceneField);
+      f.rt.Scenes[kSceneField] = std::make_unique<ProbeScene>(f.rt, f.log, "field");
+      f.host.lag = c.lag;
+      f.host.stopAfter = 23;  // the reset's 20 waits, then three frames
+      f.Run();
+    }
+    std::ifstream in(file);
+    int scene = 0, drawn = 0;
+    int64_t start = 0, cost = 0, lastStart = 0;
+    int rows = 0;
+    while (in >> scene >> start >> cost >> drawn) {
+      ++rows;
+      EXPECT_EQ(scene, kSceneField);
+      EXPECT_EQ(drawn, c.drawn);
+      EXPECT_GE(cost, 0);
+      EXPECT_GE(start, lastStart);
+      lastStart = start;
+    }
+    EXPECT_EQ(rows, 3) << "lag " << c.lag;
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(BattleTest, BadWordsRaiseTheTroopMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"BattleTest", "", "Window", "x", "0", "0", "0"},
@@ -193,7 +233,7 @@ TEST(CommandLine, EditorWordsAreComparedExactly) {
 TEST(CommandLine, OptionsAndErrors) {
   TCommandLine cl;
   ASSERT_FALSE(ParseCommandLine({"--game", "g", "--headless", "--frames", "120", "--screenshot", "5:/tmp/a.png",
-                                 "--seed", "7", "--dump", "map", "3", "TestPlay"},
+                                 "--seed", "7", "--dump", "map", "3", "--frame-times", "/tmp/t.txt", "TestPlay"},
                                 cl));
   EXPECT_EQ(cl.game, "g");
   EXPECT_TRUE(cl.headless);
@@ -204,12 +244,13 @@ TEST(CommandLine, OptionsAndErrors) {
   EXPECT_EQ(cl.seed, 7u);
   EXPECT_EQ(cl.dump, "map");
   EXPECT_EQ(cl.dumpId, 3);
+  EXPECT_EQ(cl.frameTimes, "/tmp/t.txt");
   EXPECT_EQ(cl.Word(1), "TestPlay");
   EXPECT_EQ(cl.Word(2), "");
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--screenshot", "5"},
-        {"--screenshot", "0:a.png"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}}) {
+        {"--screenshot", "0:a.png"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"}}) {
     auto err = ParseCommandLine(bad, cl);
     ASSERT_TRUE(err.has_value()) << bad[0];
     EXPECT_NE(err->find("usage:"), std::string::npos);
