@@ -13,6 +13,7 @@
 #include "graphics/GR_Resource.h"
 #include "graphics/KivrelDraw.h"
 #include "shell/GameRuntime.h"
+#include "shell/LS_Debug.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {
@@ -85,6 +86,9 @@ TBattleServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& save) {
     if (TLcfScene* field = rt.Scene(kSceneField)) field->ShowTransition(system.Transition(tkBattleEndShow));
   };
   if (auto* draw = dynamic_cast<TKivrelDraw*>(&rt.Display)) s.DebugKeyPressed = [draw] { return draw->KeyHeld(kVirtualKeyF9); };
+  s.RunDebugScene = [&rt] {
+    if (auto* debug = dynamic_cast<TLcfDebugScene*>(rt.Scene(kSceneDebug))) debug->RunFromBattle();
+  };
   return s;
 }
 

@@ -28,6 +28,7 @@
 #include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
 #include "shell/GameMovie.h"
+#include "shell/LS_Debug.h"
 #include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
@@ -55,6 +56,10 @@ void InstallField(TGameRuntime& rt) {
     links.DebugKeyHeld = [draw] { return draw->KeyHeld(kVirtualKeyF9); };
   scene->SetLinks(std::move(links));
   rt.Scenes[kSceneField] = std::move(field);
+  auto debug = std::make_unique<TLcfDebugScene>(rt);
+  if (auto* interpreters = dynamic_cast<TGameInterpreters*>(data->Interpreters.get()))
+    debug->RefreshPages = [interpreters] { interpreters->World.RefreshPages(); };
+  rt.Scenes[kSceneDebug] = std::move(debug);
   rt.SaveData = std::move(data);
   rt.StartNewGame = [save] { save->StartNewGame(); };
   auto saveScene = std::make_unique<TLcfSaveFileScene>(rt, *save);

@@ -127,3 +127,9 @@ add_test(NAME e2e_nortp_game COMMAND ${CMAKE_COMMAND} -DDEMO=${CMAKE_BINARY_DIR}
 set_tests_properties(e2e_nortp_game PROPERTIES LABELS e2e FIXTURES_SETUP nortp_game)
 vsk_e2e_case(nortp_title --mode shot --shot 300 --game ${_nortp_game} -- --no-rtp)
 set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)
+# A test play's debug screen: held F9 on the square shows the switches; the
+# lantern switch is turned on, the lanterns-lit variable typed as 13 in the
+# editor, and back on the square the lamplighter stands by the fountain; F9
+# again shows the variables where they were left.
+vsk_e2e_case(debug --mode shot --shot 520 --shot 660 --shot 720 --shot 760
+  --input ${_e2e_dir}/input/debug.txt -- TestPlay ShowTitle Window)

@@ -39,6 +39,9 @@ enum : int32_t {
 
 // The barrel's switch ("Barrel opened").
 constexpr int32_t kBarrelSwitch = 5;
+// Set by nothing in the game itself: a test play turns it on from the debug
+// screen, and the lamplighter steps onto the square.
+constexpr int32_t kLanternSwitch = 2;
 
 struct TScript {
   TLcfEventScriptList list;
@@ -127,6 +130,21 @@ TLcfEventScriptList DiaryScript() {
 void AddTown(TLcfMap& map) {
   TLcfEventPageItem& seer = AddPerson(map, "Seer Ilsa", 16, 15, 1, 0);
   seer.SetScript(SeerScript());
+  // Nobody stands here until the lantern is found.
+  TLcfEventItem& post = *map.events.Get(map.events.LastId() + 1);
+  post.name = "Lamplighter";
+  post.x = 18;
+  post.y = 15;
+  post.pages.Get(1)->layer = 0;
+  TLcfEventPageItem& lit = *post.pages.Get(2);
+  lit.graphicName = "People";
+  lit.graphicIndex = 5;
+  lit.layer = 1;
+  lit.condition.flags = TLcfEventCondition::kSwitchA;
+  lit.condition.switchA = kLanternSwitch;
+  TScript say;
+  say.Say(0, {"The lantern! Now I can light", "the square again."});
+  lit.SetScript(say.Done());
 }
 
 void AddCottage(TLcfMap& map) {
