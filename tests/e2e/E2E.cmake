@@ -133,3 +133,7 @@ set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)
 # again shows the variables where they were left.
 vsk_e2e_case(debug --mode shot --shot 520 --shot 660 --shot 720 --shot 760
   --input ${_e2e_dir}/input/debug.txt -- TestPlay ShowTitle Window)
+# F9 in a battle test opens the debug screen over the battle; leaving it goes
+# on with the battle's opening message where it was.
+vsk_e2e_case(battle_debug --mode shot --shot 170 --shot 230 --input ${_e2e_dir}/input/battle_debug.txt
+  -- BattleTest x Window 3 0 0 0)
