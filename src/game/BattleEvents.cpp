@@ -17,6 +17,7 @@ TBattleEvents::TBattleEvents(TGameRuntime& rt, TLcfBattleScene& scene, TLcfgPart
     : rt_(rt), scene_(scene), party_(party), actors_(actors), host_{&rt, world, nullptr, {}, this}, scripter_(host_) {}
 
 void TBattleEvents::Reset() {
+  if (MainEventsAllowed) *MainEventsAllowed = true;
   scripter_.Clear();
   pageDone_.clear();
 }
@@ -123,6 +124,7 @@ void TBattleEvents::Flee(int32_t who, int32_t position, bool keepSurrounded) {
   const int condition = scene_.Condition();
   if (who == 0) {
     if (condition == bcPincer && keepSurrounded) return;
+    if (MainEventsAllowed) *MainEventsAllowed = false;
     scene_.FleeParty();
   } else if (who == 1) {
     if (condition == bcSurround && keepSurrounded) return;

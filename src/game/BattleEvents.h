@@ -23,6 +23,9 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
                 IScriptWorld* world);
 
   TLcfgBattleScripter& Scripter() { return scripter_; }
+  // The main interpreter's flag that lets it run: the party fleeing by
+  // command clears it, and every reset of the battle sets it again.
+  bool* MainEventsAllowed = nullptr;
 
   // IBattleEvents
   void Reset() override;
