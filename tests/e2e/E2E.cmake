@@ -45,6 +45,10 @@ vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3100 --shot 3300 --in
 # Running from the shore's encounter: Run chosen, the party gone from the
 # battle, the field again where the battle began.
 vsk_e2e_case(run --mode shot --shot 2145 --shot 2200 --shot 2300 --input ${_e2e_dir}/input/run.txt)
+# Losing to the shade met at random in the Hollow is survived: the defeat
+# text, then the town square with the rescue common event's message, then
+# the town once it is closed.
+vsk_e2e_case(lose --mode shot --shot 1150 --shot 4800 --shot 5000 --shot 5200 --input ${_e2e_dir}/input/lose.txt)
 # A walk after New game: stopped by the fountain and by the elder, whom the
 # action key starts (his message with his face); a touch event's stairs to
 # the fields; an encounter on the way to the shore; the boat boarded, sailed

@@ -152,6 +152,15 @@ void Boss(TLcfDataBase& db) {
   helper.y = 150;
   helper.invisible = 1;
 
+  // Its shade haunts the Hollow: met at random there, too strong for a new
+  // party, and the fall it brings is survived (back to the town square).
+  TLcfMonGroupItem& shade = *db.troops.Get(kShadeTroop);
+  shade.name = "Shade in the Hollow";
+  TLcfMonGroupMonsterItem& haunt = *shade.members.Get(1);
+  haunt.monsterId = kWraith;
+  haunt.x = 130;
+  haunt.y = 110;
+
   // At the start the wraith speaks; at half its HP it calls the slime.
   TLcfBattleEventPageItem& start = *troop.battleEventPages.Get(1);
   start.trigger.flags = TLcfBattleEventTrigger::kTurn;

@@ -10,6 +10,7 @@ namespace demo {
 constexpr int32_t kRunCommand = 5;
 constexpr int32_t kWraith = 3;
 constexpr int32_t kBossTroop = 3;
+constexpr int32_t kShadeTroop = 4;
 constexpr int32_t kDefeatCommonEvent = 1;
 // Where the wraith waits on the fields, and the switch its defeat sets.
 constexpr int32_t kBossX = 18, kBossY = 23;
