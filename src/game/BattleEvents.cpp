@@ -176,6 +176,23 @@ void TBattleEvents::ChangeMonsterState(int32_t position, bool remove, int32_t st
     m.AddState(stateId);
 }
 
+int32_t TBattleEvents::MonsterValue(int32_t position, int32_t what) const {
+  const TLcfgMonster* troop = scene_.Troop();
+  const TLcfgMonsterItem* m = troop ? troop->Find(position) : nullptr;
+  if (!m) return 0;
+  switch (what) {
+    case 0: return m->HP;
+    case 1: return m->MP;
+    case 2: return m->MaxHP();
+    case 3: return m->MaxMP();
+    case 4: return m->Attack();
+    case 5: return m->Defense();
+    case 6: return m->Spirit();
+    case 7: return m->Agility();
+    default: return 0;
+  }
+}
+
 void TBattleEvents::ShowMonster(int32_t position) { scene_.ShowHiddenMonster(position); }
 
 void TBattleEvents::SetBackdrop(const std::string& name) { scene_.SetBackdrop(name); }

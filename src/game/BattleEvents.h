@@ -59,6 +59,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   int32_t PlayAnimation(int32_t animationId, int32_t target, bool onActors) override;
   bool Condition(int32_t kind, int32_t a, int32_t b) override;
   void EndBattle() override;
+  int32_t MonsterValue(int32_t position, int32_t what) const override;
 
  private:
   TGameRuntime& rt_;
