@@ -1541,6 +1541,9 @@ void TLcfBattleScene::EndBattle(int result) {
     if (result == brEscape) party.CountEscape();
     if (result == brDefeat) party.CountDefeat();
     if (services_.RefreshMapPages) services_.RefreshMapPages();
+    Runtime.System.Scene = uint8_t(route.Scene);
+    for (int i = 0; i < party.MemberCount(); ++i)
+      if (TLcfgPlayerItem* a = Actor(i)) a->CureBattleArmorStates();
     const TLcfBattle& settings = parts_.DataBase->battle;
     if (route.DefeatTeleport && services_.Teleport)
       services_.Teleport(settings.defeatMap, settings.defeatX, settings.defeatY, settings.defeatDirection);
