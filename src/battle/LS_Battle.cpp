@@ -1217,6 +1217,7 @@ void TLcfBattleScene::StartActorAction(int position) {
           }
         }
         if (a->HasDualAttack() || act.basicKind == A::bkDoubleAttack) st.StrikesDue *= 2;
+        st.StrikesDue *= ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
         std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
         if (st.Movement == 3 && act.targetKind != A::tkOneMonster) st.Movement = 0;
         if (!t.empty()) {
@@ -1256,6 +1257,7 @@ void TLcfBattleScene::StartActorAction(int position) {
       st.AfterImage = data->afterImage != 0;
     }
     if (st.Movement == 3 && s.scope != 0) st.Movement = 0;
+    st.StrikesDue = ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
     a->targetX = a->homeX + (st.Movement ? (a->facing == 0 ? -24 : 24) : 0);
     a->targetY = a->homeY;
     st.PoseOfStrike = 5;
