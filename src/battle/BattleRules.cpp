@@ -322,4 +322,13 @@ int PoseSlot(int pose, int facing, int skillPose, int statePose) {
   }
 }
 
+int ComboRepeats(const TLcfBattle& battle, int32_t lastCommand, int32_t comboCommand, int64_t comboCount) {
+  if (comboCommand <= 0 || lastCommand != comboCommand) return 1;
+  const TLcfBattleCMDItem* command = battle.battleCommands.Find(comboCommand);
+  if (!command || command->type > TLcfBattleCMDItem::kSkillSubset) return 1;
+  // A count below one still acts once; a huge one is held to what a turn
+  // can show.
+  return int(Clamp<int64_t>(comboCount, 1, 99));
+}
+
 }  // namespace vsk

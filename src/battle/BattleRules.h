@@ -23,6 +23,11 @@ constexpr int32_t kHalfGauge = 150000;
 
 // A condition a data file or the command line gives outside 0..4 reads as
 // normal; a layout outside 0..2 as traditional.
+// How many times an actor acts: a combo set by event repeats an action
+// given by its combo command, when that command attacks or uses skills
+// (types up to the skill subset); any other command, or none, acts once.
+int ComboRepeats(const TLcfBattle& battle, int32_t lastCommand, int32_t comboCommand, int64_t comboCount);
+
 int CheckedCondition(int64_t condition);
 int CheckedLayout(int64_t layout);
 

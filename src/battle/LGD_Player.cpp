@@ -791,6 +791,13 @@ void TLcfgPlayerItem::ReapplyArmorStates() {
     if (const TLcfItemItem* item = WornItem(i); item && IsStateArmor(*item)) InflictArmorStates(*item);
 }
 
+void TLcfgPlayerItem::CureBattleArmorStates() {
+  for (int i = esShield; i < kEquipmentSlots; ++i)
+    if (const TLcfItemItem* item = WornItem(i); item && IsStateArmor(*item))
+      for (const auto& s : DataBase().states)
+        if (s.persistence == 0 && item->HasState(s.Id)) RemoveState(s.Id);
+}
+
 void TLcfgPlayerItem::WeaponStatesOn(TLcfgUnitItem& target) {
   const TLcfItemItem* w = HandWeapon();
   if (!w || w->stateChance < 1) return;

@@ -137,6 +137,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void RefreshPose() override;
   bool KeepsState(int32_t stateId) const override;
   void ReapplyArmorStates() override;
+  // Once the battle is over: the states that end with it go, even those
+  // worn armor inflicts (it kept them on while the battle ran).
+  void CureBattleArmorStates();
   int32_t StrikeAttack() const override;
   bool StrikeHasAttribute(int32_t attributeId) const override;
   void WeaponStatesOn(TLcfgUnitItem& target) override;

@@ -1217,6 +1217,7 @@ void TLcfBattleScene::StartActorAction(int position) {
           }
         }
         if (a->HasDualAttack() || act.basicKind == A::bkDoubleAttack) st.StrikesDue *= 2;
+        st.StrikesDue *= ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
         std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
         if (st.Movement == 3 && act.targetKind != A::tkOneMonster) st.Movement = 0;
         if (!t.empty()) {
@@ -1256,6 +1257,7 @@ void TLcfBattleScene::StartActorAction(int position) {
       st.AfterImage = data->afterImage != 0;
     }
     if (st.Movement == 3 && s.scope != 0) st.Movement = 0;
+    st.StrikesDue = ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
     a->targetX = a->homeX + (st.Movement ? (a->facing == 0 ? -24 : 24) : 0);
     a->targetY = a->homeY;
     st.PoseOfStrike = 5;
@@ -1541,6 +1543,9 @@ void TLcfBattleScene::EndBattle(int result) {
     if (result == brEscape) party.CountEscape();
     if (result == brDefeat) party.CountDefeat();
     if (services_.RefreshMapPages) services_.RefreshMapPages();
+    Runtime.System.Scene = uint8_t(route.Scene);
+    for (int i = 0; i < party.MemberCount(); ++i)
+      if (TLcfgPlayerItem* a = Actor(i)) a->CureBattleArmorStates();
     const TLcfBattle& settings = parts_.DataBase->battle;
     if (route.DefeatTeleport && services_.Teleport)
       services_.Teleport(settings.defeatMap, settings.defeatX, settings.defeatY, settings.defeatDirection);

@@ -17,6 +17,7 @@ TBattleEvents::TBattleEvents(TGameRuntime& rt, TLcfBattleScene& scene, TLcfgPart
     : rt_(rt), scene_(scene), party_(party), actors_(actors), host_{&rt, world, nullptr, {}, this}, scripter_(host_) {}
 
 void TBattleEvents::Reset() {
+  if (MainEventsAllowed) *MainEventsAllowed = true;
   scripter_.Clear();
   pageDone_.clear();
 }
@@ -123,6 +124,7 @@ void TBattleEvents::Flee(int32_t who, int32_t position, bool keepSurrounded) {
   const int condition = scene_.Condition();
   if (who == 0) {
     if (condition == bcPincer && keepSurrounded) return;
+    if (MainEventsAllowed) *MainEventsAllowed = false;
     scene_.FleeParty();
   } else if (who == 1) {
     if (condition == bcSurround && keepSurrounded) return;
@@ -172,6 +174,23 @@ void TBattleEvents::ChangeMonsterState(int32_t position, bool remove, int32_t st
     m.RemoveState(stateId);
   else
     m.AddState(stateId);
+}
+
+int32_t TBattleEvents::MonsterValue(int32_t position, int32_t what) const {
+  const TLcfgMonster* troop = scene_.Troop();
+  const TLcfgMonsterItem* m = troop ? troop->Find(position) : nullptr;
+  if (!m) return 0;
+  switch (what) {
+    case 0: return m->HP;
+    case 1: return m->MP;
+    case 2: return m->MaxHP();
+    case 3: return m->MaxMP();
+    case 4: return m->Attack();
+    case 5: return m->Defense();
+    case 6: return m->Spirit();
+    case 7: return m->Agility();
+    default: return 0;
+  }
 }
 
 void TBattleEvents::ShowMonster(int32_t position) { scene_.ShowHiddenMonster(position); }

@@ -23,6 +23,9 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
                 IScriptWorld* world);
 
   TLcfgBattleScripter& Scripter() { return scripter_; }
+  // The main interpreter's flag that lets it run: the party fleeing by
+  // command clears it, and every reset of the battle sets it again.
+  bool* MainEventsAllowed = nullptr;
 
   // IBattleEvents
   void Reset() override;
@@ -56,6 +59,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   int32_t PlayAnimation(int32_t animationId, int32_t target, bool onActors) override;
   bool Condition(int32_t kind, int32_t a, int32_t b) override;
   void EndBattle() override;
+  int32_t MonsterValue(int32_t position, int32_t what) const override;
 
  private:
   TGameRuntime& rt_;

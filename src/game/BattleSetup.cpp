@@ -109,6 +109,7 @@ void InstallBattle(TGameRuntime& rt) {
   auto* interpreters = dynamic_cast<TGameInterpreters*>(save->Interpreters.get());
   owned->Events = std::make_unique<TBattleEvents>(rt, *battle, save->PartyInfo, save->Actors,
                                                   interpreters ? &interpreters->World : nullptr);
+  if (interpreters) owned->Events->MainEventsAllowed = &interpreters->Main.EventsAllowed;
   TBattleParts parts;
   parts.DataBase = rt.DataBase.get();
   parts.Party = &save->PartyInfo;

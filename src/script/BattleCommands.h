@@ -30,6 +30,10 @@ class IBattleCommands {
   // Kinds 2 to 5 of the battle branch.
   virtual bool Condition(int32_t kind, int32_t a, int32_t b) = 0;
   virtual void EndBattle() = 0;
+  // A value of the monster at `position` for variable operations: 0 HP,
+  // 1 SP, 2 maximum HP, 3 maximum SP, 4 attack, 5 defense, 6 spirit,
+  // 7 agility; 0 for a position or a value that is not there.
+  virtual int32_t MonsterValue(int32_t position, int32_t what) const = 0;
 };
 
 // Runs a battle-only command; false when `line` is not one.

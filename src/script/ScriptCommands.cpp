@@ -102,7 +102,8 @@ int32_t TScriptCommands::VariableOperand(TLcfgBaseScripter& s, const TLcfEventSc
         case 9: return w.TimerSeconds(1);
         default: return 0;
       }
-    default: return 0;  // monsters read 0 outside a battle
+    case 8: return s.Host().Battle ? s.Host().Battle->MonsterValue(a, b) : 0;  // 0 outside a battle
+    default: return 0;
   }
 }
 

@@ -394,7 +394,11 @@ void TScriptCommands::SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
             b.backdrop = rt.System.battleBackdropOverride;
             b.terrainId = rt.System.battleTerrainOverride;
           } else if (ctx && ctx->Party) {
+            // As for a random battle: the leader's terrain gives the
+            // backdrop as well as the placement.
             b.terrainId = ctx->Party->TerrainId();
+            if (const TLcfGroundItem* terrain = rt.DataBase->terrains.Find(b.terrainId))
+              b.backdrop = terrain->backdropName;
           }
           break;
         case 1:

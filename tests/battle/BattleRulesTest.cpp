@@ -464,5 +464,32 @@ TEST(BattleRulesTest, PosesDrawFromTheirSlotOfTheSet) {
   for (const Case& c : cases) EXPECT_EQ(PoseSlot(c.pose, c.facing, 6, 13), c.slot) << c.pose << " " << c.facing;
 }
 
+TEST(BattleRulesTest, CombosRepeatAttacksAndSkillsGivenByTheirCommand) {
+  TLcfBattle battle;
+  const int32_t types[] = {TLcfBattleCMDItem::kAttack, TLcfBattleCMDItem::kSkill, TLcfBattleCMDItem::kSkillSubset,
+                           TLcfBattleCMDItem::kDefend, TLcfBattleCMDItem::kItem, TLcfBattleCMDItem::kEscape};
+  for (int32_t id = 1; id <= 6; ++id) battle.battleCommands.Get(id)->type = types[id - 1];
+  struct Case {
+    const char* name;
+    int32_t last, combo;
+    int64_t count;
+    int repeats;
+  } cases[] = {
+      {"attack", 1, 1, 3, 3},
+      {"skill", 2, 2, 2, 2},
+      {"skill subset", 3, 3, 4, 4},
+      {"defend acts once", 4, 4, 3, 1},
+      {"item acts once", 5, 5, 3, 1},
+      {"escape acts once", 6, 6, 3, 1},
+      {"another command than the combo's", 2, 1, 3, 1},
+      {"no combo", 1, 0, 3, 1},
+      {"a command that does not exist", 9, 9, 3, 1},
+      {"a count of 0 still acts", 1, 1, 0, 1},
+      {"a negative count still acts", 1, 1, -5, 1},
+      {"a huge count is held", 1, 1, int64_t(1) << 40, 99},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ComboRepeats(battle, c.last, c.combo, c.count), c.repeats) << c.name;
+}
+
 }  // namespace
 }  // namespace vsk

@@ -341,6 +341,26 @@ TEST(StateTurnTest, EndOfBattleReleasesBattleStates) {
   EXPECT_EQ(hero.action.kind, TLcfgUnitActItem::akNone);
 }
 
+TEST(StateTurnTest, ArmorKeepsItsBattleStateUntilTheBattleIsOver) {
+  TPartyWorld w;
+  auto& hero = w.Actor(1);
+  auto& mail = *w.db.items.Find(kPoisonMail);
+  mail.stateSetCount = kBattleOnly;
+  mail.stateSet.assign(size_t(kBattleOnly), 0);
+  mail.stateSet[size_t(kPoison - 1)] = 1;
+  mail.stateSet[size_t(kBattleOnly - 1)] = 1;
+  w.rec.scene = kSceneBattle;
+  w.party->GainItem(kPoisonMail, 1);
+  hero.Equip(esArmor, kPoisonMail);
+  ASSERT_TRUE(hero.HasState(kBattleOnly));
+  hero.EndBattleCleanup();  // the battle still runs: the armor keeps it on
+  EXPECT_TRUE(hero.HasState(kBattleOnly));
+  w.rec.scene = kSceneField;
+  hero.CureBattleArmorStates();
+  EXPECT_FALSE(hero.HasState(kBattleOnly));
+  EXPECT_TRUE(hero.HasState(kPoison));  // persists: the armor keeps it
+}
+
 TEST(InBattleStateTest, AddingACannotActStateDropsTheAction) {
   TPartyWorld w;
   w.rec.scene = kSceneBattle;

@@ -38,6 +38,17 @@ vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTes
 # message, an animation mid-play, the hidden member's page, the victory text.
 vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 1440 --shot 1500 --shot 1800
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
+# The cold light west of the fields' stair calls the wraith: its message on
+# the field, the first battle frame over the meadow, the defeat text, and
+# game over, as no defeat of an event battle without a branch is survived.
+vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3100 --shot 3300 --input ${_e2e_dir}/input/boss.txt)
+# Running from the shore's encounter: Run chosen, the party gone from the
+# battle, the field again where the battle began.
+vsk_e2e_case(run --mode shot --shot 2145 --shot 2200 --shot 2300 --input ${_e2e_dir}/input/run.txt)
+# Losing to the shade met at random in the Hollow is survived: the defeat
+# text, then the town square with the rescue common event's message, then
+# the town once it is closed.
+vsk_e2e_case(lose --mode shot --shot 1150 --shot 4800 --shot 5000 --shot 5200 --input ${_e2e_dir}/input/lose.txt)
 # A walk after New game: stopped by the fountain and by the elder, whom the
 # action key starts (his message with his face); a touch event's stairs to
 # the fields; an encounter on the way to the shore; the boat boarded, sailed

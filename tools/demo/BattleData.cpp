@@ -11,6 +11,8 @@ enum : int32_t {
   kCmdMessage = 10110,
   kCmdMessageLine = 20110,
   kCmdShowMonster = 13150,
+  kCmdSwitch = 10210,
+  kCmdBattle = 10710,
   kCmdEnd = 0,
 };
 
@@ -150,6 +152,15 @@ void Boss(TLcfDataBase& db) {
   helper.y = 150;
   helper.invisible = 1;
 
+  // Its shade haunts the Hollow: met at random there, too strong for a new
+  // party, and the fall it brings is survived (back to the town square).
+  TLcfMonGroupItem& shade = *db.troops.Get(kShadeTroop);
+  shade.name = "Shade in the Hollow";
+  TLcfMonGroupMonsterItem& haunt = *shade.members.Get(1);
+  haunt.monsterId = kWraith;
+  haunt.x = 130;
+  haunt.y = 110;
+
   // At the start the wraith speaks; at half its HP it calls the slime.
   TLcfBattleEventPageItem& start = *troop.battleEventPages.Get(1);
   start.trigger.flags = TLcfBattleEventTrigger::kTurn;
@@ -192,6 +203,31 @@ void TestParty(TLcfDataBase& db) {
 }
 
 }  // namespace
+
+void AddBossEvent(int mapId, TLcfMap& map) {
+  if (mapId != kMapField) return;
+  // A cold light on the grass west of the stair: stepping on it calls the
+  // wraith. There is no running from it, and falling to it ends the game;
+  // once beaten, its light is gone for good.
+  TLcfEventItem& ev = *map.events.Get(map.events.LastId() + 1);
+  ev.name = "Cold light";
+  ev.x = kBossX;
+  ev.y = kBossY;
+  TLcfEventPageItem& first = *ev.pages.Get(1);
+  first.trigger = 1;
+  first.layer = 0;
+  TLcfEventScriptList s;
+  s.Append(Line(kCmdMessage, "A cold lantern-light rises from the grass!"));
+  s.Append(Line(kCmdBattle, "", {0, kBossTroop, 0, 0, 0, 0, 0}));
+  s.Append(Line(kCmdMessage, "The cold light is gone."));
+  s.Append(Line(kCmdSwitch, "", {0, kWraithSwitch, kWraithSwitch, 0}));
+  s.Append(Line(kCmdEnd));
+  first.SetScript(s);
+  TLcfEventPageItem& gone = *ev.pages.Get(2);
+  gone.layer = 0;
+  gone.condition.flags = TLcfEventCondition::kSwitchA;
+  gone.condition.switchA = kWraithSwitch;
+}
 
 void BuildBattleData(TLcfDataBase& db) {
   Settings(db);

@@ -44,6 +44,7 @@ enum : int {
   kTerSwamp,
   kTerPond,
   kTerWall,
+  kTerCave,
 };
 
 void BuildSystem(TLcfDataBase& db) {
@@ -217,6 +218,8 @@ void BuildTerrains(TLcfGround& t) {
       {kTerSwamp, "Swamp", 150, false, false, true, false, 1, "", "Woods"},
       {kTerPond, "Pond", 0, false, false, true, false, 0, "", "Shore"},
       {kTerWall, "Wall", 0, false, false, false, false, 0, "", "Meadow"},
+      // The Hollow's floor, where the wraith's shade is met.
+      {kTerCave, "Cave", 100, false, false, false, false, 0, "Step", "Peaks"},
   };
   for (const auto& r : rows) {
     TLcfGroundItem& g = *t.Get(r.id);
@@ -283,7 +286,7 @@ void BuildChipSet(TLcfChipSet& cs) {
   c.upperPassability[kStool] = kAll;
   c.animationType = 0;
   c.animationSpeed = 0;
-  SetDungeonPassage(c, kTerWall, kTerFloor);
+  SetDungeonPassage(c, kTerWall, kTerCave);
 }
 
 void Curve(TLcfCurves& c, const int base[6], const int growth[6]) {

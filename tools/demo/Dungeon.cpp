@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BattleData.h"
 #include "Tiles.h"
 
 namespace demo {
@@ -153,6 +154,9 @@ void AddHollow(TWorldPlan& world) {
   rope.teleportY = mouthY + 1;
   rope.teleportDirection = 2;
   m.events.push_back(rope);
+  // The wraith's shade walks the caves.
+  m.encounters = {kShadeTroop};
+  m.encounterSteps = 12;
   world.maps.push_back(std::move(m));
 }
 

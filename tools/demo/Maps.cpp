@@ -1,5 +1,6 @@
 #include "Maps.h"
 
+#include "BattleData.h"
 #include "Scripts.h"
 
 #include <algorithm>
@@ -104,6 +105,7 @@ std::vector<std::unique_ptr<TLcfMap>> BuildMaps(const TWorldPlan& world) {
       }
     }
     AddScriptedEvents(plan.id, *m);
+    AddBossEvent(plan.id, *m);
     out.push_back(std::move(m));
   }
   return out;

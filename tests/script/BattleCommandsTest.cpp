@@ -1,0 +1,85 @@
+// The battle-only commands as the interpreter hands them to the battle, and
+// what they do with no battle at all.
+#include <gtest/gtest.h>
+
+#include "ScriptRig.h"
+#include "script/BattleCommands.h"
+#include "script/EventCode.h"
+
+namespace vsk {
+namespace {
+
+class TFakeBattle : public IBattleCommands {
+ public:
+  void Flee(int32_t who, int32_t position, bool keep) override {
+    calls.push_back("flee " + std::to_string(who) + " " + std::to_string(position) + (keep ? " keep" : ""));
+  }
+  void SetCombo(int32_t actor, int32_t command, int32_t count) override {
+    calls.push_back("combo " + std::to_string(actor) + " " + std::to_string(command) + " " + std::to_string(count));
+  }
+  void ChangeMonsterHP(int32_t, bool, int32_t, int32_t, bool) override { calls.push_back("hp"); }
+  void ChangeMonsterMP(int32_t, bool, int32_t) override { calls.push_back("mp"); }
+  void ChangeMonsterState(int32_t, bool, int32_t) override { calls.push_back("state"); }
+  void ShowMonster(int32_t) override { calls.push_back("show"); }
+  void SetBackdrop(const std::string&) override { calls.push_back("backdrop"); }
+  int32_t PlayAnimation(int32_t, int32_t, bool) override { return -1; }
+  bool Condition(int32_t, int32_t, int32_t) override { return false; }
+  void EndBattle() override { calls.push_back("end"); }
+  int32_t MonsterValue(int32_t position, int32_t what) const override {
+    return position == 1 ? 100 * (what + 1) : 0;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST(BattleCommands, MonsterOperandReadsTheBattleAndZeroWithoutOne) {
+  struct Case {
+    const char* name;
+    bool inBattle;
+    int32_t position, what, expected;
+  } cases[] = {
+      {"HP of the second monster", true, 1, 0, 100},
+      {"its agility", true, 1, 7, 800},
+      {"a position the battle does not have", true, 5, 0, 0},
+      {"no battle", false, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TScriptRig rig;
+    TFakeBattle battle;
+    if (c.inBattle) rig.host.Battle = &battle;
+    rig.rt.System.SetVariable(3, 7);
+    rig.main.Push(Script({Line(ecControlVariables, 0, {0, 3, 0, 0, 8, c.position, c.what})}));
+    rig.main.RunMain();
+    EXPECT_EQ(rig.rt.System.GetVariable(3), c.expected) << c.name;
+  }
+}
+
+TEST(BattleCommands, ReachTheBattleOnlyWhenThereIsOne) {
+  struct Case {
+    const char* name;
+    TLcfEventScriptLine line;
+    const char* call;  // empty: the battle is not asked
+  } cases[] = {
+      {"the party flees", Line(ecFlee, 0, {0, 0}), "flee 0 0"},
+      {"one monster flees, kept in a surround", Line(ecFlee, 0, {2, 1, 1}), "flee 2 1 keep"},
+      {"a combo", Line(ecCombo, 0, {2, 1, 3}), "combo 2 1 3"},
+      {"a combo for actor 0 names nobody", Line(ecCombo, 0, {0, 1, 3}), ""},
+      {"a combo for a negative actor", Line(ecCombo, 0, {-4, 1, 3}), ""},
+      {"the battle ends", Line(ecEndBattle), "end"},
+  };
+  for (const Case& c : cases) {
+    for (bool inBattle : {true, false}) {
+      TScriptRig rig;
+      TFakeBattle battle;
+      if (inBattle) rig.host.Battle = &battle;
+      rig.main.Push(Script({c.line, Tag("after")}));
+      rig.main.RunMain();
+      const std::vector<std::string> expected =
+          inBattle && *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+      EXPECT_EQ(battle.calls, expected) << c.name << (inBattle ? " in battle" : " outside");
+      EXPECT_EQ(rig.trace, std::vector<std::string>{"after"}) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vsk
