@@ -133,3 +133,7 @@ set_tests_properties(e2e_nortp_title PROPERTIES FIXTURES_REQUIRED nortp_game)
 # again shows the variables where they were left.
 vsk_e2e_case(debug --mode shot --shot 520 --shot 660 --shot 720 --shot 760
   --input ${_e2e_dir}/input/debug.txt -- TestPlay ShowTitle Window)
+
+# Escape on the town square opens the main menu: the commands, both members
+# with their faces, and no gold yet.
+vsk_e2e_case(main_menu --mode shot --shot 540 --input ${_e2e_dir}/input/menu.txt)

@@ -1,0 +1,370 @@
+#include "ui/LS_Menu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+#include "battle/LGD_PartyInfo.h"
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "graphics/FrameHost.h"
+#include "graphics/GR_System.h"
+#include "input/MultiInput.h"
+#include "shell/GameRuntime.h"
+
+namespace vsk {
+
+namespace {
+
+constexpr int kFadeStep = 20;
+constexpr int kQuickFadeStep = 4;
+constexpr int kMaxCommands = 13;
+constexpr int kBlockHeight = 58;
+constexpr int kMusicFadeMs = 400;
+
+std::string Formatted(const char* format, int32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Formatted(const char* format, int32_t a, int32_t b) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+int FrontMembers(const TLcfgPartyInfo& party) {
+  int n = 0;
+  for (int i = 0; i < party.MemberCount(); ++i)
+    if (const TLcfgPlayerItem* m = party.Member(i); m && m->row == 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+int MenuCommandCount(int32_t stored) { return std::clamp(stored, 0, kMaxCommands); }
+
+int32_t MenuRowAfterChoice(int32_t row, int frontMembers) {
+  if (frontMembers > 1) return row == 0 ? 1 : 0;
+  return 0;
+}
+
+// ------------------------------------------------------------ command window
+
+TLcfMenuCommandWindow::TLcfMenuCommandWindow(TWindowContext& context, TLcfgPartyInfo& party,
+                                             const TLcfgSystem& system)
+    : TLcfWindow(context), party_(party), system_(system) {}
+
+void TLcfMenuCommandWindow::SetupCommands() {
+  count_ = MenuCommandCount(party_.DataBase().system.menuCommandCount);
+  Setup(0, 0, 88, 16 * (count_ + 1) + 16, false);
+  ItemCount = count_ + 1;
+  Refresh();
+}
+
+int32_t TLcfMenuCommandWindow::CommandAt(int index) const {
+  return index < count_ ? party_.DataBase().system.MenuCommand(index) : 0;
+}
+
+std::string TLcfMenuCommandWindow::Label(int index) const {
+  const TLcfVocabulary& v = party_.DataBase().vocabulary;
+  if (IsQuit(index)) return v.menuQuit;
+  switch (CommandAt(index)) {
+    case mcItem: return v.commandItem;
+    case mcSkill: return v.commandSkill;
+    case mcEquipment: return v.menuEquipment;
+    case mcSave: return v.menuSave;
+    case mcStatus: return v.menuStatus;
+    case mcRow: return v.menuRow;
+    case mcOrder: return v.menuOrder;
+    case mcBattleWait: return system_.battleWait ? v.waitOn : v.waitOff;
+    default: return std::string();
+  }
+}
+
+bool TLcfMenuCommandWindow::Greyed(int index) const {
+  if (IsQuit(index)) return false;
+  switch (CommandAt(index)) {
+    case mcItem:
+    case mcSkill:
+    case mcEquipment:
+    case mcStatus:
+    case mcRow: return party_.MemberCount() == 0;
+    case mcSave: return !system_.saveAllowed;
+    case mcOrder: return party_.MemberCount() < 2;
+    default: return false;
+  }
+}
+
+void TLcfMenuCommandWindow::DrawItem(int x, int y, int index) {
+  DrawText(x, y, false, Greyed(index) ? 3 : 0, Label(index));
+}
+
+// ------------------------------------------------------------- party status
+
+TLcfMenuStatusWindow1::TLcfMenuStatusWindow1(TWindowContext& context, TLcfgPartyInfo& party)
+    : TLcfWindow(context), party_(party) {}
+
+void TLcfMenuStatusWindow1::SetupParty() {
+  Setup(88, 0, 232, 240, false);
+  LeftMargin = 64;
+  ItemWidth = 160;
+  ItemHeight = kBlockHeight;
+  CursorHeight = 48;
+  VisibleRows = ItemCount = party_.MemberCount();
+  Refresh();
+}
+
+TRect TLcfMenuStatusWindow1::GetCursorRect(int index) const {
+  return Bounds(LeftMargin - 4, TopMargin + kBlockHeight * index, ItemWidth + 8, CursorHeight);
+}
+
+void TLcfMenuStatusWindow1::Refresh() {
+  if (!Exists()) return;
+  WindowSheet.Copy(0, 0, SkinSheet, SkinSheet.BoundsRect());
+  ContentsSheet.FillRect(ContentsSheet.BoundsRect(), 0);
+  const TLcfDataBase& db = party_.DataBase();
+  const TLcfVocabulary& v = db.vocabulary;
+  for (int i = 0; i < party_.MemberCount(); ++i) {
+    const TLcfgPlayerItem* a = party_.Member(i);
+    if (!a) continue;
+    const int top = kBlockHeight * i;
+    std::string condition = v.normalStatus;
+    int conditionColour = 0;
+    if (const TLcfStatusItem* s = db.states.Find(a->TopState()); s && a->TopState()) {
+      condition = s->name;
+      conditionColour = s->color;
+    }
+    DrawText(64, top + 8, true, 0, a->GetName());
+    DrawText(152, top + 8, true, 0, a->GetTitle());
+    DrawText(64, top + 24, true, 1, v.levelShort);
+    DrawText(76, top + 24, true, 0, Formatted("%2d", a->level));
+    DrawText(106, top + 24, true, conditionColour, condition);
+    DrawText(158, top + 24, true, 1, v.hpShort);
+    DrawText(170, top + 24, true, a->HPColour(), Formatted("%4d", a->HP));
+    DrawText(194, top + 24, true, 0, Formatted("/%4d", a->MaxHP()));
+    DrawText(64, top + 40, true, 0,
+             a->level >= a->MaxLevel() ? std::string("-------/-------")
+                                       : Formatted("%7d/%7d", a->exp, a->NextLevelExp()));
+    DrawText(158, top + 40, true, 1, v.spShort);
+    DrawText(170, top + 40, true, a->MPColour(), Formatted("%4d", a->MP));
+    DrawText(194, top + 40, true, 0, Formatted("/%4d", a->MaxMP()));
+  }
+  if (CursorShown) RedrawSlot(Cursor, true);
+}
+
+void TLcfMenuStatusWindow1::Draw(TKivrelBoard& board) {
+  TLcfWindow::Draw(board);
+  if (!Exists()) return;
+  for (int i = 0; i < party_.MemberCount(); ++i) {
+    const TLcfgPlayerItem* a = party_.Member(i);
+    if (!a) continue;
+    party_.DrawFace(i, board, X + 4 + (a->row == 0 ? 0 : 8), Y + kBlockHeight * i + 8);
+  }
+}
+
+// ---------------------------------------------------------------- end window
+
+void TLcfEndWindow::SetupChoice(const std::string& question, const std::string& yes, const std::string& no) {
+  question_ = question;
+  yes_ = yes;
+  no_ = no;
+  const int n = int(question.size());
+  const int m = int(std::max(yes.size(), no.size()));
+  Question.Setup(160 - (6 * n + 16) / 2, 72, 6 * n + 16, 32, false);
+  Question.ItemCount = 0;
+  Question.Refresh();
+  Question.DrawText(8, 8, true, 0, question_);
+  Setup(160 - (6 * m + 16) / 2, 120, 6 * m + 16, 48, false);
+  ItemCount = 2;
+  Refresh();
+  SetCursor(0);
+  SetInputEnabled(true);
+}
+
+void TLcfEndWindow::DrawItem(int x, int y, int index) { DrawText(x, y, false, 0, index == 0 ? yes_ : no_); }
+
+void TLcfEndWindow::Draw(TKivrelBoard& board) {
+  Question.Draw(board);
+  TLcfWindow::Draw(board);
+}
+
+void TLcfEndWindow::Dispose() {
+  Question.Dispose();
+  TLcfWindow::Dispose();
+}
+
+// -------------------------------------------------------------------- scene
+
+TLcfMenuScene::TLcfMenuScene(TGameRuntime& runtime, TLcfgPartyInfo& party)
+    : TLcfScene(runtime), party_(party), commands_(runtime.Windows, party, runtime.System),
+      gold_(runtime.Windows), status_(runtime.Windows, party), end_(runtime.Windows) {}
+
+TLcfMenuScene::~TLcfMenuScene() = default;
+
+void TLcfMenuScene::Initialize() {
+  TLcfScene::Initialize();
+  setUp_ = false;
+  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&commands_, &gold_, &status_, &end_}) w->Dispose();
+}
+
+void TLcfMenuScene::SetUp() {
+  Initialize();
+  Screen().Clear();
+  Display().Present();
+  screen_ = msCommands;
+  setUp_ = true;
+  commands_.SetupCommands();
+  gold_.Setup(0, 208, 88, 32, false);
+  gold_.ItemCount = 0;
+  gold_.Refresh();
+  status_.SetupParty();
+  commands_.SetCursor(0);
+  commands_.SetInputEnabled(true);
+  if (ClearSaveReturn) ClearSaveReturn();
+  FadeIn(kFadeStep);
+}
+
+void TLcfMenuScene::Leave(int step) {
+  FadeOut(step);
+  Screen().Clear();
+  Display().Present();
+  Initialize();
+  Runtime.System.Scene = kSceneField;
+}
+
+void TLcfMenuScene::GoTo(int screen) {
+  FadeOut(kFadeStep);
+  if (Runtime.SystemGraphic) Runtime.SystemGraphic->FillBackground(Screen());
+  Display().Present();
+  if (screen == msCommands) {
+    end_.Dispose();
+    status_.SetupParty();
+    commands_.SetInputEnabled(true);
+  }
+  screen_ = screen;
+  if (screen == msEndGame) {
+    const TLcfVocabulary& v = party_.DataBase().vocabulary;
+    end_.SetupChoice(v.quitGameMessage, v.yes, v.no);
+  }
+  FadeIn(kFadeStep);
+}
+
+void TLcfMenuScene::Update() {
+  if (!setUp_) SetUp();
+  switch (screen_) {
+    case msCommands:
+      commands_.Update();
+      status_.Update();
+      if (status_.InputEnabled)
+        UpdateActorChoice();
+      else
+        UpdateCommands();
+      break;
+    case msEndGame:
+      end_.Update();
+      UpdateEndGame();
+      break;
+    default: break;
+  }
+}
+
+void TLcfMenuScene::UpdateCommands() {
+  TLcfgSystem& system = Runtime.System;
+  if (InputTriggered(kBtnCancel)) {
+    system.PlaySound(skCancel);
+    Leave(kFadeStep);
+    return;
+  }
+  if (!InputTriggered(kBtnDecision)) return;
+  const int index = commands_.Cursor;
+  if (commands_.IsQuit(index)) {
+    system.PlaySound(skDecision);
+    GoTo(msEndGame);
+    return;
+  }
+  const int32_t code = commands_.CommandAt(index);
+  if (code < mcItem || code > mcBattleWait) return;
+  if (commands_.Greyed(index)) {
+    system.PlaySound(skBuzzer);
+    return;
+  }
+  switch (code) {
+    case mcSave:
+      system.PlaySound(skDecision);
+      Leave(kFadeStep);
+      if (Runtime.OpenSaveScreen) Runtime.OpenSaveScreen(true, true);
+      system.Scene = kSceneSaveFile;
+      break;
+    case mcBattleWait:
+      system.PlaySound(skDecision);
+      system.battleWait = system.battleWait ? 0 : 1;
+      commands_.Refresh();
+      break;
+    case mcRow:
+      system.PlaySound(skDecision);
+      chosenCommand_ = code;
+      commands_.SetInputEnabled(false);
+      status_.SetCursor(0);
+      status_.SetInputEnabled(true);
+      break;
+    default:
+      // The screens of the item, skill, equipment, status and order
+      // commands are not in yet.
+      system.PlaySound(skBuzzer);
+      break;
+  }
+}
+
+void TLcfMenuScene::UpdateActorChoice() {
+  TLcfgSystem& system = Runtime.System;
+  const bool decision = InputTriggered(kBtnDecision);
+  if (!decision && !InputTriggered(kBtnCancel)) return;
+  if (decision) {
+    system.PlaySound(skDecision);
+    if (chosenCommand_ == mcRow)
+      if (TLcfgPlayerItem* m = party_.Member(status_.Cursor)) {
+        m->row = MenuRowAfterChoice(m->row, FrontMembers(party_));
+      }
+  } else {
+    system.PlaySound(skCancel);
+  }
+  status_.SetInputEnabled(false);
+  status_.SetCursorShown(false);
+  status_.Refresh();
+  commands_.SetInputEnabled(true);
+}
+
+void TLcfMenuScene::UpdateEndGame() {
+  TLcfgSystem& system = Runtime.System;
+  if (InputTriggered(kBtnCancel)) {
+    system.PlaySound(skCancel);
+    GoTo(msCommands);
+  } else if (InputTriggered(kBtnDecision)) {
+    system.PlaySound(skDecision);
+    if (end_.Cursor != 0) {
+      GoTo(msCommands);
+      return;
+    }
+    system.FadeOutMusic(kMusicFadeMs);
+    Leave(kQuickFadeStep);
+    throw EKivrelDrawReset();
+  }
+}
+
+void TLcfMenuScene::Draw() {
+  if (!setUp_) return;
+  TKivrelBoard& board = Screen();
+  if (Runtime.SystemGraphic) Runtime.SystemGraphic->FillBackground(board);
+  switch (screen_) {
+    case msEndGame: end_.Draw(board); break;
+    default:
+      commands_.Draw(board);
+      gold_.Draw(board);
+      status_.Draw(board);
+      break;
+  }
+}
+
+}  // namespace vsk
