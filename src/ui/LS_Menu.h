@@ -7,11 +7,14 @@
 
 #include "shell/LS_Base.h"
 #include "ui/GameWindows.h"
+#include "ui/PartyWindows.h"
 
 namespace vsk {
 
 class TLcfgPartyInfo;
+class TLcfgPlayerItem;
 class TLcfgSystem;
+class TLcfItemItem;
 
 // Menu command codes as the database stores them.
 enum TMenuCommand : int32_t {
@@ -44,6 +47,12 @@ int MenuCommandCount(int32_t stored);
 // member stands in front, else brought to the front.
 int32_t MenuRowAfterChoice(int32_t row, int frontMembers);
 
+// Medicine, a book or a seed used on one member from the menu; true when it
+// did anything. An item that does nothing is not to be spent.
+bool UseMenuMedicine(TLcfgPlayerItem& member, const TLcfItemItem& item);
+bool UseMenuBook(TLcfgPlayerItem& member, const TLcfItemItem& item);
+bool UseMenuSeed(TLcfgPlayerItem& member, const TLcfItemItem& item);
+
 // The command list and the quit entry below it.
 class TLcfMenuCommandWindow : public TLcfWindow {
  public:
@@ -74,6 +83,30 @@ class TLcfMenuStatusWindow1 : public TLcfWindow {
 
  private:
   TLcfgPartyInfo& party_;
+};
+
+// The member an item is used on, with the item's name and count beside it.
+class TLcfMenuStatusWindow2 : public TLcfWindow {
+ public:
+  TLcfMenuStatusWindow2(TWindowContext& context, TLcfgPartyInfo& party);
+  // Lays the window out for the item; whole-party medicine covers every block.
+  void SetupForItem(const TLcfItemItem& item);
+  void RefreshHeader();
+  bool WholeParty() const { return wholeParty_; }
+  TRect GetCursorRect(int index) const override;
+  TRect GetItemRect(int index) const override { return GetCursorRect(index); }
+  void Refresh() override;
+  void Update() override;
+  void Draw(TKivrelBoard& board) override;
+  void Dispose() override;
+
+  TLcfLabelWindow Name;
+  TLcfLabelWindow Count;
+
+ private:
+  TLcfgPartyInfo& party_;
+  int32_t itemId_ = 0;
+  bool wholeParty_ = false;
 };
 
 // The yes/no question of the end-game command.
@@ -109,6 +142,8 @@ class TLcfMenuScene : public TLcfScene {
   TLcfMenuStatusWindow1& PartyStatus() { return status_; }
   TLcfGoldWindow& Gold() { return gold_; }
   TLcfEndWindow& EndWindow() { return end_; }
+  TLcfItemWindow& ItemList() { return items_; }
+  TLcfMenuStatusWindow2& Target() { return target_; }
 
  private:
   void SetUp();
@@ -117,12 +152,19 @@ class TLcfMenuScene : public TLcfScene {
   void UpdateCommands();
   void UpdateActorChoice();
   void UpdateEndGame();
+  void UpdateItems();
+  void UpdateItemTarget();
+  void ShowItems(bool restore);
 
   TLcfgPartyInfo& party_;
   TLcfMenuCommandWindow commands_;
   TLcfGoldWindow gold_;
   TLcfMenuStatusWindow1 status_;
   TLcfEndWindow end_;
+  TLcfItemWindow items_;
+  TLcfMenuStatusWindow2 target_;
+  int32_t itemTop_ = 0, itemCursor_ = 0;
+  int32_t chosenItem_ = 0;
   int screen_ = msCommands;
   bool setUp_ = false;
   int32_t chosenCommand_ = 0;

@@ -256,5 +256,115 @@ TEST_F(MainMenu, CancelInTheEndGameGoesBackToTheCommands) {
   EXPECT_EQ(rt->System.Scene, kSceneMenu);
 }
 
+TEST(MenuItemEffectTest, MedicineHealsCuresAndIsRefusedWhenItDoesNothing) {
+  struct TCase {
+    const char* what;
+    int32_t percent, amount, mpAmount;
+    bool curesDeath, curesPoison, deadOnly;
+    int32_t hpBefore;  // -1: full
+    bool dead, poisoned;
+    bool effective;
+    int32_t hpAfter;  // -1: full; -2: half plus 20, at most full
+  };
+  const TCase cases[] = {
+      {"half plus 20 on 30 HP", 50, 20, 0, false, false, false, 30, false, false, true, -2},
+      {"full HP and nothing else to do is refused", 50, 20, 0, false, false, false, -1, false, false, false, -1},
+      {"mana on full mana is refused", 0, 0, 10, false, false, false, -1, false, false, false, -1},
+      {"poison cured at full HP", 0, 0, 0, false, true, false, -1, false, true, true, -1},
+      {"poison not present is refused", 0, 0, 0, false, true, false, -1, false, false, false, -1},
+      {"the dead get nothing from healing alone", 0, 50, 0, false, false, false, 0, true, false, false, 0},
+      {"for the dead only, on the living", 10, 0, 0, true, false, true, 30, false, false, false, 30},
+  };
+  for (const auto& c : cases) {
+    TPartyWorld w;
+    TLcfItemItem& item = *w.db.items.Find(kPotion);
+    item.hpRecoveryPercent = c.percent;
+    item.hpRecovery = c.amount;
+    item.spRecovery = c.mpAmount;
+    item.deadOnly = c.deadOnly;
+    item.stateSet.assign(3, 0);
+    item.stateSetCount = 3;
+    item.stateSet[kDeath - 1] = c.curesDeath;
+    item.stateSet[kPoison - 1] = c.curesPoison;
+    TLcfgPlayerItem& a = w.Actor(1);
+    const int32_t full = a.MaxHP();
+    a.MP = a.MaxMP();
+    a.HP = c.hpBefore < 0 ? full : c.hpBefore;
+    if (c.dead) a.AddState(kDeath);
+    if (c.poisoned) a.AddState(kPoison);
+    a.HP = c.hpBefore < 0 ? full : c.hpBefore;
+    EXPECT_EQ(UseMenuMedicine(a, item), c.effective) << c.what;
+    const int32_t expected = c.hpAfter == -1 ? full : c.hpAfter == -2 ? std::min(full, 30 + full / 2 + 20) : c.hpAfter;
+    EXPECT_EQ(a.HP, expected) << c.what;
+  }
+}
+
+TEST(MenuItemEffectTest, CuringDeathLeavesOneHPAndThenTheRestOfTheHealing) {
+  TPartyWorld w;
+  TLcfItemItem& item = *w.db.items.Find(kPotion);
+  item.hpRecoveryPercent = 10;
+  item.hpRecovery = 0;
+  item.stateSet.assign(2, 0);
+  item.stateSetCount = 2;
+  item.stateSet[kDeath - 1] = 1;
+  TLcfgPlayerItem& a = w.Actor(1);
+  a.AddState(kDeath);
+  a.HP = 0;
+  ASSERT_TRUE(UseMenuMedicine(a, item));
+  EXPECT_FALSE(a.HasState(kDeath));
+  EXPECT_EQ(a.HP, std::max(1, a.MaxHP() * 10 / 100));
+}
+
+TEST(MenuItemEffectTest, BooksTeachOnceAndSeedsNeedTheLiving) {
+  TPartyWorld w;
+  TLcfItemItem& book = *w.db.items.Find(kCommonItem);
+  book.itemType = itBook;
+  book.skillId = kPowerUp;
+  TLcfgPlayerItem& a = w.Actor(1);
+  a.ForgetSkill(kPowerUp);
+  EXPECT_TRUE(UseMenuBook(a, book));
+  EXPECT_TRUE(a.KnowsSkill(kPowerUp));
+  EXPECT_FALSE(UseMenuBook(a, book));
+  TLcfItemItem& seed = *w.db.items.Find(kTripleUse);
+  seed.itemType = itSeed;
+  seed.attackGain = 3;
+  const int32_t attack = a.Attack();
+  EXPECT_TRUE(UseMenuSeed(a, seed));
+  EXPECT_EQ(a.Attack(), attack + 3);
+  a.AddState(kDeath);
+  a.HP = 0;
+  EXPECT_FALSE(UseMenuSeed(a, seed));
+  EXPECT_FALSE(UseMenuBook(a, book));
+}
+
+TEST_F(MainMenu, AMedicineThatDoesNothingIsKeptAndOneThatHealsIsSpent) {
+  TLcfItemItem& potion = *rt->DataBase->items.Find(kPotion);
+  potion.hpRecovery = 20;
+  party().GainItem(kPotion, 2);
+  TLcfgPlayerItem& hero = *party().Member(0);
+  hero.HP = hero.MaxHP();
+  Enter();
+  Choose(0);
+  ASSERT_EQ(scene().SubScreen(), msItems);
+  ASSERT_EQ(scene().ItemList().SelectedItem(), kPotion);
+  sounds.clear();
+  Frame(kVkZ);
+  ASSERT_EQ(scene().SubScreen(), msItemTarget);
+  EXPECT_EQ(sounds, std::vector<std::string>{"decision"});
+  sounds.clear();
+  Frame(kVkZ);  // the hero is at full HP
+  EXPECT_EQ(sounds, std::vector<std::string>{"buzzer"});
+  EXPECT_EQ(party().ItemCount(kPotion), 2);
+  hero.HP = 1;
+  Frame(kVkZ);
+  EXPECT_EQ(hero.HP, std::min(hero.MaxHP(), 21));
+  EXPECT_EQ(party().ItemCount(kPotion), 1);
+  Frame(kVkEscape);
+  EXPECT_EQ(scene().SubScreen(), msItems);
+  Frame(kVkEscape);
+  EXPECT_EQ(scene().SubScreen(), msCommands);
+  EXPECT_EQ(rt->System.Scene, kSceneMenu);
+}
+
 }  // namespace
 }  // namespace vsk::test
