@@ -3,12 +3,18 @@
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "shell/GameRuntime.h"
+#include "ui/LS_Menu.h"
 #include "ui/LS_Name.h"
+#include "ui/LS_SaveFile.h"
 #include "ui/LS_Shop.h"
 
 namespace vsk {
 
 void InstallMenuScenes(TGameRuntime& rt, TLcfgSaveData& data) {
+  auto menu = std::make_unique<TLcfMenuScene>(rt, data.PartyInfo);
+  if (auto* save = dynamic_cast<TLcfSaveFileScene*>(rt.Scenes[kSceneSaveFile].get()))
+    menu->ClearSaveReturn = [save] { save->Open(save->SaveMode(), false); };
+  rt.Scenes[kSceneMenu] = std::move(menu);
   auto name = std::make_unique<TLcfNameScene>(rt, data.Actors);
   TLcfNameScene* nameScene = name.get();
   rt.Scenes[kSceneName] = std::move(name);

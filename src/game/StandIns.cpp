@@ -59,7 +59,6 @@ void InstallStandInScenes(TGameRuntime& rt) {
   auto fill = [&rt](int id, std::unique_ptr<TLcfScene> scene) {
     if (!rt.Scenes[size_t(id)]) rt.Scenes[size_t(id)] = std::move(scene);
   };
-  fill(kSceneMenu, std::make_unique<TStandInScene>(rt));
   fill(kSceneBattle, std::make_unique<TStandInBattle>(rt));
   fill(kSceneShop, std::make_unique<TStandInShop>(rt));
   fill(kSceneName, std::make_unique<TStandInScene>(rt));

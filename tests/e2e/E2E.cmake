@@ -148,3 +148,7 @@ vsk_e2e_case(debug --mode shot --shot 520 --shot 660 --shot 720 --shot 760
 # on with the battle's opening message where it was.
 vsk_e2e_case(battle_debug --mode shot --shot 170 --shot 230 --input ${_e2e_dir}/input/battle_debug.txt
   -- BattleTest x Window 3 0 0 0)
+
+# Escape on the town square opens the main menu: the commands, both members
+# with their faces, and no gold yet.
+vsk_e2e_case(main_menu --mode shot --shot 540 --input ${_e2e_dir}/input/menu.txt)

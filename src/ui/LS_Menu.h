@@ -1,0 +1,173 @@
+#pragma once
+// The main menu (scene 1), opened from the map: the database's command list,
+// the party's status and the gold, and the screens the commands lead to.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/LS_Base.h"
+#include "ui/GameWindows.h"
+#include "ui/PartyWindows.h"
+
+namespace vsk {
+
+class TLcfgPartyInfo;
+class TLcfgPlayerItem;
+class TLcfgSystem;
+class TLcfItemItem;
+
+// Menu command codes as the database stores them.
+enum TMenuCommand : int32_t {
+  mcItem = 1,
+  mcSkill = 2,
+  mcEquipment = 3,
+  mcSave = 4,
+  mcStatus = 5,
+  mcRow = 6,
+  mcOrder = 7,
+  mcBattleWait = 8,
+};
+
+enum TMenuScreen : int {
+  msCommands = 0,
+  msItems = 1,
+  msItemTarget = 2,
+  msSkills = 3,
+  msSkillTarget = 4,
+  msTeleport = 5,
+  msEquipment = 6,
+  msEndGame = 7,
+  msStatusView = 8,
+  msOrder = 9,
+};
+
+// How many commands the database lists, within what the window can hold.
+int MenuCommandCount(int32_t stored);
+// The row a member stands in after the row command: toggled while another
+// member stands in front, else brought to the front.
+int32_t MenuRowAfterChoice(int32_t row, int frontMembers);
+
+// Medicine, a book or a seed used on one member from the menu; true when it
+// did anything. An item that does nothing is not to be spent.
+bool UseMenuMedicine(TLcfgPlayerItem& member, const TLcfItemItem& item);
+bool UseMenuBook(TLcfgPlayerItem& member, const TLcfItemItem& item);
+bool UseMenuSeed(TLcfgPlayerItem& member, const TLcfItemItem& item);
+
+// The command list and the quit entry below it.
+class TLcfMenuCommandWindow : public TLcfWindow {
+ public:
+  TLcfMenuCommandWindow(TWindowContext& context, TLcfgPartyInfo& party, const TLcfgSystem& system);
+  void SetupCommands();
+  int32_t CommandAt(int index) const;
+  bool IsQuit(int index) const { return index == count_; }
+  // The label and whether it is greyed.
+  std::string Label(int index) const;
+  bool Greyed(int index) const;
+  void DrawItem(int x, int y, int index) override;
+
+ private:
+  TLcfgPartyInfo& party_;
+  const TLcfgSystem& system_;
+  int count_ = 0;
+};
+
+// One block per member, each with its face; also the member chooser.
+class TLcfMenuStatusWindow1 : public TLcfWindow {
+ public:
+  TLcfMenuStatusWindow1(TWindowContext& context, TLcfgPartyInfo& party);
+  void SetupParty();
+  TRect GetCursorRect(int index) const override;
+  TRect GetItemRect(int index) const override { return GetCursorRect(index); }
+  void Refresh() override;
+  void Draw(TKivrelBoard& board) override;
+
+ private:
+  TLcfgPartyInfo& party_;
+};
+
+// The member an item is used on, with the item's name and count beside it.
+class TLcfMenuStatusWindow2 : public TLcfWindow {
+ public:
+  TLcfMenuStatusWindow2(TWindowContext& context, TLcfgPartyInfo& party);
+  // Lays the window out for the item; whole-party medicine covers every block.
+  void SetupForItem(const TLcfItemItem& item);
+  void RefreshHeader();
+  bool WholeParty() const { return wholeParty_; }
+  TRect GetCursorRect(int index) const override;
+  TRect GetItemRect(int index) const override { return GetCursorRect(index); }
+  void Refresh() override;
+  void Update() override;
+  void Draw(TKivrelBoard& board) override;
+  void Dispose() override;
+
+  TLcfLabelWindow Name;
+  TLcfLabelWindow Count;
+
+ private:
+  TLcfgPartyInfo& party_;
+  int32_t itemId_ = 0;
+  bool wholeParty_ = false;
+};
+
+// The yes/no question of the end-game command.
+class TLcfEndWindow : public TLcfWindow {
+ public:
+  explicit TLcfEndWindow(TWindowContext& context) : TLcfWindow(context), Question(context) {}
+  void SetupChoice(const std::string& question, const std::string& yes, const std::string& no);
+  void DrawItem(int x, int y, int index) override;
+  void Draw(TKivrelBoard& board) override;
+  void Dispose() override;
+
+  TLcfWindow Question;
+
+ private:
+  std::string question_, yes_, no_;
+};
+
+class TLcfMenuScene : public TLcfScene {
+ public:
+  TLcfMenuScene(TGameRuntime& runtime, TLcfgPartyInfo& party);
+  ~TLcfMenuScene() override;
+
+  // Clears the save screen's return-to-menu flag; filled by whoever owns it.
+  std::function<void()> ClearSaveReturn;
+
+  void Initialize() override;
+  void Update() override;
+  void Draw() override;
+
+  bool IsSetUp() const { return setUp_; }
+  int SubScreen() const { return screen_; }
+  TLcfMenuCommandWindow& Commands() { return commands_; }
+  TLcfMenuStatusWindow1& PartyStatus() { return status_; }
+  TLcfGoldWindow& Gold() { return gold_; }
+  TLcfEndWindow& EndWindow() { return end_; }
+  TLcfItemWindow& ItemList() { return items_; }
+  TLcfMenuStatusWindow2& Target() { return target_; }
+
+ private:
+  void SetUp();
+  void Leave(int step);
+  void GoTo(int screen);
+  void UpdateCommands();
+  void UpdateActorChoice();
+  void UpdateEndGame();
+  void UpdateItems();
+  void UpdateItemTarget();
+  void ShowItems(bool restore);
+
+  TLcfgPartyInfo& party_;
+  TLcfMenuCommandWindow commands_;
+  TLcfGoldWindow gold_;
+  TLcfMenuStatusWindow1 status_;
+  TLcfEndWindow end_;
+  TLcfItemWindow items_;
+  TLcfMenuStatusWindow2 target_;
+  int32_t itemTop_ = 0, itemCursor_ = 0;
+  int32_t chosenItem_ = 0;
+  int screen_ = msCommands;
+  bool setUp_ = false;
+  int32_t chosenCommand_ = 0;
+};
+
+}  // namespace vsk
