@@ -119,7 +119,7 @@ void BuildVocabulary(TLcfVocabulary& v) {
   v.resistanceDecrease = " resistance down.";
   v.levelUp = " reached level ";
   v.skillLearned = " learned!";
-  v.battleStart = " appeared!";
+  v.battleStart = "Monsters draw near!";
   v.miss = "Miss!";
   const char* shopGreetings[3] = {"Welcome to the market!", "Arms and armour, finest in town.",
                                   "Tonics and oils, come in!"};
