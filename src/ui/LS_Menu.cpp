@@ -162,12 +162,7 @@ void TLcfMenuStatusWindow1::Refresh() {
     const TLcfgPlayerItem* a = party_.Member(i);
     if (!a) continue;
     const int top = kBlockHeight * i;
-    std::string condition = v.normalStatus;
-    int conditionColour = 0;
-    if (const TLcfStatusItem* s = db.states.Find(a->TopState()); s && a->TopState()) {
-      condition = s->name;
-      conditionColour = s->color;
-    }
+    const auto [condition, conditionColour] = ShownCondition(*a);
     DrawText(64, top + 8, true, 0, a->GetName());
     DrawText(152, top + 8, true, 0, a->GetTitle());
     DrawText(64, top + 24, true, 1, v.levelShort);
@@ -246,12 +241,7 @@ void TLcfMenuStatusWindow2::Refresh() {
     const TLcfgPlayerItem* a = party_.Member(i);
     if (!a) continue;
     const int top = kBlockHeight * i;
-    std::string condition = v.normalStatus;
-    int conditionColour = 0;
-    if (const TLcfStatusItem* s = db.states.Find(a->TopState()); s && a->TopState()) {
-      condition = s->name;
-      conditionColour = s->color;
-    }
+    const auto [condition, conditionColour] = ShownCondition(*a);
     DrawText(64, top + 8, true, 0, a->GetName());
     DrawText(64, top + 24, true, 1, v.levelShort);
     DrawText(76, top + 24, true, 0, Formatted("%2d", a->level));

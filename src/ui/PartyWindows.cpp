@@ -171,18 +171,20 @@ void TLcfSkillWindow::SetupBattle(TLcfgPlayerItem& actor, int layout, int32_t co
   Open(r.Left, r.Top, r.Width(), r.Height());
 }
 
+TShownCondition ShownCondition(const TLcfgPlayerItem& actor) {
+  const TLcfDataBase& db = actor.DataBase();
+  if (const TLcfStatusItem* top = db.states.Find(actor.TopState()); top && actor.TopState())
+    return {top->name, top->color};
+  return {db.vocabulary.normalStatus, 0};
+}
+
 void TLcfSkillWindow::RefreshStatus() {
   if (!actor_) return;
   const TLcfgPlayerItem& a = *actor_;
   const TLcfDataBase& db = a.DataBase();
   const TLcfVocabulary& v = db.vocabulary;
   if (Status.Exists()) {
-    std::string condition = v.normalStatus;
-    int conditionColour = 0;
-    if (const TLcfStatusItem* top = db.states.Find(a.TopState()); top && a.TopState()) {
-      condition = top->name;
-      conditionColour = top->color;
-    }
+    const auto [condition, conditionColour] = ShownCondition(a);
     Status.SetLabels({
         {8, 8, 0, a.GetName()},
         {88, 8, 1, v.levelShort},

@@ -45,6 +45,14 @@ class TLcfLabelWindow : public TLcfWindow {
 // at y 64, the others at 160; small windows 12 lower and 12 shorter.
 TRect BattleListRect(int layout, bool smallWindows);
 
+// The condition a status line shows: the actor's top state with its colour,
+// or the normal-status word in colour 0.
+struct TShownCondition {
+  std::string Text;
+  int Colour = 0;
+};
+TShownCondition ShownCondition(const TLcfgPlayerItem& actor);
+
 class TLcfItemWindow : public TLcfWindow {
  public:
   TLcfItemWindow(TWindowContext& context, TLcfgPartyInfo& party);
