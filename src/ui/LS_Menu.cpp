@@ -313,14 +313,15 @@ void TLcfEndWindow::Dispose() {
 TLcfMenuScene::TLcfMenuScene(TGameRuntime& runtime, TLcfgPartyInfo& party)
     : TLcfScene(runtime), party_(party), commands_(runtime.Windows, party, runtime.System),
       gold_(runtime.Windows), status_(runtime.Windows, party), end_(runtime.Windows), items_(runtime.Windows, party),
-      target_(runtime.Windows, party) {}
+      target_(runtime.Windows, party), equip_(runtime.Windows, party), statusView_(runtime.Windows, party) {}
 
 TLcfMenuScene::~TLcfMenuScene() = default;
 
 void TLcfMenuScene::Initialize() {
   TLcfScene::Initialize();
   setUp_ = false;
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&commands_, &gold_, &status_, &end_, &items_, &target_})
+  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&commands_, &gold_, &status_, &end_, &items_, &target_,
+                                                          &equip_, &statusView_})
     w->Dispose();
 }
 
@@ -369,6 +370,13 @@ void TLcfMenuScene::GoTo(int screen) {
   } else if (screen == msItemTarget) {
     items_.Dispose();
     if (const TLcfItemItem* item = party_.DataBase().items.Find(chosenItem_)) target_.SetupForItem(*item);
+  } else if (screen == msEquipment) {
+    if (TLcfgPlayerItem* m = party_.Member(member_)) equip_.SetupFor(*m);
+  } else if (screen == msStatusView) {
+    gold_.Setup(0, 208, 124, 32, false);
+    gold_.ItemCount = 0;
+    gold_.Refresh();
+    statusView_.SetupFor(member_);
   }
   FadeIn(kFadeStep);
 }
@@ -396,6 +404,8 @@ void TLcfMenuScene::Update() {
       target_.Update();
       UpdateItemTarget();
       break;
+    case msEquipment: UpdateEquipment(); break;
+    case msStatusView: UpdateStatusView(); break;
     default: break;
   }
 }
@@ -436,6 +446,8 @@ void TLcfMenuScene::UpdateCommands() {
       system.PlaySound(skDecision);
       GoTo(msItems);
       break;
+    case mcEquipment:
+    case mcStatus:
     case mcRow:
       system.PlaySound(skDecision);
       chosenCommand_ = code;
@@ -444,8 +456,7 @@ void TLcfMenuScene::UpdateCommands() {
       status_.SetInputEnabled(true);
       break;
     default:
-      // The screens of the item, skill, equipment, status and order
-      // commands are not in yet.
+      // The screens of the skill and order commands are not in yet.
       system.PlaySound(skBuzzer);
       break;
   }
@@ -464,10 +475,15 @@ void TLcfMenuScene::UpdateActorChoice() {
   } else {
     system.PlaySound(skCancel);
   }
+  const int member = status_.Cursor;
   status_.SetInputEnabled(false);
   status_.SetCursorShown(false);
   status_.Refresh();
   commands_.SetInputEnabled(true);
+  if (decision && (chosenCommand_ == mcEquipment || chosenCommand_ == mcStatus)) {
+    member_ = member;
+    GoTo(chosenCommand_ == mcEquipment ? msEquipment : msStatusView);
+  }
 }
 
 void TLcfMenuScene::UpdateEndGame() {
@@ -574,6 +590,11 @@ void TLcfMenuScene::Draw() {
     case msEndGame: end_.Draw(board); break;
     case msItems: items_.Draw(board); break;
     case msItemTarget: target_.Draw(board); break;
+    case msEquipment: equip_.Draw(board); break;
+    case msStatusView:
+      statusView_.Draw(board);
+      gold_.Draw(board);
+      break;
     default:
       commands_.Draw(board);
       gold_.Draw(board);

@@ -7,6 +7,8 @@
 
 #include "shell/LS_Base.h"
 #include "ui/GameWindows.h"
+#include "ui/MenuEquip.h"
+#include "ui/MenuStatusView.h"
 #include "ui/PartyWindows.h"
 
 namespace vsk {
@@ -144,6 +146,8 @@ class TLcfMenuScene : public TLcfScene {
   TLcfEndWindow& EndWindow() { return end_; }
   TLcfItemWindow& ItemList() { return items_; }
   TLcfMenuStatusWindow2& Target() { return target_; }
+  TLcfEquipWindow& Equipment() { return equip_; }
+  TLcfStatusViewWindow& StatusView() { return statusView_; }
 
  private:
   void SetUp();
@@ -155,6 +159,10 @@ class TLcfMenuScene : public TLcfScene {
   void UpdateItems();
   void UpdateItemTarget();
   void ShowItems(bool restore);
+  // The equipment screen and the status view, and Left or Right there.
+  void UpdateEquipment();
+  void UpdateStatusView();
+  void SwitchMember(int step);
 
   TLcfgPartyInfo& party_;
   TLcfMenuCommandWindow commands_;
@@ -163,6 +171,9 @@ class TLcfMenuScene : public TLcfScene {
   TLcfEndWindow end_;
   TLcfItemWindow items_;
   TLcfMenuStatusWindow2 target_;
+  TLcfEquipWindow equip_;
+  TLcfStatusViewWindow statusView_;
+  int member_ = 0;  // whose equipment or status is shown
   int32_t itemTop_ = 0, itemCursor_ = 0;
   int32_t chosenItem_ = 0;
   int screen_ = msCommands;
