@@ -152,3 +152,8 @@ vsk_e2e_case(battle_debug --mode shot --shot 170 --shot 230 --input ${_e2e_dir}/
 # Escape on the town square opens the main menu: the commands, both members
 # with their faces, and no gold yet.
 vsk_e2e_case(main_menu --mode shot --shot 540 --input ${_e2e_dir}/input/menu.txt)
+# The elder's gold buys the Iron Sword at Mira's pantry; in the menu Aren's
+# weapon slot tries it (attack in the rise colour) and wears it; the Bronze
+# Sword sells for 60 G; the guest book renames him; the menu shows Aric and
+# 160 G, and his status view his name, his new attack and his sword.
+vsk_e2e_case(equip --mode shot --shot 2030 --shot 3140 --shot 3260 --input ${_e2e_dir}/input/equip.txt)
