@@ -373,9 +373,7 @@ void TLcfMenuScene::GoTo(int screen) {
   } else if (screen == msEquipment) {
     if (TLcfgPlayerItem* m = party_.Member(member_)) equip_.SetupFor(*m);
   } else if (screen == msStatusView) {
-    gold_.Setup(0, 208, 124, 32, false);
-    gold_.ItemCount = 0;
-    gold_.Refresh();
+    gold_.SetupAndRefresh(0, 208, 124, 32, false);
     statusView_.SetupFor(member_);
   }
   FadeIn(kFadeStep);

@@ -15,7 +15,7 @@ class TLcfgPartyInfo;
 class TLcfgPlayerItem;
 
 // Attack, defense, spirit and agility as the menu shows them (states
-// included).
+// included). The trial below also gives the shop its indicators.
 using TEquipStats = std::array<int32_t, 4>;
 using TEquipSlots = std::array<int32_t, 5>;
 

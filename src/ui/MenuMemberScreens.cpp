@@ -40,9 +40,7 @@ void TLcfMenuScene::UpdateStatusView() {
   if (InputTriggered(kBtnCancel)) {
     Runtime.System.PlaySound(skCancel);
     statusView_.Dispose();
-    gold_.Setup(0, 208, 88, 32, false);
-    gold_.ItemCount = 0;
-    gold_.Refresh();
+    gold_.SetupAndRefresh(0, 208, 88, 32, false);
     GoTo(msCommands);
   } else if (InputTriggered(kBtnLeft)) {
     SwitchMember(-1);
