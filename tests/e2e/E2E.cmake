@@ -152,3 +152,10 @@ vsk_e2e_case(battle_debug --mode shot --shot 170 --shot 230 --input ${_e2e_dir}/
 # Escape on the town square opens the main menu: the commands, both members
 # with their faces, and no gold yet.
 vsk_e2e_case(main_menu --mode shot --shot 540 --input ${_e2e_dir}/input/menu.txt)
+# The party's errands through the menu: three Tonics from Mira's pantry with
+# the elder's gold (240 G), the brambles' message, the party scratched in the
+# menu, a Tonic raising Aren's HP (2 left), Lysa's Kindle on herself, Lysa
+# leading on the map after the order Lysa, Aren, Ok, and the title after the
+# end game's Yes.
+vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
+  --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
