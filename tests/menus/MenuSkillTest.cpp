@@ -145,6 +145,23 @@ TEST(MenuSkillRulesTest, WhatASkillDoesToOneMember) {
   }
 }
 
+TEST(MenuSkillRulesTest, MedicineWhoseCureWornArmorRefusesIsNotSpent) {
+  TPartyWorld w;
+  w.rec.scene = kSceneMenu;
+  TLcfItemItem& antidote = *w.db.items.Find(kPotion);
+  antidote.hpRecovery = 0;
+  antidote.stateSetCount = 2;
+  antidote.stateSet = {0, 1};
+  TLcfgPlayerItem& a = w.Actor(1);
+  a.SetEquipment(esArmor, kPoisonMail);
+  a.AddState(kPoison);
+  EXPECT_FALSE(UseMenuMedicine(a, antidote));
+  EXPECT_TRUE(a.HasState(kPoison));
+  a.SetEquipment(esArmor, 0);
+  EXPECT_TRUE(UseMenuMedicine(a, antidote));
+  EXPECT_FALSE(a.HasState(kPoison));
+}
+
 TEST(MenuSkillRulesTest, TheScopeSaysWhoIsReached) {
   struct TCase {
     uint8_t scope;
@@ -423,9 +440,13 @@ TEST_F(MenuSkills, EscapeTakesThePartyToTheEscapePointAndTheMapFadesIn) {
 TEST_F(MenuSkills, TeleportListsTheDestinationsByMapNameAndGoesToTheChosenOne) {
   hero().LearnSkill(kTeleport);
   rt->System.teleportAllowed = 1;
-  save->Teleports.AddTarget(2, 7, 8, false, 0);
   OpenSkills(0);
   ChooseIn(scene().SkillList(), kTeleport, true);
+  EXPECT_EQ(sounds, std::vector<std::string>{"buzzer"});  // only the escape point
+  EXPECT_EQ(scene().SubScreen(), msSkills);
+  save->Teleports.AddTarget(2, 7, 8, false, 0);
+  sounds.clear();
+  Frame(kVkZ);
   ASSERT_EQ(scene().SubScreen(), msTeleport);
   TLcfTeleportWindow& list = scene().TeleportList();
   ASSERT_EQ(list.EntryCount(), 1);
