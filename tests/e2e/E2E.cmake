@@ -159,3 +159,6 @@ vsk_e2e_case(main_menu --mode shot --shot 540 --input ${_e2e_dir}/input/menu.txt
 # end game's Yes.
 vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
   --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
+# Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
+# cursor, then the fields at the cave mouth once the map has faded in.
+vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)
