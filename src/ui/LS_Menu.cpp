@@ -573,9 +573,9 @@ void TLcfMenuScene::UpdateItems() {
   system.PlaySound(skDecision);
   itemTop_ = items_.TopRow;
   itemCursor_ = items_.Cursor;
-  const TLcfSkillItem* skill = party_.DataBase().skills.Find(item->skillId);
   if (item->useSkill || item->itemType == itSpecial) {
     // IsItemUsable has made sure the skill exists.
+    const TLcfSkillItem* skill = party_.DataBase().skills.Find(item->skillId);
     chosenSkill_ = item->skillId;
     if (skill && skill->skillType >= stTeleport && skill->skillType <= stSwitch)
       DispatchSkill(*skill);
