@@ -176,17 +176,18 @@ struct TFrameCase {
   double meanGoal;  // board copies
   double p99Goal;   // board copies; 0: none
   double fpsGoal;   // 0: none
-  fs::path game;    // empty: the demo
 };
 
-void MeasureFrames(const TOptions& o, const TFrameCase& c, TCopyUnit& unit, std::vector<TRow>& rows) {
+// `game` empty: the demo.
+void MeasureFrames(const TOptions& o, const TFrameCase& c, TCopyUnit& unit, std::vector<TRow>& rows,
+                   const fs::path& game = {}) {
   std::vector<double> means, p99s, fpss;
   for (int r = 0; r < o.runs; ++r) {
     unit.Sample();
     const fs::path times = o.work / ("frames_" + c.name + ".txt");
     fs::remove(times);
     TOptions played = o;
-    if (!c.game.empty()) played.game = c.game;
+    if (!game.empty()) played.game = game;
     const TRun run = RunPlayer(PlayerArgs(played, times, c.to, c.input, c.words));
     std::vector<TFrame> all = ReadFrames(times);
     std::vector<double> costs;
@@ -460,8 +461,8 @@ int Main(int argc, char** argv) {
     std::cerr << "the game with items: " << e.what() << "\n";
   }
   if (items)
-    MeasureFrames(o, {"menu (the item list)", WriteMenuScript(o).string(), kSceneMenu, 300, 1200, {}, 40, 0, 0, *items},
-                  unit, rows);
+    MeasureFrames(o, {"menu (the item list)", WriteMenuScript(o).string(), kSceneMenu, 300, 1200, {}, 40, 0, 0},
+                  unit, rows, *items);
   else
     rows.push_back({"menu (the item list): frame", "not measured", "", false});
   rows.insert(rows.begin(), {"board copy (the unit), ns", Fixed(unit.Ns(), 0), "", std::nullopt});
