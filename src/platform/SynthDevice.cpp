@@ -1,6 +1,9 @@
 #include "platform/SynthDevice.h"
 
 #include <fluidsynth.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <filesystem>
 #include <mutex>
@@ -45,6 +48,12 @@ class TFluidSynth : public IMidiSynth {
       delete_fluid_settings(settings_);
       throw EVskError("MIDI Error(cannot load the soundfont)", soundFont);
     }
+#if defined(__GLIBC__)
+    // Parsing the soundfont frees much of what it allocated; the pages go
+    // back now (a headless run loads it on a thread that ends, whose free
+    // memory nothing else would take).
+    malloc_trim(0);
+#endif
   }
   ~TFluidSynth() override {
     delete_fluid_synth(synth_);
