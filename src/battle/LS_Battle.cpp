@@ -269,6 +269,7 @@ void TLcfBattleScene::Initialize() {
   autoBattle_ = choosingMonster_ = choosingActor_ = false;
   checkEvents_ = false;
   ending_ = false;
+  reflecting_ = false;
   statusWindow_.Dispose();
   partyCommand_.Dispose();
   actorCommand_.Dispose();
@@ -506,6 +507,9 @@ void TLcfBattleScene::RecomputeFacing() {
 
 void TLcfBattleScene::OpenPartyCommand() {
   RunEvents(bpBattleStart, nullptr);
+  // A start page that made the party flee has the last word: escaping is
+  // never undone.
+  if (phase_ == phEscaping) return;
   statusWindow_.SetLabels(parts_.DataBase->vocabulary.hpShort, parts_.DataBase->vocabulary.spShort);
   statusWindow_.SetRows(StatusRows());
   statusWindow_.Layout(layout_, layout_ == blTraditional);
@@ -1080,6 +1084,16 @@ void TLcfBattleScene::MonsterEscape(TLcfgMonsterItem& m) {
   m.StartFade();
 }
 
+void TLcfBattleScene::PlaySkillAnimation(const TLcfSkillItem& s, int targetKind,
+                                         const std::vector<TLcfgUnitItem*>& targets) {
+  const bool onActors = targetKind == A::tkOneActor || targetKind == A::tkAllActors;
+  int target = TLcfgBattleAnimation::kAllTargets;
+  if ((targetKind == A::tkOneActor || targetKind == A::tkOneMonster) && !targets.empty())
+    for (int i = 0; i < 8; ++i)
+      if (onActors ? Actor(i) == targets[0] : Monster(i) == targets[0]) target = i;
+  PlayAnimation(onActors, s.animationId, target, false);
+}
+
 void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex,
                                  bool payCost) {
   const TLcfSkillItem& s = parts_.DataBase->skills.Lookup(skillId);
@@ -1096,29 +1110,29 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
   std::vector<TLcfgUnitItem*> targets = Targets(targetKind, targetIndex, cures);
   if (targets.empty()) return;
   // A skill aimed at the other side may be turned back by a reflecting
-  // target, once.
-  bool enemyScope = s.scope <= 1;
-  if (enemyScope) {
-    bool reflected = false;
-    for (TLcfgUnitItem* t : targets)
-      if (t->ReflectsSkills()) reflected = true;
-    if (reflected) {
-      if (targetKind == A::tkOneActor) targetKind = A::tkOneMonster, targetIndex = user.IsMonster() ? user.Id - 1 : 0;
-      else if (targetKind == A::tkAllActors) targetKind = A::tkAllMonsters;
-      else if (targetKind == A::tkOneMonster) targetKind = A::tkOneActor, targetIndex = 0;
-      else if (targetKind == A::tkAllMonsters) targetKind = A::tkAllActors;
-      if (!user.IsMonster() && targetKind == A::tkOneActor)
-        for (int i = 0; i < parts_.Party->MemberCount(); ++i)
-          if (Actor(i) == &user) targetIndex = i;
-      targets = Targets(targetKind, targetIndex, false);
+  // target: its animation shows where it was aimed, then it goes against the
+  // user's side. A reflected skill is never reflected again, so two sides
+  // that both reflect cannot throw it back and forth for ever.
+  const bool enemyScope = s.scope <= 1;
+  if (enemyScope && !reflecting_ &&
+      std::any_of(targets.begin(), targets.end(), [](TLcfgUnitItem* t) { return t->ReflectsSkills(); })) {
+    PlaySkillAnimation(s, targetKind, targets);
+    WaitAnimation();
+    int userPosition = user.IsMonster() ? user.Id - 1 : 0;
+    for (int i = 0; !user.IsMonster() && i < parts_.Party->MemberCount(); ++i)
+      if (Actor(i) == &user) userPosition = i;
+    const TBattleAim aim = ReflectedAim({targetKind, targetIndex}, userPosition);
+    reflecting_ = true;
+    try {
+      ApplySkill(user, skillId, aim.Kind, aim.Index, false);
+    } catch (...) {
+      reflecting_ = false;
+      throw;
     }
+    reflecting_ = false;
+    return;
   }
-  const bool onActors = targetKind == A::tkOneActor || targetKind == A::tkAllActors;
-  int target = TLcfgBattleAnimation::kAllTargets;
-  if ((targetKind == A::tkOneActor || targetKind == A::tkOneMonster) && !targets.empty())
-    for (int i = 0; i < 8; ++i)
-      if (onActors ? Actor(i) == targets[0] : Monster(i) == targets[0]) target = i;
-  PlayAnimation(onActors, s.animationId, target, false);
+  PlaySkillAnimation(s, targetKind, targets);
   // Monsters act inside the scene's update and wait here; an actor's pose
   // sequence waits for the animation itself before walking back.
   if (user.IsMonster()) WaitAnimation();
@@ -1530,6 +1544,7 @@ void TLcfBattleScene::EndBattle(int result) {
   const bool wasEvent = request.eventBattle;
   const bool continues = request.defeatContinues;
   resultState_ = rsEnded;
+  if (parts_.Events) parts_.Events->BattleOver();
   if (services_.StopScreenFlash) services_.StopScreenFlash();
   const TBattleEndRoute route =
       RouteBattleEnd(result, Runtime.Facts.IsBattleTest, wasEvent, continues, parts_.DataBase->battle);

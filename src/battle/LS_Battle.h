@@ -32,6 +32,7 @@ class TLcfgUnitItem;
 class TLcfgMonster;
 class TLcfgMonsterItem;
 class TLcfDataBase;
+class TLcfSkillItem;
 struct TUnitLinks;
 
 // Leaves every nested loop of the battle at once; carries nothing.
@@ -48,6 +49,9 @@ class IBattleEvents {
   virtual bool StartNextPage(int /*kind*/, const TLcfgUnitItem* /*acting*/) { return false; }
   virtual bool Running() const { return false; }
   virtual void RunFrame() {}
+  // The battle has ended: what it held back on the field (the main
+  // interpreter, stopped by the party's flight) goes on again.
+  virtual void BattleOver() {}
 };
 
 // What the battle reaches beside and above it. Every member may be empty.
@@ -195,6 +199,7 @@ class TLcfBattleScene : public TLcfScene {
   void ActorEscape(int position);
   void WaitAnimation();
   void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
+  void PlaySkillAnimation(const TLcfSkillItem& skill, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
   void StartActorAction(int position);
   void UpdateActor(int position);
@@ -240,6 +245,8 @@ class TLcfBattleScene : public TLcfScene {
   int32_t pendingCommand_ = 0;
   int statusFrame_ = 0;
   bool striking_ = false;
+  // A skill being turned back by reflection is not turned back again.
+  bool reflecting_ = false;
 
   TKivrelSheet backdrop_;
   TLcfBattleStatusWindow statusWindow_;

@@ -22,6 +22,10 @@ void TBattleEvents::Reset() {
   pageDone_.clear();
 }
 
+void TBattleEvents::BattleOver() {
+  if (MainEventsAllowed) *MainEventsAllowed = true;
+}
+
 void TBattleEvents::ClearPageFlags() {
   scripter_.ClearPageFlags();
   std::fill(pageDone_.begin(), pageDone_.end(), 0);

@@ -33,6 +33,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   bool StartNextPage(int kind, const TLcfgUnitItem* acting) override;
   bool Running() const override { return scripter_.IsRunning(); }
   void RunFrame() override;
+  void BattleOver() override;
 
   // IBattlePageWorld
   bool SwitchOn(int32_t id) const override;

@@ -1,0 +1,116 @@
+// The battle scene as the game wires it, on a database made in code:
+// reflected skills, the action queue, the party's flight by event and party
+// changes during a battle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "battle/BattleRules.h"
+#include "battle/BattleSceneRig.h"
+#include "script/EventCode.h"
+#include "script/ScriptRig.h"
+
+namespace vsk {
+namespace {
+
+using test::AddTroopPage;
+using test::TBattleRig;
+using A = TLcfgUnitActItem;
+
+constexpr int32_t kMirror = 9;  // a state that reflects skills
+
+bool Queued(const TLcfBattleScene& battle, TBattlerRef ref) {
+  const auto& q = battle.ActionQueue();
+  return std::find(q.begin(), q.end(), ref) != q.end();
+}
+
+TEST(BattleScene, ReflectedSkillGoesBackOnceEvenWhenBothSidesReflect) {
+  struct Case {
+    const char* name;
+    bool monsterReflects;
+  } cases[] = {
+      {"a reflecting actor turns the monster's skill on the monster", false},
+      {"both reflect: the skill comes back once and stays on the monster", true},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig([](TLcfDataBase& db) {
+      TLcfStatusItem& mirror = *db.states.Get(kMirror);
+      mirror.name = "Mirror";
+      mirror.priority = 10;
+      mirror.persistence = 1;
+      mirror.reflectSkills = 1;
+      TLcfMonsterItem& slime = *db.monsters.Get(1);
+      slime.agility = 200;
+      slime.maxSp = 50;
+      TLcfMonsterActItem& cast = *slime.actions.Get(1);
+      cast.kind = 1;
+      cast.skillId = test::kFireball;
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    hero.AddState(kMirror);
+    rig.battle->Update();  // the start sequence
+    if (c.monsterReflects) rig.Monster(0).AddState(kMirror);
+    const int32_t heroHp = hero.HP;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Monster(0).HP < 50 || hero.HP < heroHp; })) << c.name;
+    EXPECT_LT(rig.Monster(0).HP, 50) << c.name;
+    EXPECT_EQ(hero.HP, heroHp) << c.name;
+    EXPECT_EQ(rig.battle->ResultState(), TLcfBattleScene::rsFighting) << c.name;
+  }
+}
+
+TEST(BattleScene, ReflectionTurnsTheAimToTheUsersSide) {
+  struct Case {
+    const char* name;
+    TBattleAim aim, reflected;
+  } cases[] = {
+      {"one actor: the monster that cast it", {A::tkOneActor, 2}, {A::tkOneMonster, 5}},
+      {"all actors: all monsters", {A::tkAllActors, 0}, {A::tkAllMonsters, 0}},
+      {"one monster: the actor that cast it", {A::tkOneMonster, 3}, {A::tkOneActor, 5}},
+      {"all monsters: all actors", {A::tkAllMonsters, 0}, {A::tkAllActors, 0}},
+      {"no target stays none", {A::tkNone, 0}, {A::tkNone, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReflectedAim(c.aim, 5), c.reflected) << c.name;
+}
+
+TEST(BattleScene, ActorWhoseActionFailsLeavesTheHeadOfTheQueueAtOnce) {
+  // The hero on auto chooses its fire spell; a page before its turn takes
+  // its MP, so the spell cannot be cast when its turn comes.
+  TBattleRig rig([](TLcfDataBase& db) {
+    db.actors.Find(1)->autoBattle = 1;
+    db.monsters.Find(1)->defense = 999;  // a plain attack would do nothing
+    TLcfBattleEventPageItem& page = AddTroopPage(
+        db, TLcfBattleEventTrigger::kActorTurn,
+        Script({Line(ecChangeSP, 0, {1, 1, 1, 0, 999})}));
+    page.trigger.turnActorId = 1;
+    page.trigger.actorTurnStart = 1;
+  });
+  TLcfgPlayerItem& hero = rig.Actor(1);
+  hero.LearnSkill(test::kFireball);
+  // Its turn comes, the page runs before it, and the spell fails in the same
+  // frame: the hero does not start acting and is out of the queue.
+  ASSERT_TRUE(rig.RunUntil([&] { return hero.MP == 0; }));
+  EXPECT_EQ(hero.turnCounter, 1);
+  EXPECT_FALSE(Queued(*rig.battle, {true, 0}));
+  EXPECT_EQ(hero.actionStatus, 0);
+  EXPECT_EQ(rig.Monster(0).HP, 50);
+  // Its gauge fills again and it acts once more.
+  EXPECT_TRUE(rig.RunUntil([&] { return hero.turnCounter == 2; }));
+}
+
+TEST(BattleScene, PartyFleeingByEventHoldsTheFieldsEventsUntilTheBattleEnds) {
+  TBattleRig rig([](TLcfDataBase& db) {
+    AddTroopPage(db, TLcfBattleEventTrigger::kSwitchA, Script({Line(ecFlee, 0, {0, 0})})).trigger.switchA = 1;
+  });
+  rig.rt.System.SetSwitch(1, 1);
+  ASSERT_TRUE(rig.MainEventsAllowed());
+  rig.battle->Update();  // the start sequence runs the page
+  EXPECT_FALSE(rig.MainEventsAllowed());
+  EXPECT_EQ(rig.battle->Phase(), TLcfBattleScene::phEscaping);
+  rig.RunUntil([] { return false; }, 100);
+  EXPECT_EQ(rig.results, std::vector<int32_t>{brEscape});
+  EXPECT_NE(rig.rt.System.Scene, kSceneBattle);
+  EXPECT_TRUE(rig.MainEventsAllowed());
+}
+
+}  // namespace
+}  // namespace vsk
