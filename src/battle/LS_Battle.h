@@ -150,6 +150,11 @@ class TLcfBattleScene : public TLcfScene {
   int LastTargetIndex() const { return lastTargetIndex_; }
   int LastCommandActor() const { return lastCommandActor_; }
   void PlayAnimation(bool onActors, int32_t animationId, int target, bool mirrored);
+  // The members changed by an event: a new member becomes a battler (placed,
+  // with its starting gauge), a removed one leaves the queues, and whatever
+  // named members by party position follows them to their new places.
+  void SyncParty();
+  const TLcfBattleStatusWindow& StatusWindow() const { return statusWindow_; }
 
  private:
   struct TActorState;
@@ -158,6 +163,7 @@ class TLcfBattleScene : public TLcfScene {
   // Start.
   void StartBattle();
   void PlaceParty();
+  void PlaceMember(int position, bool frontFree);
   void OpenPartyCommand();
   void RecomputeFacing();
   // The frame loop inside the scene: input, the common update, drawing.
@@ -221,6 +227,11 @@ class TLcfBattleScene : public TLcfScene {
   std::unique_ptr<TLcfgMonster> troop_;
   std::unique_ptr<TActorSide> actorSide_;
   std::array<std::unique_ptr<TActorState>, 4> actors_;
+  // The actor shown at each party position, and the states of members an
+  // event took away during their own action (kept until the next battle,
+  // as that action may still be on the stack).
+  std::array<int32_t, 4> shownIds_{};
+  std::vector<std::unique_ptr<TActorState>> retired_;
   TLcfgBattleAnimation actorAnimation_;
 
   bool started_ = false;

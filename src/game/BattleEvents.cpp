@@ -197,6 +197,8 @@ int32_t TBattleEvents::MonsterValue(int32_t position, int32_t what) const {
   }
 }
 
+void TBattleEvents::PartyChanged() { scene_.SyncParty(); }
+
 void TBattleEvents::ShowMonster(int32_t position) { scene_.ShowHiddenMonster(position); }
 
 void TBattleEvents::SetBackdrop(const std::string& name) { scene_.SetBackdrop(name); }

@@ -61,6 +61,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   bool Condition(int32_t kind, int32_t a, int32_t b) override;
   void EndBattle() override;
   int32_t MonsterValue(int32_t position, int32_t what) const override;
+  void PartyChanged() override;
 
  private:
   TGameRuntime& rt_;

@@ -2,7 +2,9 @@
 // The battle scene as the game wires it (its interpreter, its services, the
 // save data's party), on the party fixture's database with one troop of one
 // slime, and no input: in the traditional layout an actor's command window
-// waits for ever, so only actors on auto act.
+// waits for ever, so only actors on auto act, and a won or lost battle
+// waits for ever on its message: keep the slime alive (a high defense) and
+// the party too.
 #include <functional>
 #include <vector>
 
@@ -52,6 +54,11 @@ struct TBattleRig {
     member.monsterId = 1;
     member.x = 100;
     member.y = 100;
+    // No pictures: the rig has no game folder to load them from.
+    for (size_t i = 0; i < db.actors.Count(); ++i) {
+      db.actors.Items(i)->charSetName.clear();
+      db.actors.Items(i)->faceName.clear();
+    }
     if (adjust) adjust(db);
     GameRandom().Seed(1);
     rt.SaveData = std::make_unique<TLcfgSaveData>(rt, [this](TLcfgSaveData& d) { return CreateGameInterpreters(rt, d); });

@@ -112,5 +112,70 @@ TEST(BattleScene, PartyFleeingByEventHoldsTheFieldsEventsUntilTheBattleEnds) {
   EXPECT_TRUE(rig.MainEventsAllowed());
 }
 
+TEST(BattleScene, MemberAddedByEventBecomesABattler) {
+  TBattleRig rig([](TLcfDataBase& db) {
+    db.actors.Find(1)->autoBattle = 1;
+    db.actors.Find(2)->autoBattle = 1;
+    db.monsters.Find(1)->defense = 999;  // the fight does not end
+    db.actors.Find(2)->battleX = 260;
+    db.actors.Find(2)->battleY = 120;
+    AddTroopPage(db, TLcfBattleEventTrigger::kSwitchA, Script({Line(ecChangeParty, 0, {0, 0, 2})})).trigger.switchA = 1;
+  });
+  rig.rt.System.SetSwitch(1, 1);
+  TLcfgPlayerItem& second = rig.Actor(2);
+  second.comboCommand = 3;
+  second.comboCount = 5;
+  rig.battle->Update();  // the start sequence runs the page
+  ASSERT_EQ(rig.data->PartyInfo.MemberCount(), 2);
+  EXPECT_EQ(second.x, 260 - 24);
+  EXPECT_EQ(second.y, 120);
+  EXPECT_EQ(second.gauge, kHalfGauge);
+  EXPECT_EQ(second.comboCommand, 0);
+  EXPECT_EQ(second.comboCount, 1);
+  ASSERT_EQ(rig.battle->StatusWindow().Rows().size(), 2u);
+  EXPECT_EQ(rig.battle->StatusWindow().Rows()[1].Name, second.GetName());
+  // Its gauge fills and it acts.
+  EXPECT_TRUE(rig.RunUntil([&] { return second.turnCounter >= 1 && second.actionStatus == 2; }));
+}
+
+TEST(BattleScene, MemberRemovedByEventLeavesTheBattleCleanly) {
+  // The hero is taken away just before its own first action; the second
+  // member moves to the first place and the battle goes on with it.
+  TBattleRig rig([](TLcfDataBase& db) {
+    db.actors.Find(1)->autoBattle = 1;
+    db.actors.Find(2)->autoBattle = 1;
+    db.monsters.Find(1)->agility = 60;
+    db.monsters.Find(1)->defense = 999;
+    TLcfBattleEventPageItem& page =
+        AddTroopPage(db, TLcfBattleEventTrigger::kActorTurn, Script({Line(ecChangeParty, 0, {1, 0, 1})}));
+    page.trigger.turnActorId = 1;
+    page.trigger.actorTurnStart = 1;
+  });
+  rig.data->PartyInfo.AddMember(2);
+  TLcfgPlayerItem& hero = rig.Actor(1);
+  TLcfgPlayerItem& second = rig.Actor(2);
+  rig.battle->Update();
+  const int32_t secondX = second.x;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.data->PartyInfo.MemberCount() == 1; }));
+  EXPECT_EQ(rig.data->PartyInfo.MemberId(0), 2);
+  EXPECT_EQ(hero.actionStatus, 0);
+  EXPECT_EQ(second.x, secondX);
+  auto onlyMembers = [&] {
+    for (TBattlerRef r : rig.battle->ActionQueue())
+      if (r.Actor && r.Index != 0) return false;
+    for (int p : rig.battle->InputQueue())
+      if (p != 0) return false;
+    return true;
+  };
+  EXPECT_TRUE(onlyMembers());
+  ASSERT_EQ(rig.battle->StatusWindow().Rows().size(), 1u);
+  EXPECT_EQ(rig.battle->StatusWindow().Rows()[0].Name, second.GetName());
+  // The monster aims only at who is there, and the second member acts.
+  EXPECT_TRUE(rig.RunUntil([&] { return second.actionStatus == 2 && onlyMembers(); }));
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.Monster(0).turnCounter >= 2 && onlyMembers(); }));
+  EXPECT_EQ(hero.actionStatus, 0);
+  EXPECT_EQ(rig.battle->ResultState(), TLcfBattleScene::rsFighting);
+}
+
 }  // namespace
 }  // namespace vsk
