@@ -55,6 +55,23 @@ struct TLcfBattleScene::TActorState {
   std::array<TBattlePoint, 3> Trail{};
   int PoseOfStrike = 1;
   int SetSpeed = 20;
+  // How each hand strikes: a two-weapon actor strikes with the weapon slot,
+  // then the shield slot, by turns.
+  struct THand {
+    bool Ranged = false;
+    int FlightTime = 0;  // counts of the projectile's flight
+    int32_t StrikeAnimation = 0;  // drawn in place of the pose, 0 none
+  };
+  std::array<THand, 2> Hands{};
+  int HandCount = 1;
+  int Hand = 0;
+  // The battle animation drawn in place of the pose while it strikes, and
+  // its counter (one per frame, two frames per animation frame).
+  TLcfAnimationGraphic StrikeAnimation;
+  bool StrikeAnimating = false;
+  int StrikeCounter = 0;
+  // Where the projectile flies to.
+  TBattlePoint ShotTarget{};
   // A new battle: the pictures are cut again, the sequence is idle.
   void Reset() {
     Cell = Stage = Counter = StrikesDone = 0;
@@ -64,6 +81,13 @@ struct TLcfBattleScene::TActorState {
     Trail = {};
     PoseOfStrike = 1;
     SetSpeed = 20;
+    Hands = {};
+    HandCount = 1;
+    Hand = 0;
+    StrikeAnimation.Clear();
+    StrikeAnimating = false;
+    StrikeCounter = 0;
+    ShotTarget = {};
     Popup.SetTimer(0);
   }
 };
@@ -131,7 +155,10 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
     if (parts_.Loader) side->Graphic().SetLoader(parts_.Loader);
   }
   for (auto& a : actors_)
-    if (parts_.Loader) a->Graphic.SetLoader(parts_.Loader);
+    if (parts_.Loader) {
+      a->Graphic.SetLoader(parts_.Loader);
+      a->StrikeAnimation.SetLoader(parts_.Loader);
+    }
   if (parts_.Party) {
     skillWindow_ = std::make_unique<TLcfSkillWindow>(Runtime.Windows);
     itemWindow_ = std::make_unique<TLcfItemWindow>(Runtime.Windows, *parts_.Party);
@@ -534,7 +561,10 @@ void TLcfBattleScene::SyncParty() {
   for (auto& st : states)
     if (!st) {
       st = std::make_unique<TActorState>();
-      if (parts_.Loader) st->Graphic.SetLoader(parts_.Loader);
+      if (parts_.Loader) {
+        st->Graphic.SetLoader(parts_.Loader);
+        st->StrikeAnimation.SetLoader(parts_.Loader);
+      }
     }
   actors_ = std::move(states);
   // The queues and the aims at one member follow the members.
@@ -1310,26 +1340,46 @@ void TLcfBattleScene::StartActorAction(int position) {
   st.StrikesDue = 1;
   st.Movement = 0;
   st.AfterImage = false;
+  st.HandCount = 1;
+  st.Hand = 0;
+  st.StrikeAnimating = false;
   a->homeX = a->x;
   a->homeY = a->y;
   if (act.kind == A::akBasic) {
     switch (act.basicKind) {
       case A::bkAttack:
       case A::bkDoubleAttack: {
-        const TLcfItemItem* weapon = db.items.Find(a->EquipmentAt(0));
-        const TLcfCBADataItem* data = weapon ? weapon->battleAnimations.Find(a->Id) : nullptr;
-        if (data) {
-          st.Movement = Clamp(data->movement, 0, 3);
-          st.AfterImage = data->afterImage != 0;
-          st.StrikesDue = int(Clamp<int64_t>(int64_t(data->extraStrikes) + 1, 1, 10));
-          if (data->weaponIndex >= 0) {
-            const TLcfAnimation2Item* set = db.battlerAnimations.Find(BattlerSetId(*a));
-            if (set && size_t(data->weaponIndex) < set->weapons.Count())
-              st.Graphic.SetWeapon(0, TLcfBattlerGraphic::wkWeapon, set, data->weaponIndex);
+        const TLcfAnimation2Item* set = db.battlerAnimations.Find(BattlerSetId(*a));
+        // Two weapons strike by turns, each hand with its own battler data.
+        st.HandCount = a->twoWeapons && a->Weapon(0) && a->Weapon(1) ? 2 : 1;
+        int strikes = 1;
+        for (int hand = 0; hand < st.HandCount; ++hand) {
+          TActorState::THand& h = st.Hands[size_t(hand)];
+          h = {};
+          const TLcfItemItem* weapon = a->Weapon(hand);
+          const TLcfCBADataItem* data = weapon ? weapon->battleAnimations.Find(a->Id) : nullptr;
+          if (!data) continue;
+          if (hand == 0) {
+            st.Movement = Clamp(data->movement, 0, 3);
+            st.AfterImage = data->afterImage != 0;
+            strikes = int(Clamp<int64_t>(int64_t(data->extraStrikes) + 1, 1, 10));
+          }
+          if (data->strikeDisplay == 1) {
+            h.StrikeAnimation = data->battleAnimationId;
+          } else if (data->weaponIndex >= 0 && set && size_t(data->weaponIndex) < set->weapons.Count()) {
+            st.Graphic.SetWeapon(hand, TLcfBattlerGraphic::wkWeapon, set, data->weaponIndex);
+          }
+          if (data->ranged) {
+            h.Ranged = true;
+            h.FlightTime = ProjectileTime(data->rangedSpeed);
+            if (data->rangedWeaponIndex >= 0 && set && size_t(data->rangedWeaponIndex) < set->weapons.Count())
+              st.Graphic.SetWeapon(hand, TLcfBattlerGraphic::wkProjectile, set, data->rangedWeaponIndex);
           }
         }
+        st.StrikesDue = strikes;
         if (a->HasDualAttack() || act.basicKind == A::bkDoubleAttack) st.StrikesDue *= 2;
         st.StrikesDue *= ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
+        st.StrikesDue *= st.HandCount;
         std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
         if (st.Movement == 3 && act.targetKind != A::tkOneMonster) st.Movement = 0;
         if (!t.empty()) {
@@ -1342,9 +1392,12 @@ void TLcfBattleScene::StartActorAction(int position) {
           a->targetX = a->homeX + (a->facing == 0 ? -24 : 24);
           a->targetY = a->homeY;
         }
+        st.Hand = 0;
         st.PoseOfStrike = 1;
+        a->currentHand = 0;
         a->pose = st.Movement ? 12 : 1;
         st.Stage = st.Movement ? 1 : 2;
+        if (st.Stage == 2) BeginStrike(position);
         return;
       }
       case A::bkDefend:
@@ -1387,6 +1440,50 @@ void TLcfBattleScene::StartActorAction(int position) {
   a->actionStatus = 0;
 }
 
+void TLcfBattleScene::BeginStrike(int position) {
+  TLcfgPlayerItem* a = Actor(position);
+  TActorState& st = *actors_[size_t(position)];
+  st.Counter = 0;
+  st.StrikeAnimating = false;
+  st.StrikeCounter = 0;
+  if (!a || a->action.kind != A::akBasic) return;
+  st.Hand = st.HandCount > 1 ? st.StrikesDone % st.HandCount : 0;
+  a->currentHand = st.Hand;
+  st.PoseOfStrike = st.Hand == 0 ? 1 : 2;
+  // The next hand takes its pose once the last strike's animation is over.
+  if (!AnimationPlaying()) a->pose = uint8_t(st.PoseOfStrike);
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  if (h.StrikeAnimation > 0) {
+    if (const TLcfAnimationItem* record = parts_.DataBase->animations.Find(h.StrikeAnimation)) {
+      st.StrikeAnimation.SetAnimation(record, a->facing == 1, true);
+      st.StrikeAnimating = st.StrikeAnimation.FrameCount() > 0;
+    }
+  }
+  // A projectile flies to the one monster aimed at, or to the middle of
+  // them all when the attack hits every monster.
+  std::vector<TLcfgUnitItem*> targets = Targets(a->action.targetKind, a->action.targetIndex, false);
+  if (a->HasAttackAll()) targets = Targets(A::tkAllMonsters, 0, false);
+  if (!targets.empty()) {
+    int64_t x = 0, y = 0;
+    for (TLcfgUnitItem* t : targets) x += t->x, y += t->y;
+    st.ShotTarget = {int32_t(x / int64_t(targets.size())), int32_t(y / int64_t(targets.size()))};
+  }
+}
+
+// Whether the strike of the current hand is due: a projectile strikes when
+// it arrives, a strike drawn as a battle animation when that animation has
+// nearly played, any other after 60 counts.
+bool TLcfBattleScene::StrikeDue(int position) const {
+  const TActorState& st = *actors_[size_t(position)];
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  const TLcfgPlayerItem* a = Actor(position);
+  if (a && a->action.kind == A::akBasic) {
+    if (h.Ranged) return st.Counter >= h.FlightTime;
+    if (st.StrikeAnimating) return st.StrikeCounter >= 2 * st.StrikeAnimation.FrameCount() - 2;
+  }
+  return st.Counter >= 60;
+}
+
 void TLcfBattleScene::ActorStrike(int position) {
   TLcfgPlayerItem* a = Actor(position);
   A& act = a->action;
@@ -1395,7 +1492,7 @@ void TLcfBattleScene::ActorStrike(int position) {
     std::vector<TLcfgUnitItem*> targets = Targets(act.targetKind, act.targetIndex, false);
     if (a->HasAttackAll()) targets = Targets(A::tkAllMonsters, 0, false);
     if (targets.empty()) return;
-    const TLcfItemItem* weapon = db.items.Find(a->EquipmentAt(0));
+    const TLcfItemItem* weapon = a->HandWeapon();
     const int32_t animation = weapon && weapon->animationId > 0 ? weapon->animationId : 1;
     const bool onMonsters = targets[0]->IsMonster();
     int target = TLcfgBattleAnimation::kAllTargets;
@@ -1457,16 +1554,23 @@ void TLcfBattleScene::UpdateActor(int position) {
         st.Counter = 0;
         st.Stage = 2;
         a->pose = uint8_t(st.PoseOfStrike);
+        BeginStrike(position);
       }
       break;
-    case 2:
-      st.Counter += 2;
+    case 2: {
+      // A projectile or a strike animation of the next hand waits for the
+      // last strike's animation; a plain strike counts on meanwhile.
+      const bool quiet = !AnimationPlaying();
+      const bool attack = a->action.kind == A::akBasic;
+      if (quiet && attack) a->pose = uint8_t(st.PoseOfStrike);
+      if (quiet || !(attack && st.Hands[size_t(st.Hand)].Ranged)) st.Counter += 2;
+      if (st.StrikeAnimating && quiet) ++st.StrikeCounter;
       if (a->PermanentlyUnable()) {
         st.Stage = 0;
         a->actionStatus = 0;
         break;
       }
-      if (st.Counter >= 60 && !AnimationPlaying() && !striking_) {
+      if (StrikeDue(position) && !AnimationPlaying() && !striking_) {
         // A strike may run frames of its own (a switch skill's events);
         // the actor's sequence does not step again inside them.
         ++st.StrikesDone;
@@ -1480,6 +1584,8 @@ void TLcfBattleScene::UpdateActor(int position) {
         }
         striking_ = false;
         if (st.StrikesDone >= st.StrikesDue) {
+          st.StrikeAnimating = false;
+          a->currentHand = 0;
           if (st.Movement) {
             st.Stage = 3;
             a->pose = 13;
@@ -1487,9 +1593,12 @@ void TLcfBattleScene::UpdateActor(int position) {
           } else {
             st.Stage = 4;
           }
+        } else {
+          BeginStrike(position);
         }
       }
       break;
+    }
     case 3:
       if (AnimationPlaying()) break;
       st.Counter += 2;
@@ -1722,22 +1831,38 @@ void TLcfBattleScene::DrawActor(TKivrelBoard& board, int position) {
   const int x = a->x + sx + a->shakeOffsetX, y = a->y + a->shakeOffsetY;
   const TBattlerFlash flash{a->flashRed, a->flashGreen, a->flashBlue, int(a->flashStrength)};
   const TScreenColour screen = services_.ApplyScreenColour;
-  const bool strike = a->pose == 1 || a->pose == 2;
-  const bool weaponInFront = (a->pose == 2 && a->facing == 0) || (a->pose == 1 && a->facing == 1);
-  if (strike && !weaponInFront)
-    st.Graphic.DrawWeapon(board, 0, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
-  if (st.AfterImage && st.Stage != 0 && st.Movement != 0) {
-    static const int opacities[3] = {192, 128, 64};
-    for (int k = 2; k >= 0; --k) {
-      const TBattlePoint p = st.Trail[size_t(k)];
-      const TBattlePoint newer = k == 0 ? TBattlePoint{a->x, a->y} : st.Trail[size_t(k - 1)];
-      if (p.X != newer.X && p.Y != newer.Y)
-        st.Graphic.DrawPose(board, slot, st.Cell, a->facing, p.X + sx, p.Y, flash, opacities[k], screen);
+  const bool strike = (a->pose == 1 || a->pose == 2) && st.Stage == 2 && a->action.kind == A::akBasic;
+  const int hand = a->pose == 2 ? 1 : 0;
+  // The hand whose strike is coming, once it has its pose.
+  const bool ownStrike = strike && a->pose == st.PoseOfStrike;
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  if (ownStrike && st.StrikeAnimating && st.StrikeCounter > 0) {
+    // The weapon's battler data show a battle animation in place of the pose.
+    const int frame = std::min(st.StrikeCounter / 2, st.StrikeAnimation.FrameCount() - 1);
+    st.StrikeAnimation.DrawFrameFlashed(board, x, y, std::max(0, frame), false, flash.Red, flash.Green, flash.Blue,
+                                        flash.Level);
+  } else {
+    const bool weaponInFront = (a->pose == 2 && a->facing == 0) || (a->pose == 1 && a->facing == 1);
+    if (strike && !weaponInFront)
+      st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
+    if (st.AfterImage && st.Stage != 0 && st.Movement != 0) {
+      static const int opacities[3] = {192, 128, 64};
+      for (int k = 2; k >= 0; --k) {
+        const TBattlePoint p = st.Trail[size_t(k)];
+        const TBattlePoint newer = k == 0 ? TBattlePoint{a->x, a->y} : st.Trail[size_t(k - 1)];
+        if (p.X != newer.X && p.Y != newer.Y)
+          st.Graphic.DrawPose(board, slot, st.Cell, a->facing, p.X + sx, p.Y, flash, opacities[k], screen);
+      }
     }
+    st.Graphic.DrawPose(board, slot, st.Cell, a->facing, x, y, flash, 255, screen);
+    if (strike && weaponInFront)
+      st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
   }
-  st.Graphic.DrawPose(board, slot, st.Cell, a->facing, x, y, flash, 255, screen);
-  if (strike && weaponInFront)
-    st.Graphic.DrawWeapon(board, 0, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
+  // The projectile, on its way from where the actor stands.
+  if (ownStrike && h.Ranged && st.Counter > 1 && st.Counter < h.FlightTime) {
+    const TBattlePoint p = ProjectilePosition({a->x, a->y}, st.ShotTarget, st.Counter, h.FlightTime, false);
+    st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkProjectile, st.Cell, a->facing, p.X + sx, p.Y, screen);
+  }
 }
 
 void TLcfBattleScene::DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list) {

@@ -209,6 +209,10 @@ class TLcfBattleScene : public TLcfScene {
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
   void StartActorAction(int position);
   void UpdateActor(int position);
+  // Readies the strike of the hand whose turn it is: its pose, the battle
+  // animation drawn in its place, the projectile's target.
+  void BeginStrike(int position);
+  bool StrikeDue(int position) const;
   void ActorStrike(int position);
   void UseItem(int position);
   int LivingActorCount() const;

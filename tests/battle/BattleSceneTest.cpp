@@ -177,5 +177,93 @@ TEST(BattleScene, MemberRemovedByEventLeavesTheBattleCleanly) {
   EXPECT_EQ(rig.battle->ResultState(), TLcfBattleScene::rsFighting);
 }
 
+// Battle animations of the given numbers of frames, without pictures.
+void AddAnimation(TLcfDataBase& db, int32_t id, int frames) {
+  TLcfAnimationItem& a = *db.animations.Get(id);
+  a.name = "Animation" + std::to_string(id);
+  a.frames.SetCount(frames);
+}
+
+constexpr int32_t kSwordAnimation = 5, kFireSwordAnimation = 6, kSlashAnimation = 7;
+
+// The hero on auto with a weapon whose battler data `adjust` sets; the slime
+// cannot be hurt, so the fight goes on.
+TBattleRig WeaponRig(const std::function<void(TLcfCBADataItem&)>& adjust, bool twoWeapons = false) {
+  return TBattleRig([&](TLcfDataBase& db) {
+    db.actors.Find(1)->autoBattle = 1;
+    db.actors.Find(1)->twoWeapons = twoWeapons ? 1 : 0;
+    db.monsters.Find(1)->defense = 999;
+    AddAnimation(db, kSwordAnimation, 2);
+    AddAnimation(db, kFireSwordAnimation, 2);
+    AddAnimation(db, kSlashAnimation, 10);
+    TLcfItemItem& sword = *db.items.Find(test::kSword);
+    sword.animationId = kSwordAnimation;
+    adjust(*sword.battleAnimations.Get(1));
+    db.items.Find(test::kFireSword)->animationId = kFireSwordAnimation;
+  });
+}
+
+TEST(BattleScene, StrikeComesWhenTheProjectileArrivesOrTheStrikeAnimationEnds) {
+  // Frames from the strike pose to the weapon's animation on the monster:
+  // 60 counts for a plain weapon, the flight time of a projectile (speed
+  // clamped to 0..2: 40, 80 or 120 counts), the strike animation's frames
+  // shown twice, less two; the counter grows by 2 a frame.
+  struct Case {
+    const char* name;
+    std::function<void(TLcfCBADataItem&)> data;
+    int frames;
+  } cases[] = {
+      {"a plain weapon", [](TLcfCBADataItem&) {}, 30},
+      {"a projectile at speed 0", [](TLcfCBADataItem& d) { d.ranged = 1; }, 20},
+      {"a projectile at speed 1", [](TLcfCBADataItem& d) { d.ranged = 1, d.rangedSpeed = 1; }, 40},
+      {"a projectile at speed 2", [](TLcfCBADataItem& d) { d.ranged = 1, d.rangedSpeed = 2; }, 60},
+      {"a projectile faster than 0 flies as 0", [](TLcfCBADataItem& d) { d.ranged = 1, d.rangedSpeed = -5; }, 20},
+      {"a projectile slower than 2 flies as 2", [](TLcfCBADataItem& d) { d.ranged = 1, d.rangedSpeed = 9; }, 60},
+      {"a ten-frame animation instead of the weapon",
+       [](TLcfCBADataItem& d) { d.strikeDisplay = 1, d.battleAnimationId = kSlashAnimation; }, 18},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig = WeaponRig(c.data);
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    hero.Equip(0, test::kSword);
+    ASSERT_TRUE(rig.RunUntil([&] { return hero.pose == 1 && hero.actionStatus == 2; })) << c.name;
+    int frames = 0;
+    ASSERT_TRUE(rig.RunUntil([&] {
+      if (rig.battle->MonsterAnimation().Running()) return true;
+      ++frames;
+      return false;
+    })) << c.name;
+    EXPECT_EQ(frames, c.frames) << c.name;
+    EXPECT_EQ(rig.battle->MonsterAnimation().AnimationId(), kSwordAnimation) << c.name;
+  }
+}
+
+TEST(BattleScene, TwoWeaponsStrikeByTurnsEachWithItsAnimation) {
+  struct Case {
+    const char* name;
+    bool twoWeapons;
+    std::vector<std::pair<int, int32_t>> strikes;  // pose and animation of each strike
+  } cases[] = {
+      {"one weapon strikes once", false, {{1, kSwordAnimation}}},
+      {"two weapons: the weapon slot, then the shield slot", true,
+       {{1, kSwordAnimation}, {2, kFireSwordAnimation}}},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig = WeaponRig([](TLcfCBADataItem&) {}, c.twoWeapons);
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    hero.Equip(0, test::kSword);
+    if (c.twoWeapons) hero.Equip(1, test::kFireSword);
+    std::vector<std::pair<int, int32_t>> strikes;
+    bool wasRunning = false;
+    ASSERT_TRUE(rig.RunUntil([&] {
+      const TLcfgBattleAnimation& animation = rig.battle->MonsterAnimation();
+      if (animation.Running() && !wasRunning) strikes.push_back({hero.pose, animation.AnimationId()});
+      wasRunning = animation.Running();
+      return hero.turnCounter == 2;
+    })) << c.name;
+    EXPECT_EQ(strikes, c.strikes) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vsk
