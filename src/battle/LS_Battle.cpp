@@ -411,13 +411,16 @@ void TLcfBattleScene::CommonUpdate() {
   if (!eventsRunning) messageWindow_.Update();
   Runtime.MessageWindow.Update();
   if (parts_.Events && eventsRunning && !AnimationPlaying()) parts_.Events->RunFrame();
+  // Timers count in a battle only when one runs in battle. A timer stops
+  // itself when it reaches 0 seconds, so whether it ran in battle is taken
+  // before the count: otherwise it could never end the battle.
   if (parts_.Party) {
-    const bool wasRunning = parts_.Party->Timer(0).running || parts_.Party->Timer(1).running;
-    parts_.Party->UpdateTimers();
-    for (int t = 0; t < 2 && wasRunning; ++t) {
-      const auto& timer = parts_.Party->Timer(t);
-      if (timer.running && timer.runsInBattle && parts_.Party->TimerSeconds(t) == 0 && resultState_ == rsFighting)
-        EndBattle(brEnded);
+    bool inBattle[2];
+    for (int t = 0; t < 2; ++t) inBattle[t] = parts_.Party->Timer(t).running && parts_.Party->Timer(t).runsInBattle;
+    if (inBattle[0] || inBattle[1]) {
+      parts_.Party->UpdateTimers();
+      for (int t = 0; t < 2; ++t)
+        if (inBattle[t] && parts_.Party->TimerSeconds(t) == 0 && resultState_ == rsFighting) EndBattle(brEnded);
     }
   }
   if (Runtime.Facts.IsTestPlay && services_.DebugKeyPressed && services_.DebugKeyPressed() && services_.RunDebugScene)
@@ -1921,6 +1924,13 @@ void TLcfBattleScene::Draw() {
     if (TLcfgMonsterItem* m = Monster(target))
       Runtime.SystemGraphic->DrawMarker(board, m->x - 8, m->y - m->graphic.Height() / 2 - 16, statusFrame_);
   }
+  // Timers that run in battle show above the windows when they are visible.
+  if (Runtime.SystemGraphic)
+    for (int t = 0; t < 2; ++t) {
+      const TLcfgPartyInfo::TTimer& timer = parts_.Party->Timer(t);
+      if (timer.running && timer.visible && timer.runsInBattle)
+        Runtime.SystemGraphic->DrawTimer(board, t == 0 ? 4 : 276, 140, timer.frames);
+    }
 }
 
 }  // namespace vsk

@@ -265,5 +265,37 @@ TEST(BattleScene, TwoWeaponsStrikeByTurnsEachWithItsAnimation) {
   }
 }
 
+TEST(BattleScene, TimerThatRunsInBattleEndsItAndNoOtherCounts) {
+  struct Case {
+    const char* name;
+    int timer;
+    bool runsInBattle;
+    bool ends;
+  } cases[] = {
+      {"timer 1 running in battle ends it at 0 seconds", 0, true, true},
+      {"so does timer 2", 1, true, true},
+      {"a timer of the field waits for the battle's end", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig([](TLcfDataBase& db) { db.monsters.Find(1)->defense = 999; });
+    TLcfgPartyInfo& party = rig.data->PartyInfo;
+    party.SetTimer(c.timer, 2);
+    party.StartTimer(c.timer, true, c.runsInBattle);
+    rig.battle->Update();
+    const int32_t before = party.Timer(c.timer).frames;
+    // 2 seconds stop at 59 frames left, 61 frames after they were set.
+    rig.RunUntil([] { return false; }, 200);
+    if (c.ends) {
+      EXPECT_EQ(rig.results, std::vector<int32_t>{brEnded}) << c.name;
+      EXPECT_NE(rig.rt.System.Scene, kSceneBattle) << c.name;
+      EXPECT_FALSE(party.Timer(c.timer).running) << c.name;
+    } else {
+      EXPECT_TRUE(rig.results.empty()) << c.name;
+      EXPECT_EQ(party.Timer(c.timer).frames, before) << c.name;
+      EXPECT_TRUE(party.Timer(c.timer).running) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vsk
