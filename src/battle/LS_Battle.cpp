@@ -411,6 +411,7 @@ void TLcfBattleScene::CommonUpdate() {
   if (!eventsRunning) messageWindow_.Update();
   Runtime.MessageWindow.Update();
   if (parts_.Events && eventsRunning && !AnimationPlaying()) parts_.Events->RunFrame();
+  if (terrainBackground_ && services_.ScrollTerrainBackground) services_.ScrollTerrainBackground();
   // Timers count in a battle only when one runs in battle. A timer stops
   // itself when it reaches 0 seconds, so whether it ran in battle is taken
   // before the count: otherwise it could never end the battle.
@@ -437,10 +438,12 @@ void TLcfBattleScene::StartBattle() {
   layout_ = CheckedLayout(db.battle.layout);
   condition_ = CheckedCondition(request.condition);
   firstStrike_ = request.firstStrike;
-  // Background.
+  // Background: the terrain's own frame layers, or the backdrop picture.
   backdrop_.FreeImage();
   backdrop_.AutoSize = true;
-  if (!request.backdrop.empty() && parts_.Loader) {
+  terrainBackground_ = request.terrainId > 0 && services_.SetUpTerrainBackground &&
+                       services_.SetUpTerrainBackground(request.terrainId);
+  if (!terrainBackground_ && !request.backdrop.empty() && parts_.Loader) {
     try {
       parts_.Loader("Backdrop", request.backdrop, backdrop_);
     } catch (const EVskError&) {
@@ -1326,6 +1329,7 @@ void TLcfBattleScene::ShowHiddenMonster(int position) {
 void TLcfBattleScene::SetBackdrop(const std::string& name) {
   Runtime.BattleTest.backdrop = name;
   Runtime.BattleTest.terrainId = 0;
+  terrainBackground_ = false;
   backdrop_.FreeImage();
   backdrop_.AutoSize = true;
   if (!name.empty() && parts_.Loader) parts_.Loader("Backdrop", name, backdrop_);
@@ -1885,7 +1889,9 @@ void TLcfBattleScene::Draw() {
   TKivrelBoard& board = Screen();
   board.Clear();
   if (!parts_.Party || !troop_) return;
-  if (backdrop_.Width() > 0) {
+  if (terrainBackground_) {
+    if (services_.DrawTerrainBackground) services_.DrawTerrainBackground(board);
+  } else if (backdrop_.Width() > 0) {
     if (services_.ApplyScreenColour) services_.ApplyScreenColour(backdrop_);
     const int sx = services_.ShakeX ? services_.ShakeX() : 0;
     board.Draw(sx, 0, backdrop_, backdrop_.BoundsRect());

@@ -69,6 +69,12 @@ struct TBattleServices {
   std::function<void(int32_t map, int32_t x, int32_t y, int32_t direction)> Teleport;
   std::function<void(int32_t id)> StartCommonEvent;
   std::function<void()> RefreshField;
+  // A terrain that draws its own background: its frame layers are set up
+  // (true) or it has none (false); they scroll each frame and are drawn
+  // in place of the backdrop picture.
+  std::function<bool(int32_t terrainId)> SetUpTerrainBackground;
+  std::function<void()> ScrollTerrainBackground;
+  std::function<void(TKivrelBoard& board)> DrawTerrainBackground;
   // Test play: F9 in a battle opens the debug scene until it closes.
   std::function<bool()> DebugKeyPressed;
   std::function<void()> RunDebugScene;
@@ -146,6 +152,8 @@ class TLcfBattleScene : public TLcfScene {
   void SetBackdrop(const std::string& name);
   void FleeParty();
   void FleeMonsters(int position);  // -1 every living monster
+  // The background is the terrain's frame layers, not a backdrop picture.
+  bool TerrainBackground() const { return terrainBackground_; }
   int LastTargetKind() const { return lastTargetKind_; }
   int LastTargetIndex() const { return lastTargetIndex_; }
   int LastCommandActor() const { return lastCommandActor_; }
@@ -264,6 +272,7 @@ class TLcfBattleScene : public TLcfScene {
   bool reflecting_ = false;
 
   TKivrelSheet backdrop_;
+  bool terrainBackground_ = false;
   TLcfBattleStatusWindow statusWindow_;
   TLcfCommandWindow2 partyCommand_;
   TLcfCommandWindow2 actorCommand_;

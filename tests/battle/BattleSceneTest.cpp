@@ -297,5 +297,35 @@ TEST(BattleScene, TimerThatRunsInBattleEndsItAndNoOtherCounts) {
   }
 }
 
+TEST(BattleScene, TerrainThatDrawsItsOwnBackgroundShowsItsFrameLayers) {
+  struct Case {
+    const char* name;
+    int32_t terrainId;
+    int backgroundType;
+    bool backdropCommand;  // 13210 names a backdrop during the battle
+    bool layers;
+  } cases[] = {
+      {"a terrain with frame layers", 1, 1, false, true},
+      {"a terrain with a backdrop picture", 1, 0, false, false},
+      {"no terrain", 0, 1, false, false},
+      {"a backdrop named by an event replaces the layers", 1, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig([&](TLcfDataBase& db) {
+      TLcfGroundItem& terrain = *db.terrains.Get(1);
+      terrain.backgroundType = c.backgroundType;
+      terrain.frontFrameEnabled = 1;
+      terrain.backFrameScrollX = 1;
+      terrain.backFrameSpeedX = 2;
+    });
+    rig.rt.BattleTest.terrainId = c.terrainId;
+    rig.battle->Update();
+    if (c.backdropCommand) rig.battle->SetBackdrop("");
+    rig.battle->Update();
+    rig.battle->Draw();
+    EXPECT_EQ(rig.battle->TerrainBackground(), c.layers) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vsk
