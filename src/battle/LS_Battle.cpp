@@ -72,6 +72,11 @@ struct TLcfBattleScene::TActorState {
   int StrikeCounter = 0;
   // Where the projectile flies to.
   TBattlePoint ShotTarget{};
+  // The pose slot shown as a battle animation (-1 none), and its counter
+  // from when the slot came up.
+  int PoseAnimationSlot = -1;
+  TLcfAnimationGraphic PoseAnimation;
+  int PoseAnimationCounter = 0;
   // A new battle: the pictures are cut again, the sequence is idle.
   void Reset() {
     Cell = Stage = Counter = StrikesDone = 0;
@@ -88,6 +93,9 @@ struct TLcfBattleScene::TActorState {
     StrikeAnimating = false;
     StrikeCounter = 0;
     ShotTarget = {};
+    PoseAnimationSlot = -1;
+    PoseAnimation.Clear();
+    PoseAnimationCounter = 0;
     Popup.SetTimer(0);
   }
 };
@@ -158,6 +166,7 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
     if (parts_.Loader) {
       a->Graphic.SetLoader(parts_.Loader);
       a->StrikeAnimation.SetLoader(parts_.Loader);
+      a->PoseAnimation.SetLoader(parts_.Loader);
     }
   if (parts_.Party) {
     skillWindow_ = std::make_unique<TLcfSkillWindow>(Runtime.Windows);
@@ -570,6 +579,7 @@ void TLcfBattleScene::SyncParty() {
       if (parts_.Loader) {
         st->Graphic.SetLoader(parts_.Loader);
         st->StrikeAnimation.SetLoader(parts_.Loader);
+        st->PoseAnimation.SetLoader(parts_.Loader);
       }
     }
   actors_ = std::move(states);
@@ -1447,6 +1457,43 @@ void TLcfBattleScene::StartActorAction(int position) {
   a->actionStatus = 0;
 }
 
+int TLcfBattleScene::ActorPoseSlot(int position) const {
+  const TLcfgPlayerItem* a = Actor(position);
+  if (!a) return -1;
+  const TLcfDataBase& db = *parts_.DataBase;
+  int statePose = 6;
+  if (const TLcfStatusItem* s = a->TopState() > 0 ? db.states.Find(a->TopState()) : nullptr) statePose = s->battlerAnimation;
+  int skillPose = 3;
+  if (a->action.kind == A::akSkill)
+    if (const TLcfSkillItem* s = db.skills.Find(a->action.skillId))
+      if (const TLcfCBADataItem* d = s->battleAnimations.Find(a->Id)) skillPose = d->pose;
+  return PoseSlot(a->pose, a->facing, skillPose, statePose);
+}
+
+// A pose of the battler set may be a battle animation drawn at the actor;
+// its counter starts when the pose comes up and grows by one a frame.
+void TLcfBattleScene::UpdatePoseAnimation(int position) {
+  const TLcfgPlayerItem* a = Actor(position);
+  TActorState& st = *actors_[size_t(position)];
+  const TLcfDataBase& db = *parts_.DataBase;
+  const int slot = ActorPoseSlot(position);
+  const TLcfAnimation2Item* set = a ? db.battlerAnimations.Find(BattlerSetId(*a)) : nullptr;
+  const TLcfBattleMyCharacterItem* pose =
+      set && slot >= 0 && size_t(slot) < set->poses.Count() ? &set->Pose(slot) : nullptr;
+  const TLcfAnimationItem* record = pose && pose->poseKind == 1 ? db.animations.Find(pose->battleAnimationId) : nullptr;
+  if (!record || record->frames.Count() == 0) {
+    st.PoseAnimationSlot = -1;
+    return;
+  }
+  if (slot != st.PoseAnimationSlot) {
+    st.PoseAnimation.SetAnimation(record, a->facing == 1, true);
+    st.PoseAnimationSlot = slot;
+    st.PoseAnimationCounter = 0;
+    return;
+  }
+  ++st.PoseAnimationCounter;
+}
+
 void TLcfBattleScene::BeginStrike(int position) {
   TLcfgPlayerItem* a = Actor(position);
   TActorState& st = *actors_[size_t(position)];
@@ -1488,6 +1535,8 @@ bool TLcfBattleScene::StrikeDue(int position) const {
     if (h.Ranged) return st.Counter >= h.FlightTime;
     if (st.StrikeAnimating) return st.StrikeCounter >= 2 * st.StrikeAnimation.FrameCount() - 2;
   }
+  if (st.PoseAnimationSlot >= 0 && st.PoseAnimationSlot == ActorPoseSlot(position))
+    return st.PoseAnimationCounter >= 2 * st.PoseAnimation.FrameCount() - 2;
   return st.Counter >= 60;
 }
 
@@ -1539,6 +1588,7 @@ void TLcfBattleScene::UpdateActor(int position) {
   TLcfgPlayerItem* a = Actor(position);
   if (!a) return;
   TActorState& st = *actors_[size_t(position)];
+  UpdatePoseAnimation(position);
   UpdateBattlerFlashAndShake(*a);
   if (a->popupTimer > 0) a->popupTimer = std::max(0, a->popupTimer - 4);
   a->animationCounter += 2;
@@ -1826,14 +1876,7 @@ void TLcfBattleScene::DrawActor(TKivrelBoard& board, int position) {
   TLcfgPlayerItem* a = Actor(position);
   if (!a) return;
   TActorState& st = *actors_[size_t(position)];
-  const TLcfDataBase& db = *parts_.DataBase;
-  int statePose = 6;
-  if (const TLcfStatusItem* s = a->TopState() > 0 ? db.states.Find(a->TopState()) : nullptr) statePose = s->battlerAnimation;
-  int skillPose = 3;
-  if (a->action.kind == A::akSkill)
-    if (const TLcfSkillItem* s = db.skills.Find(a->action.skillId))
-      if (const TLcfCBADataItem* d = s->battleAnimations.Find(a->Id)) skillPose = d->pose;
-  const int slot = PoseSlot(a->pose, a->facing, skillPose, statePose);
+  const int slot = ActorPoseSlot(position);
   const int sx = services_.ShakeX ? services_.ShakeX() : 0;
   const int x = a->x + sx + a->shakeOffsetX, y = a->y + a->shakeOffsetY;
   const TBattlerFlash flash{a->flashRed, a->flashGreen, a->flashBlue, int(a->flashStrength)};
@@ -1861,7 +1904,12 @@ void TLcfBattleScene::DrawActor(TKivrelBoard& board, int position) {
           st.Graphic.DrawPose(board, slot, st.Cell, a->facing, p.X + sx, p.Y, flash, opacities[k], screen);
       }
     }
-    st.Graphic.DrawPose(board, slot, st.Cell, a->facing, x, y, flash, 255, screen);
+    if (st.PoseAnimationSlot >= 0 && st.PoseAnimationSlot == slot) {
+      const int frame = (st.PoseAnimationCounter / 2) % std::max(1, st.PoseAnimation.FrameCount());
+      st.PoseAnimation.DrawFrameFlashed(board, x, y, frame, false, flash.Red, flash.Green, flash.Blue, flash.Level);
+    } else {
+      st.Graphic.DrawPose(board, slot, st.Cell, a->facing, x, y, flash, 255, screen);
+    }
     if (strike && weaponInFront)
       st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
   }

@@ -220,6 +220,9 @@ class TLcfBattleScene : public TLcfScene {
   // Readies the strike of the hand whose turn it is: its pose, the battle
   // animation drawn in its place, the projectile's target.
   void BeginStrike(int position);
+  // The slot of the battler set that shows an actor's pose now.
+  int ActorPoseSlot(int position) const;
+  void UpdatePoseAnimation(int position);
   bool StrikeDue(int position) const;
   void ActorStrike(int position);
   void UseItem(int position);

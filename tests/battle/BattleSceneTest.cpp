@@ -238,6 +238,41 @@ TEST(BattleScene, StrikeComesWhenTheProjectileArrivesOrTheStrikeAnimationEnds) {
   }
 }
 
+TEST(BattleScene, StrikePoseDrawnAsAnimationStrikesWhenItHasPlayed) {
+  // The hero's strike pose is a ten-frame battle animation of its set: the
+  // strike waits until its counter, from 0 on the first frame it shows,
+  // reaches twice its frame count less two.
+  struct Case {
+    const char* name;
+    int poseKind;
+    int frames;
+  } cases[] = {
+      {"a pose cut from a picture strikes after 60 counts", 0, 30},
+      {"a pose drawn as a ten-frame animation", 1, 19},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.actors.Find(1)->autoBattle = 1;
+      db.actors.Find(1)->battlerAnimation = 1;
+      db.monsters.Find(1)->defense = 999;
+      AddAnimation(db, kSlashAnimation, 10);
+      TLcfAnimation2Item& set = *db.battlerAnimations.Get(1);
+      TLcfBattleMyCharacterItem& strike = set.Pose(1);
+      strike.poseKind = c.poseKind;
+      strike.battleAnimationId = kSlashAnimation;
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    ASSERT_TRUE(rig.RunUntil([&] { return hero.pose == 1 && hero.actionStatus == 2; })) << c.name;
+    int frames = 0;
+    ASSERT_TRUE(rig.RunUntil([&] {
+      if (rig.battle->MonsterAnimation().Running()) return true;
+      ++frames;
+      return false;
+    })) << c.name;
+    EXPECT_EQ(frames, c.frames) << c.name;
+  }
+}
+
 TEST(BattleScene, TwoWeaponsStrikeByTurnsEachWithItsAnimation) {
   struct Case {
     const char* name;
