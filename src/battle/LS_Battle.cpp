@@ -1619,7 +1619,7 @@ void TLcfBattleScene::UpdateActor(int position) {
       // last strike's animation; a plain strike counts on meanwhile.
       const bool quiet = !AnimationPlaying();
       const bool attack = a->action.kind == A::akBasic;
-      if (quiet && attack) a->pose = uint8_t(st.PoseOfStrike);
+      if (quiet && attack && (a->pose == 1 || a->pose == 2)) a->pose = uint8_t(st.PoseOfStrike);
       if (quiet || !(attack && st.Hands[size_t(st.Hand)].Ranged)) st.Counter += 2;
       if (st.StrikeAnimating && quiet) ++st.StrikeCounter;
       if (a->PermanentlyUnable()) {
