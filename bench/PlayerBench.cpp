@@ -168,7 +168,7 @@ std::string Fixed(double v, int digits) {
 // [from, to) of the run are the measured ones.
 struct TFrameCase {
   std::string name;
-  std::string input;
+  std::string input;  // a script of tests/e2e/input, or a whole path
   int scene;
   int64_t from;
   int64_t to;
@@ -178,14 +178,17 @@ struct TFrameCase {
   double fpsGoal;   // 0: none
 };
 
-void MeasureFrames(const TOptions& o, const TFrameCase& c, TCopyUnit& unit, std::vector<TRow>& rows) {
+// `game` empty: the demo.
+void MeasureFrames(const TOptions& o, const TFrameCase& c, TCopyUnit& unit, std::vector<TRow>& rows,
+                   const fs::path& game = {}) {
   std::vector<double> means, p99s, fpss;
   for (int r = 0; r < o.runs; ++r) {
     unit.Sample();
     const fs::path times = o.work / ("frames_" + c.name + ".txt");
     fs::remove(times);
-    std::vector<std::string> extra = c.words;
-    const TRun run = RunPlayer(PlayerArgs(o, times, c.to, c.input, extra));
+    TOptions played = o;
+    if (!game.empty()) played.game = game;
+    const TRun run = RunPlayer(PlayerArgs(played, times, c.to, c.input, c.words));
     std::vector<TFrame> all = ReadFrames(times);
     std::vector<double> costs;
     int64_t first = -1, last = -1;
@@ -296,18 +299,14 @@ void MeasureMemory(const TOptions& o, std::vector<TRow>& rows) {
   rows.push_back({"memory: demo walk, default soundfont, peak MB", Fixed(m, 1), "< 40", m < 40});
 }
 
-// The demo with pictures a player's memory must hold: the start map's
-// panorama is 5000x5000 and, after New game, an autorun event shows fifty
-// 640x480 pictures at once and then erases itself.
-std::optional<fs::path> MakeLargePictureGame(const TOptions& o) {
-  const fs::path game = o.work / "large";
+// A copy of the demo in the work folder whose start map runs `script` once
+// on arrival (an autorun event that erases itself); `prepare` may change the
+// copy's files and the start map before it is written.
+std::optional<fs::path> CopyDemoWithStartEvent(const TOptions& o, const std::string& name,
+                                               std::vector<TLcfEventScriptLine> script,
+                                               const std::function<void(const fs::path&, TLcfMap&)>& prepare) {
+  const fs::path game = o.work / name;
   fs::copy(o.game, game, fs::copy_options::recursive);
-  TKivrelSheet sheet;
-  test::FillUnitSheet(sheet, 5000, 5000);
-  SavePng(sheet, game / "Panorama" / "Huge.png");
-  test::FillUnitSheet(sheet, 640, 480);
-  fs::create_directories(game / "Picture");
-  SavePng(sheet, game / "Picture" / "Wide.png");
   TLcfMapTree tree;
   tree.LoadFromFile(game / kMapTreeFileName);
   const int32_t mapId = tree.startPosition.partyMapId;
@@ -315,22 +314,66 @@ std::optional<fs::path> MakeLargePictureGame(const TOptions& o) {
   if (!fs::exists(mapFile)) return std::nullopt;
   TLcfMap map(mapId);
   map.LoadFromFile(mapFile);
-  map.panoramaEnabled = 1;
-  map.panoramaName = "Huge";
+  if (prepare) prepare(game, map);
   TLcfEventItem& ev = *map.events.Add();
-  ev.name = "Pictures";
+  ev.name = name;
   TLcfEventPageItem& page = *ev.pages.Get(1);
   page.trigger = 3;  // autorun
-  TLcfEventScriptList script;
-  for (int32_t i = 1; i <= 50; ++i)
-    script.Append(TLcfEventScriptLine{11110, 0, "Wide", {i, 0, 6 * i, 4 * i, 0, 100, 50, 1, 100, 100, 100, 100, 0, 0, 0}});
-  script.Append(TLcfEventScriptLine{12320, 0, "", {}});
-  script.Append(TLcfEventScriptLine{0, 0, "", {}});
-  page.SetScript(script);
+  TLcfEventScriptList list;
+  for (TLcfEventScriptLine& line : script) list.Append(std::move(line));
+  list.Append(TLcfEventScriptLine{12320, 0, "", {}});  // erase the event
+  list.Append(TLcfEventScriptLine{0, 0, "", {}});
+  page.SetScript(list);
   const std::vector<uint8_t> bytes = map.SaveFile();
   std::ofstream(mapFile, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return game;
+}
+
+// The demo with pictures a player's memory must hold: the start map's
+// panorama is 5000x5000 and, after New game, fifty 640x480 pictures show at
+// once.
+std::optional<fs::path> MakeLargePictureGame(const TOptions& o) {
+  std::vector<TLcfEventScriptLine> script;
+  for (int32_t i = 1; i <= 50; ++i)
+    script.push_back({11110, 0, "Wide", {i, 0, 6 * i, 4 * i, 0, 100, 50, 1, 100, 100, 100, 100, 0, 0, 0}});
+  return CopyDemoWithStartEvent(o, "large", std::move(script), [](const fs::path& game, TLcfMap& map) {
+    TKivrelSheet sheet;
+    test::FillUnitSheet(sheet, 5000, 5000);
+    SavePng(sheet, game / "Panorama" / "Huge.png");
+    test::FillUnitSheet(sheet, 640, 480);
+    fs::create_directories(game / "Picture");
+    SavePng(sheet, game / "Picture" / "Wide.png");
+    map.panoramaEnabled = 1;
+    map.panoramaName = "Huge";
+  });
+}
+
+// The demo whose party holds nine of every item of the database from New
+// game on, so that the menu's item list is full.
+std::optional<fs::path> MakeItemsGame(const TOptions& o) {
+  TLcfDataBase db;
+  db.LoadFromFile(o.game);
+  std::vector<TLcfEventScriptLine> script;
+  for (int32_t id = 1; id <= db.items.LastId(); ++id)
+    script.push_back({10320, 0, "", {0, 0, id, 0, 9}});  // gain items: fixed item, fixed count
+  return CopyDemoWithStartEvent(o, "items", std::move(script), nullptr);
+}
+
+// New game, the main menu on the town square, Items, then the cursor over
+// the list: along the rows and down the columns and back.
+fs::path WriteMenuScript(const TOptions& o) {
+  const fs::path file = o.work / "menu_items.txt";
+  std::ofstream out(file);
+  out << "300 Return\n480 Escape\n540 Return\n";
+  const char* keys[] = {"Right", "Down", "Left", "Down", "Right", "Down", "Up", "Up", "Up", "Left"};
+  int frame = 600;
+  for (int round = 0; round < 3; ++round)
+    for (const char* key : keys) {
+      out << frame << " " << key << "\n";
+      frame += 16;
+    }
+  return file;
 }
 
 void MeasureLargePictures(const TOptions& o, std::vector<TRow>& rows) {
@@ -409,6 +452,19 @@ int Main(int argc, char** argv) {
   MeasureFrames(o, {"battle (boss troop)", "battle_auto.txt", kSceneBattle, 130, 1800,
                     {"BattleTest", "x", "Window", "3", "0", "0", "0"}, 40, 0, 0},
                 unit, rows);
+  // The main menu over the town square with the item list open and full,
+  // its cursor moving over the rows.
+  std::optional<fs::path> items;
+  try {
+    items = MakeItemsGame(o);
+  } catch (const std::exception& e) {
+    std::cerr << "the game with items: " << e.what() << "\n";
+  }
+  if (items)
+    MeasureFrames(o, {"menu (the item list)", WriteMenuScript(o).string(), kSceneMenu, 300, 1200, {}, 40, 0, 0},
+                  unit, rows, *items);
+  else
+    rows.push_back({"menu (the item list): frame", "not measured", "", false});
   rows.insert(rows.begin(), {"board copy (the unit), ns", Fixed(unit.Ns(), 0), "", std::nullopt});
   MeasureStartUp(o, rows);
   MeasureLoad(o, rows);

@@ -262,8 +262,17 @@ bool TLcfgPartyInfo::IsItemUsable(int32_t itemId) const {
   if (!item) return false;
   const TLcfSkillItem* skill = db_.skills.Find(item->skillId);
   if (services_.InMenu()) {
-    if (item->useSkill) return skill && IsAllyScope(skill->scope);
-    if (item->itemType == itMedicine || item->itemType == itBook || item->itemType == itSeed) return true;
+    if (item->useSkill) {
+      // A teleport or an escape with nowhere to go is refused here, before
+      // anything is spent.
+      if (!skill || !IsAllyScope(skill->scope)) return false;
+      if (skill->skillType == 1) return services_.CanTeleport();
+      if (skill->skillType == 2) return services_.CanEscape();
+      return true;
+    }
+    // A book teaches a skill the database must hold.
+    if (item->itemType == itBook) return skill != nullptr;
+    if (item->itemType == itMedicine || item->itemType == itSeed) return true;
     if (item->itemType == itSwitch) return item->usableOnField != 0;
     if (item->itemType != itSpecial || !skill) return false;
     switch (skill->skillType) {

@@ -134,14 +134,18 @@ void TLcfFieldScene::CarryOutTeleport() {
       party->Direction = kDirections[TeleportDirection - 1];
     }
     party->UpdateFacing();
-    UpdateCharacters();
-    TFieldContext* ctx = links_.Context;
-    if (ctx && ctx->Interpreters) ctx->Interpreters->UpdateCommonEvents();
-    if (TLcfgEvent* events = links_.Events)
-      for (size_t i = 0; i < events->TCatalog::Count(); ++i) events->Items(i)->Update();
+    UpdateEventsOnce();
     Display().ResetTiming();
   }
   if (!wasBlack) ShowTransition(Runtime.System.Transition(tkTeleportShow));
+}
+
+void TLcfFieldScene::UpdateEventsOnce() {
+  UpdateCharacters();
+  TFieldContext* ctx = links_.Context;
+  if (ctx && ctx->Interpreters) ctx->Interpreters->UpdateCommonEvents();
+  if (TLcfgEvent* events = links_.Events)
+    for (size_t i = 0; i < events->TCatalog::Count(); ++i) events->Items(i)->Update();
 }
 
 void TLcfFieldScene::StartBattle() {

@@ -63,6 +63,9 @@ class TLcfFieldScene : public TLcfScene {
   void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction);
   // Carries a pending teleport out now (the main interpreter's teleport).
   void CarryOutTeleport();
+  // Every map event updated once, as after a teleport (the menu's teleport
+  // and escape too).
+  void UpdateEventsOnce();
   void StartBattle();
   void InnRest();
 

@@ -1,6 +1,8 @@
 #include "game/MenuScenes.h"
 
 #include "game/GameInterpreters.h"
+#include "field/LGD_Teleport.h"
+#include "field/LS_Field.h"
 #include "game/SaveData.h"
 #include "shell/GameRuntime.h"
 #include "ui/LS_Menu.h"
@@ -14,6 +16,22 @@ void InstallMenuScenes(TGameRuntime& rt, TLcfgSaveData& data) {
   auto menu = std::make_unique<TLcfMenuScene>(rt, data.PartyInfo);
   if (auto* save = dynamic_cast<TLcfSaveFileScene*>(rt.Scenes[kSceneSaveFile].get()))
     menu->ClearSaveReturn = [save] { save->Open(save->SaveMode(), false); };
+  TLcfgSaveData* d = &data;
+  TGameRuntime* r = &rt;
+  TMenuFieldLinks& field = menu->Field;
+  field.TeleportMaps = [d] {
+    std::vector<int32_t> maps;
+    for (size_t i = 1; i < d->Teleports.Count(); ++i) maps.push_back(d->Teleports.Items(i)->TargetMap);
+    return maps;
+  };
+  field.GoTo = [d](int index) {
+    if (const TLcfgTeleportItem* target = d->Teleports.Items(size_t(index))) d->Teleports.GoTo(*target);
+  };
+  field.UpdateEvents = [r] {
+    if (auto* scene = dynamic_cast<TLcfFieldScene*>(r->Scene(kSceneField))) scene->UpdateEventsOnce();
+  };
+  field.RefreshPages = [d] { d->Events.RefreshPages(); };
+  field.RefreshGraphic = [d] { d->Party.RefreshGraphic(); };
   rt.Scenes[kSceneMenu] = std::move(menu);
   auto name = std::make_unique<TLcfNameScene>(rt, data.Actors);
   TLcfNameScene* nameScene = name.get();

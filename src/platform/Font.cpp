@@ -56,6 +56,10 @@ struct TFontRenderer::TImpl {
   // order a text uses them) would inflate the file again from its start,
   // about a millisecond a glyph.
   std::vector<std::unique_ptr<std::vector<unsigned char>>> inflated;
+  // The fallback faces open on the first character the two faces lack: most
+  // games never need them, and a large bitmap face holds the metrics of
+  // every glyph it has from the moment it opens.
+  std::vector<std::filesystem::path> pendingFallbacks;
   int current = 0;
 
   ~TImpl() {
@@ -99,6 +103,19 @@ struct TFontRenderer::TImpl {
     ascent[slot] = asc + desc <= 12 ? asc + (12 - asc - desc) / 2 : (asc < 11 ? asc : 11);
   }
 
+  void OpenFallbacks() {
+    std::vector<std::filesystem::path> files;
+    files.swap(pendingFallbacks);
+    for (size_t i = 0; i < files.size(); ++i) Open(2 + i, files[i]);
+  }
+
+  bool HasFallback() {
+    OpenFallbacks();
+    for (size_t i = 2; i < faces.size(); ++i)
+      if (faces[i]) return true;
+    return false;
+  }
+
   bool Render(size_t slot, char32_t code, TGlyphCell& cell) {
     FT_Face face = slot < faces.size() ? faces[slot] : nullptr;
     if (!face) return false;
@@ -129,7 +146,7 @@ TFontRenderer::TFontRenderer(const TTextCodec& codec, const TFontFiles& files)
   if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
   impl_->Open(0, files.Terminal);
   impl_->Open(1, files.Zng4000);
-  for (size_t i = 0; i < files.Fallbacks.size(); ++i) impl_->Open(2 + i, files.Fallbacks[i]);
+  impl_->pendingFallbacks = files.Fallbacks;
 }
 
 TFontRenderer::~TFontRenderer() = default;
@@ -137,14 +154,10 @@ TFontRenderer::~TFontRenderer() = default;
 bool TFontRenderer::HasFont() const {
   for (FT_Face f : impl_->faces)
     if (f) return true;
-  return false;
+  return impl_->HasFallback();
 }
 
-bool TFontRenderer::HasFallback() const {
-  for (size_t i = 2; i < impl_->faces.size(); ++i)
-    if (impl_->faces[i]) return true;
-  return false;
-}
+bool TFontRenderer::HasFallback() const { return impl_->HasFallback(); }
 
 bool TFontRenderer::IsLeadByte(uint8_t byte) const { return codec_.IsLeadByte(byte); }
 
@@ -160,6 +173,7 @@ bool TFontRenderer::RenderCode(char32_t code, TGlyphCell& cell) {
   if (code >= 0xE000 && code <= 0xF8FF) return false;
   const size_t first = size_t(impl_->current);
   if (impl_->Render(first, code, cell) || impl_->Render(1 - first, code, cell)) return true;
+  impl_->OpenFallbacks();
   for (size_t i = 2; i < impl_->faces.size(); ++i)
     if (impl_->Render(i, code, cell)) return true;
   return false;

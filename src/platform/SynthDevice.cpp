@@ -1,6 +1,10 @@
 #include "platform/SynthDevice.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <filesystem>
 #include <mutex>
@@ -13,6 +17,16 @@ namespace vsk {
 namespace {
 
 void QuietLog(int, const char*, void*) {}
+
+// The synthesiser converts the soundfont's samples with a team of threads,
+// one per core, which then spin waiting for more work long after the load
+// is done: on a small machine they take the cores from the game itself. The
+// samples come out the same converted by one thread, so the thread that
+// loads asks for a team of one, when the team library is there at all.
+void LoadOnThisThreadOnly() {
+  using TSetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
 
 void SilenceChatter() {
   static std::once_flag once;
@@ -40,11 +54,18 @@ class TFluidSynth : public IMidiSynth {
       delete_fluid_settings(settings_);
       throw EVskError("MIDI Error(cannot create the synthesiser)");
     }
+    LoadOnThisThreadOnly();
     if (!std::filesystem::is_regular_file(soundFont) || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
       delete_fluid_synth(synth_);
       delete_fluid_settings(settings_);
       throw EVskError("MIDI Error(cannot load the soundfont)", soundFont);
     }
+#if defined(__GLIBC__)
+    // Parsing the soundfont frees much of what it allocated; the pages go
+    // back now (a headless run loads it on a thread that ends, whose free
+    // memory nothing else would take).
+    malloc_trim(0);
+#endif
   }
   ~TFluidSynth() override {
     delete_fluid_synth(synth_);

@@ -59,7 +59,7 @@ void StretchBoard(TKivrelBoard& out, const TKivrelBoard& source, const TRect& r)
   }
 }
 
-TLcfScene::TLcfScene(TGameRuntime& runtime) : Before(kW, kH), After(kW, kH), Runtime(runtime) {}
+TLcfScene::TLcfScene(TGameRuntime& runtime) : Runtime(runtime) {}
 
 TLcfScene::~TLcfScene() = default;
 
@@ -137,7 +137,14 @@ void TLcfScene::FadeOut(double step) {
   FlushInput();
 }
 
+void TLcfScene::SizeTransitionBoards() {
+  // Sizing clears, and the cross-fade blends what the caller put there.
+  if (Before.Width() != kW || Before.Height() != kH) Before.SetSize(kW, kH);
+  if (After.Width() != kW || After.Height() != kH) After.SetSize(kW, kH);
+}
+
 void TLcfScene::CrossFade() {
+  SizeTransitionBoards();
   for (int i = 0; i < kTransitionSteps; ++i) {
     if (!Late()) {
       // Trunc(i * 6.4) in whole numbers.
@@ -164,6 +171,7 @@ void TLcfScene::Flash() {
 }
 
 void TLcfScene::ShowTransition(int type) {
+  SizeTransitionBoards();
   TKivrelBoard& screen = Screen();
   if (type != ttFade) screen.Brightness = 100;
   Before.CopyFrom(0, 0, screen, Whole());
@@ -175,6 +183,7 @@ void TLcfScene::ShowTransition(int type) {
 }
 
 void TLcfScene::EraseTransition(int type) {
+  SizeTransitionBoards();
   TKivrelBoard& screen = Screen();
   Draw();
   Before.CopyFrom(0, 0, screen, Whole());

@@ -83,7 +83,8 @@ class TLcfScene {
   // Two quick white flashes.
   void Flash();
 
-  // The picture being left and the picture being entered, 320 by 240.
+  // The picture being left and the picture being entered, 320 by 240 once a
+  // transition has run (most scenes never run one, and a board is 150 KB).
   TKivrelBoard Before;
   TKivrelBoard After;
 
@@ -107,6 +108,7 @@ class TLcfScene {
   TGameRuntime& Runtime;
 
  private:
+  void SizeTransitionBoards();
   void RunTransition(int type, bool show);
   void BuildBlockOrder(int type);
   void DrawCumulative(int type, bool show, int step);

@@ -61,7 +61,8 @@ bool UseMenuMedicine(TLcfgPlayerItem& m, const TLcfItemItem& item) {
   for (int32_t id = 1; id <= item.stateSetCount; ++id)
     if (item.HasState(id) && m.HasState(id)) {
       m.RemoveState(id);
-      effective = true;
+      // Worn armor may keep the state on: then nothing was cured.
+      effective |= !m.HasState(id);
     }
   // The cure of death leaves 1 HP; the rest of the healing follows.
   if (wasDead && m.HP > 0) m.GainHP(std::max(0, hp - 1));
@@ -196,8 +197,22 @@ void TLcfMenuStatusWindow1::Draw(TKivrelBoard& board) {
 TLcfMenuStatusWindow2::TLcfMenuStatusWindow2(TWindowContext& context, TLcfgPartyInfo& party)
     : TLcfWindow(context), Name(context), Count(context), party_(party) {}
 
-void TLcfMenuStatusWindow2::SetupForItem(const TLcfItemItem& item) {
+void TLcfMenuStatusWindow2::SetupForItem(const TLcfItemItem& item, int userRow) {
   itemId_ = item.Id;
+  skillId_ = 0;
+  const TLcfSkillItem* skill =
+      item.useSkill || item.itemType == itSpecial ? party_.DataBase().skills.Find(item.skillId) : nullptr;
+  Layout(skill ? skill->scope : uint8_t(scOneAlly), item.itemType == itMedicine && item.entireParty, userRow);
+}
+
+void TLcfMenuStatusWindow2::SetupForSkill(const TLcfSkillItem& skill, int32_t cost, int userRow) {
+  itemId_ = 0;
+  skillId_ = skill.Id;
+  skillCost_ = cost;
+  Layout(skill.scope, false, userRow);
+}
+
+void TLcfMenuStatusWindow2::Layout(uint8_t scope, bool wholeParty, int userRow) {
   const int members = party_.MemberCount();
   Setup(136, 0, 184, 240, false);
   LeftMargin = 64;
@@ -205,9 +220,14 @@ void TLcfMenuStatusWindow2::SetupForItem(const TLcfItemItem& item) {
   ItemHeight = kBlockHeight;
   CursorHeight = 48;
   VisibleRows = ItemCount = members;
-  wholeParty_ = item.itemType == itMedicine && item.entireParty;
+  wholeParty_ = wholeParty || scope == scWholeParty;
+  fixedRow_ = -1;
   if (wholeParty_) {
     CursorHeight = kBlockHeight * members - 10;
+    ItemCount = 1;
+  } else if (scope == scUser) {
+    fixedRow_ = std::clamp(userRow, 0, std::max(0, members - 1));
+    TopMargin = kBlockHeight * fixedRow_ + 8;
     ItemCount = 1;
   }
   Name.Setup(0, 0, 136, 32, false);
@@ -221,6 +241,13 @@ void TLcfMenuStatusWindow2::SetupForItem(const TLcfItemItem& item) {
 }
 
 void TLcfMenuStatusWindow2::RefreshHeader() {
+  if (skillId_) {
+    const TLcfSkillItem* skill = party_.DataBase().skills.Find(skillId_);
+    const TSkillCostLabel cost = skill ? SkillCostLabel(*skill, skillCost_) : TSkillCostLabel{};
+    Name.SetLabels({{8, 8, 0, skill ? skill->name : std::string()}});
+    Count.SetLabels({{8, 8, 1, party_.DataBase().vocabulary.spCost}, {cost.X, 8, 0, cost.Text}});
+    return;
+  }
   const TLcfItemItem* item = party_.DataBase().items.Find(itemId_);
   Name.SetLabels({{8, 8, 0, item ? item->name : std::string()}});
   Count.SetLabels({{8, 8, 1, party_.DataBase().vocabulary.possessedItems},
@@ -313,14 +340,16 @@ void TLcfEndWindow::Dispose() {
 TLcfMenuScene::TLcfMenuScene(TGameRuntime& runtime, TLcfgPartyInfo& party)
     : TLcfScene(runtime), party_(party), commands_(runtime.Windows, party, runtime.System),
       gold_(runtime.Windows), status_(runtime.Windows, party), end_(runtime.Windows), items_(runtime.Windows, party),
-      target_(runtime.Windows, party) {}
+      target_(runtime.Windows, party), equip_(runtime.Windows, party), statusView_(runtime.Windows, party),
+      skills_(runtime.Windows), teleport_(runtime.Windows), order_(runtime.Windows, party) {}
 
 TLcfMenuScene::~TLcfMenuScene() = default;
 
 void TLcfMenuScene::Initialize() {
   TLcfScene::Initialize();
   setUp_ = false;
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&commands_, &gold_, &status_, &end_, &items_, &target_})
+  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&commands_, &gold_, &status_, &end_, &items_, &target_,
+                                                          &equip_, &statusView_, &skills_, &teleport_, &order_})
     w->Dispose();
 }
 
@@ -354,9 +383,8 @@ void TLcfMenuScene::GoTo(int screen) {
   if (Runtime.SystemGraphic) Runtime.SystemGraphic->FillBackground(Screen());
   Display().Present();
   if (screen == msCommands) {
-    end_.Dispose();
-    items_.Dispose();
-    target_.Dispose();
+    for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&end_, &items_, &target_, &skills_, &teleport_, &order_})
+      w->Dispose();
     status_.SetupParty();
     commands_.SetInputEnabled(true);
   }
@@ -368,7 +396,15 @@ void TLcfMenuScene::GoTo(int screen) {
     ShowItems(false);
   } else if (screen == msItemTarget) {
     items_.Dispose();
-    if (const TLcfItemItem* item = party_.DataBase().items.Find(chosenItem_)) target_.SetupForItem(*item);
+    if (const TLcfItemItem* item = party_.DataBase().items.Find(chosenItem_))
+      target_.SetupForItem(*item, status_.Cursor);
+  } else if (screen == msEquipment) {
+    if (TLcfgPlayerItem* m = party_.Member(member_)) equip_.SetupFor(*m);
+  } else if (screen == msStatusView) {
+    gold_.SetupAndRefresh(0, 208, 124, 32, false);
+    statusView_.SetupFor(member_);
+  } else {
+    SetUpScreen(screen);
   }
   FadeIn(kFadeStep);
 }
@@ -395,6 +431,24 @@ void TLcfMenuScene::Update() {
     case msItemTarget:
       target_.Update();
       UpdateItemTarget();
+      break;
+    case msEquipment: UpdateEquipment(); break;
+    case msStatusView: UpdateStatusView(); break;
+    case msSkills:
+      skills_.Update();
+      UpdateSkills();
+      break;
+    case msSkillTarget:
+      target_.Update();
+      UpdateSkillTarget();
+      break;
+    case msTeleport:
+      teleport_.Update();
+      UpdateTeleport();
+      break;
+    case msOrder:
+      order_.Update();
+      UpdateOrder();
       break;
     default: break;
   }
@@ -436,6 +490,13 @@ void TLcfMenuScene::UpdateCommands() {
       system.PlaySound(skDecision);
       GoTo(msItems);
       break;
+    case mcOrder:
+      system.PlaySound(skDecision);
+      GoTo(msOrder);
+      break;
+    case mcSkill:
+    case mcEquipment:
+    case mcStatus:
     case mcRow:
       system.PlaySound(skDecision);
       chosenCommand_ = code;
@@ -443,11 +504,7 @@ void TLcfMenuScene::UpdateCommands() {
       status_.SetCursor(0);
       status_.SetInputEnabled(true);
       break;
-    default:
-      // The screens of the item, skill, equipment, status and order
-      // commands are not in yet.
-      system.PlaySound(skBuzzer);
-      break;
+    default: break;
   }
 }
 
@@ -455,19 +512,30 @@ void TLcfMenuScene::UpdateActorChoice() {
   TLcfgSystem& system = Runtime.System;
   const bool decision = InputTriggered(kBtnDecision);
   if (!decision && !InputTriggered(kBtnCancel)) return;
+  TLcfgPlayerItem* chosen = party_.Member(status_.Cursor);
+  if (decision && chosenCommand_ == mcSkill && !(chosen && chosen->CanAct())) {
+    system.PlaySound(skBuzzer);
+    return;
+  }
   if (decision) {
     system.PlaySound(skDecision);
-    if (chosenCommand_ == mcRow)
-      if (TLcfgPlayerItem* m = party_.Member(status_.Cursor)) {
-        m->row = MenuRowAfterChoice(m->row, FrontMembers(party_));
-      }
+    if (chosenCommand_ == mcRow && chosen) chosen->row = MenuRowAfterChoice(chosen->row, FrontMembers(party_));
   } else {
     system.PlaySound(skCancel);
   }
+  const int member = status_.Cursor;
   status_.SetInputEnabled(false);
   status_.SetCursorShown(false);
   status_.Refresh();
   commands_.SetInputEnabled(true);
+  if (decision && chosenCommand_ == mcSkill) {
+    skillMember_ = member;
+    skillTop_ = skillCursor_ = 0;
+    GoTo(msSkills);
+  } else if (decision && (chosenCommand_ == mcEquipment || chosenCommand_ == mcStatus)) {
+    member_ = member;
+    GoTo(chosenCommand_ == mcEquipment ? msEquipment : msStatusView);
+  }
 }
 
 void TLcfMenuScene::UpdateEndGame() {
@@ -507,11 +575,7 @@ void TLcfMenuScene::UpdateItems() {
   if (!InputTriggered(kBtnDecision)) return;
   const int32_t id = items_.SelectedItem();
   const TLcfItemItem* item = party_.DataBase().items.Find(id);
-  // Items that cast a skill or turn a switch on are not handled here yet:
-  // they are refused and kept.
-  const bool targeted = item && !item->useSkill &&
-                        (item->itemType == itMedicine || item->itemType == itBook || item->itemType == itSeed);
-  if (!item || !party_.IsItemUsable(id) || !targeted) {
+  if (!item || !party_.IsItemUsable(id)) {
     system.PlaySound(skBuzzer);
     return;
   }
@@ -519,26 +583,45 @@ void TLcfMenuScene::UpdateItems() {
   system.PlaySound(skDecision);
   itemTop_ = items_.TopRow;
   itemCursor_ = items_.Cursor;
-  GoTo(msItemTarget);
+  if (item->useSkill || item->itemType == itSpecial) {
+    // IsItemUsable has made sure the skill exists.
+    const TLcfSkillItem* skill = party_.DataBase().skills.Find(item->skillId);
+    chosenSkill_ = item->skillId;
+    if (skill && skill->skillType >= stTeleport && skill->skillType <= stSwitch)
+      DispatchSkill(*skill);
+    else
+      GoTo(msItemTarget);
+    return;
+  }
+  switch (item->itemType) {
+    case itMedicine:
+    case itBook:
+    case itSeed: GoTo(msItemTarget); break;
+    case itSwitch:
+      party_.UseItemCharge(id);
+      system.SetSwitch(item->switchId, 1);
+      if (Field.RefreshPages) Field.RefreshPages();
+      Leave(kFadeStep);
+      break;
+    default: break;
+  }
 }
 
 void TLcfMenuScene::UpdateItemTarget() {
   TLcfgSystem& system = Runtime.System;
   if (InputTriggered(kBtnCancel)) {
     system.PlaySound(skCancel);
-    target_.Dispose();
-    FadeOut(kFadeStep);
-    if (Runtime.SystemGraphic) Runtime.SystemGraphic->FillBackground(Screen());
-    Display().Present();
-    screen_ = msItems;
-    ShowItems(true);
-    FadeIn(kFadeStep);
+    BackTo(msItems);
     return;
   }
   if (!InputTriggered(kBtnDecision)) return;
   const TLcfItemItem* item = party_.DataBase().items.Find(chosenItem_);
   if (!item || party_.ItemCount(chosenItem_) <= 0) {
     system.PlaySound(skBuzzer);
+    return;
+  }
+  if (item->useSkill || item->itemType == itSpecial) {
+    CastOnTargets();
     return;
   }
   bool effective = false;
@@ -573,7 +656,16 @@ void TLcfMenuScene::Draw() {
   switch (screen_) {
     case msEndGame: end_.Draw(board); break;
     case msItems: items_.Draw(board); break;
-    case msItemTarget: target_.Draw(board); break;
+    case msItemTarget:
+    case msSkillTarget: target_.Draw(board); break;
+    case msSkills: skills_.Draw(board); break;
+    case msTeleport: teleport_.Draw(board); break;
+    case msOrder: order_.Draw(board); break;
+    case msEquipment: equip_.Draw(board); break;
+    case msStatusView:
+      statusView_.Draw(board);
+      gold_.Draw(board);
+      break;
     default:
       commands_.Draw(board);
       gold_.Draw(board);

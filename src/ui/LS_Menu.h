@@ -7,6 +7,10 @@
 
 #include "shell/LS_Base.h"
 #include "ui/GameWindows.h"
+#include "ui/MenuEquip.h"
+#include "ui/MenuStatusView.h"
+#include "ui/MenuOrder.h"
+#include "ui/MenuSkill.h"
 #include "ui/PartyWindows.h"
 
 namespace vsk {
@@ -15,6 +19,7 @@ class TLcfgPartyInfo;
 class TLcfgPlayerItem;
 class TLcfgSystem;
 class TLcfItemItem;
+class TLcfSkillItem;
 
 // Menu command codes as the database stores them.
 enum TMenuCommand : int32_t {
@@ -89,10 +94,16 @@ class TLcfMenuStatusWindow1 : public TLcfWindow {
 class TLcfMenuStatusWindow2 : public TLcfWindow {
  public:
   TLcfMenuStatusWindow2(TWindowContext& context, TLcfgPartyInfo& party);
-  // Lays the window out for the item; whole-party medicine covers every block.
-  void SetupForItem(const TLcfItemItem& item);
+  // Lays the window out for the item; whole-party medicine covers every
+  // block, and an item that casts a skill is laid out by the skill's scope
+  // (`userRow` is the party status's cursor).
+  void SetupForItem(const TLcfItemItem& item, int userRow);
+  // The skill's name and the cost `cost` above the members.
+  void SetupForSkill(const TLcfSkillItem& skill, int32_t cost, int userRow);
   void RefreshHeader();
   bool WholeParty() const { return wholeParty_; }
+  // The block the cursor stays on for a skill cast on its user; -1 otherwise.
+  int FixedRow() const { return fixedRow_; }
   TRect GetCursorRect(int index) const override;
   TRect GetItemRect(int index) const override { return GetCursorRect(index); }
   void Refresh() override;
@@ -104,9 +115,13 @@ class TLcfMenuStatusWindow2 : public TLcfWindow {
   TLcfLabelWindow Count;
 
  private:
+  void Layout(uint8_t scope, bool wholeParty, int userRow);
+
   TLcfgPartyInfo& party_;
   int32_t itemId_ = 0;
+  int32_t skillId_ = 0, skillCost_ = 0;
   bool wholeParty_ = false;
+  int fixedRow_ = -1;
 };
 
 // The yes/no question of the end-game command.
@@ -131,6 +146,8 @@ class TLcfMenuScene : public TLcfScene {
 
   // Clears the save screen's return-to-menu flag; filled by whoever owns it.
   std::function<void()> ClearSaveReturn;
+  // What the skills and the order need of the map; filled by whoever owns it.
+  TMenuFieldLinks Field;
 
   void Initialize() override;
   void Update() override;
@@ -144,6 +161,11 @@ class TLcfMenuScene : public TLcfScene {
   TLcfEndWindow& EndWindow() { return end_; }
   TLcfItemWindow& ItemList() { return items_; }
   TLcfMenuStatusWindow2& Target() { return target_; }
+  TLcfEquipWindow& Equipment() { return equip_; }
+  TLcfStatusViewWindow& StatusView() { return statusView_; }
+  TLcfSkillWindow& SkillList() { return skills_; }
+  TLcfTeleportWindow& TeleportList() { return teleport_; }
+  TLcfSortWindow& Order() { return order_; }
 
  private:
   void SetUp();
@@ -155,6 +177,23 @@ class TLcfMenuScene : public TLcfScene {
   void UpdateItems();
   void UpdateItemTarget();
   void ShowItems(bool restore);
+  // The equipment screen and the status view, and Left or Right there.
+  void UpdateEquipment();
+  void UpdateStatusView();
+  void SwitchMember(int step);
+  // The skill list, the skill target, teleport and order (MenuSkill.cpp,
+  // MenuOrder.cpp).
+  void SetUpScreen(int screen);
+  void BackTo(int screen);
+  void ShowSkills(bool restore);
+  void UpdateSkills();
+  void DispatchSkill(const TLcfSkillItem& skill);
+  void UpdateSkillTarget();
+  void CastOnTargets();
+  void UpdateTeleport();
+  void PayCost(const TLcfSkillItem& skill);
+  void LeaveToMap(int index);
+  void UpdateOrder();
 
   TLcfgPartyInfo& party_;
   TLcfMenuCommandWindow commands_;
@@ -163,8 +202,18 @@ class TLcfMenuScene : public TLcfScene {
   TLcfEndWindow end_;
   TLcfItemWindow items_;
   TLcfMenuStatusWindow2 target_;
+  TLcfEquipWindow equip_;
+  TLcfStatusViewWindow statusView_;
+  int member_ = 0;  // whose equipment or status is shown
+  TLcfSkillWindow skills_;
+  TLcfTeleportWindow teleport_;
+  TLcfSortWindow order_;
   int32_t itemTop_ = 0, itemCursor_ = 0;
+  int32_t skillTop_ = 0, skillCursor_ = 0;
   int32_t chosenItem_ = 0;
+  int32_t chosenSkill_ = 0;
+  // The member whose skill list is open.
+  int skillMember_ = 0;
   int screen_ = msCommands;
   bool setUp_ = false;
   int32_t chosenCommand_ = 0;

@@ -13,6 +13,7 @@
 #include "input/MultiInput.h"
 #include "platform/Font.h"
 #include "shell/GameRuntime.h"
+#include "ui/MenuEquip.h"
 
 namespace vsk {
 
@@ -31,9 +32,7 @@ std::string Formatted(const char* format, int64_t value) {
   return text;
 }
 
-int32_t EffectiveSum(const TLcfgPlayerItem& actor) {
-  return actor.Attack() + actor.Defense() + actor.Spirit() + actor.Agility();
-}
+int32_t EffectiveSum(const TEquipStats& s) { return s[0] + s[1] + s[2] + s[3]; }
 
 }  // namespace
 
@@ -85,16 +84,9 @@ int EquipIndicator(TLcfgPlayerItem& actor, int32_t itemId) {
   if (!item || !item->IsEquipment() || !actor.MayUse(*item)) return eiNone;
   for (int s = 0; s < kEquipmentSlots; ++s)
     if (actor.EquipmentAt(s) == itemId) return eiWorn;
-  uint16_t saved[kEquipmentSlots];
-  std::copy(std::begin(actor.equipment), std::end(actor.equipment), saved);
-  // A two-handed trial empties the other hand: every slot goes back.
-  auto tryIn = [&](int slot) {
-    actor.SetEquipment(slot, itemId);
-    const int32_t sum = EffectiveSum(actor);
-    std::copy(std::begin(saved), std::end(saved), actor.equipment);
-    return sum;
-  };
-  const int32_t before = EffectiveSum(actor);
+  const TEquipSlots saved = WornSlots(actor);
+  auto tryIn = [&](int slot) { return EffectiveSum(TrialStats(actor, saved, slot, itemId)); };
+  const int32_t before = EffectiveSum(EquipStats(actor));
   const int32_t after = tryIn(item->itemType - itWeapon);
   int result = after > before ? eiRise : after < before ? eiFall : eiEqual;
   if (actor.twoWeapons && item->itemType == itWeapon && tryIn(esShield) > before) result = eiRise;

@@ -156,3 +156,18 @@ vsk_e2e_case(battle_debug --mode shot --shot 170 --shot 230 --input ${_e2e_dir}/
 # Escape on the town square opens the main menu: the commands, both members
 # with their faces, and no gold yet.
 vsk_e2e_case(main_menu --mode shot --shot 540 --input ${_e2e_dir}/input/menu.txt)
+# The elder's gold buys the Iron Sword at Mira's pantry; in the menu Aren's
+# weapon slot tries it (attack in the rise colour) and wears it; the Bronze
+# Sword sells for 60 G; the guest book renames him; the menu shows Aric and
+# 160 G, and his status view his name, his new attack and his sword.
+vsk_e2e_case(equip --mode shot --shot 2030 --shot 3140 --shot 3260 --input ${_e2e_dir}/input/equip.txt)
+# The party's errands through the menu: three Tonics from Mira's pantry with
+# the elder's gold (240 G), the brambles' message, the party scratched in the
+# menu, a Tonic raising Aren's HP (2 left), Lysa's Kindle on herself, Lysa
+# leading on the map after the order Lysa, Aren, Ok, and the title after the
+# end game's Yes.
+vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
+  --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
+# Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
+# cursor, then the fields at the cave mouth once the map has faded in.
+vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)

@@ -165,6 +165,33 @@ TEST(FontRenderer, EveryCharacterOfTheSupportedPagesHasAGlyph) {
   }
 }
 
+// The fallback faces open on the first character the two faces lack, not
+// with the renderer; nothing asks for them first here.
+TEST(FontRenderer, AFallbackFaceDrawsTheFirstCharacterTheFacesLack) {
+  const TFontFiles defaults;
+  for (const auto& f : defaults.Fallbacks)
+    if (!std::filesystem::exists(f)) GTEST_SKIP() << "no font packages";
+  TTextCodec codec(949);
+  struct Case {
+    std::string terminal, zng;
+    const char* why;
+  } cases[] = {
+      {"", "", "no face of the two at all"},
+      {defaults.Terminal.string(), defaults.Zng4000.string(), "both faces, which lack the syllable"},
+  };
+  for (const Case& c : cases) {
+    TFontFiles files = defaults;
+    files.Terminal = c.terminal;
+    files.Zng4000 = c.zng;
+    TFontRenderer font(codec, files);
+    TGlyphCell hangul;
+    EXPECT_TRUE(font.RenderCode(U'\uD7A3', hangul)) << c.why;
+    EXPECT_FALSE(hangul.Empty()) << c.why;
+    EXPECT_TRUE(font.HasFont()) << c.why;
+    EXPECT_TRUE(font.HasFallback()) << c.why;
+  }
+}
+
 TEST(FontRenderer, TheSettingNamesAFallbackTriedFirst) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("vsk_font_cfg_" + std::to_string(::getpid()));

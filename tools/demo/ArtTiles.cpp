@@ -758,6 +758,16 @@ void DrawUpper(TCanvas& c, int k) {
       c.VLine(ox + 11, oy + 9, oy + 14, cWood[3]);
       c.Outline(ox, oy, 16, 16, kOutline);
       break;
+    case kBramble:
+      // Tangled thorny stems, low enough to walk through.
+      for (int i = 0; i < 4; ++i) {
+        c.Line(ox + 1 + 4 * i, oy + 15, ox + 4 + 3 * i, oy + 5 + (i % 2) * 3, Rgb(96, 64, 40));
+        c.Line(ox + 14 - 4 * i, oy + 15, ox + 10 - 2 * i, oy + 6 + (i % 2) * 2, Rgb(72, 104, 48));
+      }
+      for (int i = 0; i < 6; ++i) c.Plot(ox + 2 + 2 * i + (i % 2), oy + 7 + (i * 5) % 7, Rgb(232, 224, 200));
+      c.Plot(ox + 7, oy + 9, Rgb(152, 40, 72));
+      c.Plot(ox + 11, oy + 12, Rgb(152, 40, 72));
+      break;
     case kTuft:
       for (int i = 0; i < 5; ++i) c.Line(ox + 4 + 2 * i, oy + 14, ox + 3 + 2 * i + (i % 3), oy + 8 + (i % 2) * 2, cGrass[2]);
       break;

@@ -431,6 +431,16 @@ void BuildParty(TLcfDataBase& db) {
     cure.stateEffect = 0;
     cure.stateSetCount = 2;
     cure.stateSet = {0, 1};
+    // Out of the Hollow from the menu, back to its mouth on the fields.
+    TLcfSkillItem& homeward = *db.skills.Get(5);
+    homeward.name = "Homeward";
+    homeward.description = "Leads the party back out of a cave.";
+    homeward.skillType = 2;
+    homeward.cost = 3;
+    homeward.scope = 2;
+    homeward.animationId = 0;
+    homeward.usableOnField = 1;
+    homeward.usableInBattle = 0;
   }
 
   // Items.
@@ -559,6 +569,9 @@ void BuildParty(TLcfDataBase& db) {
     TLcfLearningItem& cure = *lysa.learning.Get(3);
     cure.level = 4;
     cure.skillId = 4;
+    TLcfLearningItem& homeward = *lysa.learning.Get(4);
+    homeward.level = 1;
+    homeward.skillId = 5;
   }
 }
 

@@ -11,6 +11,9 @@ using namespace vsk;
 
 namespace {
 
+// The escape point command, set on the way in.
+constexpr int32_t kCmdEscapeTarget = 11830;
+
 const TRgb cCave[5] = {Rgb(64, 56, 60), Rgb(84, 74, 76), Rgb(48, 42, 48), Rgb(32, 28, 34), Rgb(104, 92, 90)};
 const TRgb cCaveFloor[4] = {Rgb(120, 100, 80), Rgb(136, 114, 90), Rgb(104, 86, 70), Rgb(152, 132, 104)};
 const TRgb kCaveWater = Rgb(72, 112, 160), kCaveShine = Rgb(160, 200, 232), kRope = Rgb(184, 148, 88);
@@ -133,6 +136,8 @@ void AddHollow(TWorldPlan& world) {
   in.teleportX = kHollowArrivalX;
   in.teleportY = kHollowArrivalY;
   in.teleportDirection = 2;
+  // An escape from the caves comes out where the party went in.
+  in.commands.push_back({kCmdEscapeTarget, {kMapField, mouthX, mouthY + 1, 0, 0}});
   field->events.push_back(in);
 
   TMapPlan m;
@@ -153,6 +158,8 @@ void AddHollow(TWorldPlan& world) {
   rope.teleportX = mouthX;
   rope.teleportY = mouthY + 1;
   rope.teleportDirection = 2;
+  // Out by the rope, there is nothing left to escape from.
+  rope.commands.push_back({kCmdEscapeTarget, {0, 0, 0, 0, 0}});
   m.events.push_back(rope);
   // The wraith's shade walks the caves.
   m.encounters = {kShadeTroop};

@@ -18,6 +18,8 @@ constexpr int kKindAuto = 100;    // + terrain block
 constexpr int kKindWater = 200;   // + water kind
 constexpr int kKindAnim = 300;    // + animated tile
 constexpr int kKindFixed = 1000;  // + lower tile
+// Change HP, for the brambles.
+constexpr int32_t kCmdChangeHP = 10460;
 
 class TGrid {
  public:
@@ -268,6 +270,16 @@ TMapPlan PlanTown() {
   m.events.push_back(dog);
   TEventPlan sign = Person("Signpost", 17, 17, "", 0, 0, {"Down the stair: the Emerald Fields.", "Mind the slimes."}, "", 0);
   m.events.push_back(sign);
+  // Brambles across the high street past Bram's smithy, where it comes
+  // round the hill to Mira's side: they scratch everyone in the party but
+  // never kill.
+  for (int y : {11, 12}) {
+    TEventPlan bramble = Person("Brambles", 29, y, "", kBramble, 0, {"Brambles! The thorns scratch everyone."}, "", 0);
+    bramble.trigger = 1;
+    bramble.layer = 0;
+    bramble.commands.push_back({kCmdChangeHP, {0, 0, 1, 0, 15, 0}});
+    m.events.push_back(bramble);
+  }
   return m;
 }
 

@@ -90,7 +90,8 @@ enum TUpperTile : int {
   kStool = 26,
   kTuft = 27,
   kStall = 28,
-  kUpperCount = 29,
+  kBramble = 29,
+  kUpperCount = 30,
 };
 
 // Animated tiles 0..2 (tile id 3000 + 50 * n).
