@@ -331,4 +331,14 @@ int ComboRepeats(const TLcfBattle& battle, int32_t lastCommand, int32_t comboCom
   return int(Clamp<int64_t>(comboCount, 1, 99));
 }
 
+TBattleAim ReflectedAim(TBattleAim aim, int userPosition) {
+  switch (aim.Kind) {
+    case 1: return {3, userPosition};
+    case 2: return {4, 0};
+    case 3: return {1, userPosition};
+    case 4: return {2, 0};
+    default: return aim;
+  }
+}
+
 }  // namespace vsk

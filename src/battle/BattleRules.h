@@ -172,6 +172,19 @@ TBattlePoint MoveBackPosition(TBattlePoint home, TBattlePoint target, int c, boo
 int ProjectileTime(int64_t speed);
 TBattlePoint ProjectilePosition(TBattlePoint from, TBattlePoint to, int c, int time, bool arc);
 
+// Where a skill is aimed: a target kind of an action (1 one actor, 2 all
+// actors, 3 one monster, 4 all monsters, anything else none) and, for one
+// battler, its party or troop position.
+struct TBattleAim {
+  int Kind = 0;
+  int Index = 0;
+  friend bool operator==(const TBattleAim&, const TBattleAim&) = default;
+};
+// A reflected skill goes back to the user's side: one actor becomes the
+// monster user itself, one monster the actor user (`userPosition` is the
+// user's troop or party position), all of one side all of the other.
+TBattleAim ReflectedAim(TBattleAim aim, int userPosition);
+
 // The position in the battler animation set that draws an actor's pose;
 // `skillPose` is the pose the skill's battler data name, `statePose` the top
 // state's battler pose.

@@ -173,6 +173,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // progress, and the battle item window's list.
   int currentHand = 0;
   std::vector<std::pair<int32_t, int32_t>> battleItems;
+  // Weapons wielded: slot 0, and slot 1 when it holds a weapon.
+  const TLcfItemItem* Weapon(int hand) const;
+  const TLcfItemItem* HandWeapon() const { return Weapon(currentHand); }
   // Runtime only: the battle command chosen last, and the command an event
   // made repeat with how many times it acts.
   int32_t lastCommand = 0;
@@ -182,9 +185,6 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
  private:
   const TLcfItemItem* ItemRecord(int32_t itemId) const;
   const TLcfItemItem* WornItem(int slot) const { return ItemRecord(EquipmentAt(slot)); }
-  // Weapons wielded: slot 0, and slot 1 when it holds a weapon.
-  const TLcfItemItem* Weapon(int hand) const;
-  const TLcfItemItem* HandWeapon() const { return Weapon(currentHand); }
   bool AnyWornArmor(uint8_t TLcfItemItem::*flag) const;
   bool AnyWeapon(uint8_t TLcfItemItem::*flag) const;
   int32_t EquipmentBonus(int32_t TLcfItemItem::*bonus) const;

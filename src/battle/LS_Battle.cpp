@@ -55,6 +55,28 @@ struct TLcfBattleScene::TActorState {
   std::array<TBattlePoint, 3> Trail{};
   int PoseOfStrike = 1;
   int SetSpeed = 20;
+  // How each hand strikes: a two-weapon actor strikes with the weapon slot,
+  // then the shield slot, by turns.
+  struct THand {
+    bool Ranged = false;
+    int FlightTime = 0;  // counts of the projectile's flight
+    int32_t StrikeAnimation = 0;  // drawn in place of the pose, 0 none
+  };
+  std::array<THand, 2> Hands{};
+  int HandCount = 1;
+  int Hand = 0;
+  // The battle animation drawn in place of the pose while it strikes, and
+  // its counter (one per frame, two frames per animation frame).
+  TLcfAnimationGraphic StrikeAnimation;
+  bool StrikeAnimating = false;
+  int StrikeCounter = 0;
+  // Where the projectile flies to.
+  TBattlePoint ShotTarget{};
+  // The pose slot shown as a battle animation (-1 none), and its counter
+  // from when the slot came up.
+  int PoseAnimationSlot = -1;
+  TLcfAnimationGraphic PoseAnimation;
+  int PoseAnimationCounter = 0;
   // A new battle: the pictures are cut again, the sequence is idle.
   void Reset() {
     Cell = Stage = Counter = StrikesDone = 0;
@@ -64,6 +86,16 @@ struct TLcfBattleScene::TActorState {
     Trail = {};
     PoseOfStrike = 1;
     SetSpeed = 20;
+    Hands = {};
+    HandCount = 1;
+    Hand = 0;
+    StrikeAnimation.Clear();
+    StrikeAnimating = false;
+    StrikeCounter = 0;
+    ShotTarget = {};
+    PoseAnimationSlot = -1;
+    PoseAnimation.Clear();
+    PoseAnimationCounter = 0;
     Popup.SetTimer(0);
   }
 };
@@ -131,7 +163,11 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
     if (parts_.Loader) side->Graphic().SetLoader(parts_.Loader);
   }
   for (auto& a : actors_)
-    if (parts_.Loader) a->Graphic.SetLoader(parts_.Loader);
+    if (parts_.Loader) {
+      a->Graphic.SetLoader(parts_.Loader);
+      a->StrikeAnimation.SetLoader(parts_.Loader);
+      a->PoseAnimation.SetLoader(parts_.Loader);
+    }
   if (parts_.Party) {
     skillWindow_ = std::make_unique<TLcfSkillWindow>(Runtime.Windows);
     itemWindow_ = std::make_unique<TLcfItemWindow>(Runtime.Windows, *parts_.Party);
@@ -269,6 +305,8 @@ void TLcfBattleScene::Initialize() {
   autoBattle_ = choosingMonster_ = choosingActor_ = false;
   checkEvents_ = false;
   ending_ = false;
+  reflecting_ = false;
+  retired_.clear();
   statusWindow_.Dispose();
   partyCommand_.Dispose();
   actorCommand_.Dispose();
@@ -382,13 +420,17 @@ void TLcfBattleScene::CommonUpdate() {
   if (!eventsRunning) messageWindow_.Update();
   Runtime.MessageWindow.Update();
   if (parts_.Events && eventsRunning && !AnimationPlaying()) parts_.Events->RunFrame();
+  if (terrainBackground_ && services_.ScrollTerrainBackground) services_.ScrollTerrainBackground();
+  // Timers count in a battle only when one runs in battle. A timer stops
+  // itself when it reaches 0 seconds, so whether it ran in battle is taken
+  // before the count: otherwise it could never end the battle.
   if (parts_.Party) {
-    const bool wasRunning = parts_.Party->Timer(0).running || parts_.Party->Timer(1).running;
-    parts_.Party->UpdateTimers();
-    for (int t = 0; t < 2 && wasRunning; ++t) {
-      const auto& timer = parts_.Party->Timer(t);
-      if (timer.running && timer.runsInBattle && parts_.Party->TimerSeconds(t) == 0 && resultState_ == rsFighting)
-        EndBattle(brEnded);
+    bool inBattle[2];
+    for (int t = 0; t < 2; ++t) inBattle[t] = parts_.Party->Timer(t).running && parts_.Party->Timer(t).runsInBattle;
+    if (inBattle[0] || inBattle[1]) {
+      parts_.Party->UpdateTimers();
+      for (int t = 0; t < 2; ++t)
+        if (inBattle[t] && parts_.Party->TimerSeconds(t) == 0 && resultState_ == rsFighting) EndBattle(brEnded);
     }
   }
   if (Runtime.Facts.IsTestPlay && services_.DebugKeyPressed && services_.DebugKeyPressed() && services_.RunDebugScene)
@@ -405,10 +447,12 @@ void TLcfBattleScene::StartBattle() {
   layout_ = CheckedLayout(db.battle.layout);
   condition_ = CheckedCondition(request.condition);
   firstStrike_ = request.firstStrike;
-  // Background.
+  // Background: the terrain's own frame layers, or the backdrop picture.
   backdrop_.FreeImage();
   backdrop_.AutoSize = true;
-  if (!request.backdrop.empty() && parts_.Loader) {
+  terrainBackground_ = request.terrainId > 0 && services_.SetUpTerrainBackground &&
+                       services_.SetUpTerrainBackground(request.terrainId);
+  if (!terrainBackground_ && !request.backdrop.empty() && parts_.Loader) {
     try {
       parts_.Loader("Backdrop", request.backdrop, backdrop_);
     } catch (const EVskError&) {
@@ -453,44 +497,142 @@ void TLcfBattleScene::StartBattle() {
 
 void TLcfBattleScene::PlaceParty() {
   TLcfgPartyInfo& party = *parts_.Party;
-  const TLcfDataBase& db = *parts_.DataBase;
   bool frontFree = false;
   for (int i = 0; i < party.MemberCount(); ++i)
     if (TLcfgPlayerItem* a = Actor(i); a && a->row == 0 && !a->PermanentlyUnable()) frontFree = true;
+  shownIds_.fill(0);
   for (int i = 0; i < party.MemberCount(); ++i) {
-    TLcfgPlayerItem* a = Actor(i);
-    if (!a) continue;
-    if (!frontFree) a->row = 0;
-    a->pose = kPoseStanding;
-    a->popupTimer = 0;
-    a->flashStrength = 0;
-    a->flashDuration = 0;
-    a->battleRow = a->row;
-    TActorState& st = *actors_[size_t(i)];
-    st.Reset();
-    const TLcfAnimation2Item* set = db.battlerAnimations.Find(BattlerSetId(*a));
-    st.Graphic.Build(set);
-    st.SetSpeed = set ? std::max(1, set->speed) : 20;
-    const int offset = a->row == 0 ? 24 : 0;
-    int32_t x, y;
-    if (db.battle.autoPlacement) {
-      x = db.battle.ActorX(condition_, Runtime.BattleTest.formation, Runtime.BattleTest.terrainId,
-                           party.MemberCount(), i, offset);
-      y = db.battle.ActorY(condition_, Runtime.BattleTest.formation, Runtime.BattleTest.terrainId,
-                           party.MemberCount(), i) - 24;
-    } else {
-      const TLcfPlayerItem& r = a->ActorRecord();
-      x = r.battleX - offset;
-      if (condition_ == bcBackAttack) x = 320 - x;
-      y = r.battleY;
-    }
-    x = std::max(x, 24);
-    a->x = a->homeX = x;
-    a->y = a->homeY = y;
-    if (!a->PermanentlyUnable()) a->gauge = ActorStartGauge(condition_, firstStrike_, a->HasPreemptive());
-    a->actionStatus = 0;
-    a->action.Reset();
+    PlaceMember(i, frontFree);
+    shownIds_[size_t(i)] = party.MemberId(i);
   }
+}
+
+void TLcfBattleScene::PlaceMember(int position, bool frontFree) {
+  TLcfgPartyInfo& party = *parts_.Party;
+  const TLcfDataBase& db = *parts_.DataBase;
+  TLcfgPlayerItem* a = Actor(position);
+  if (!a) return;
+  if (!frontFree) a->row = 0;
+  a->pose = kPoseStanding;
+  a->popupTimer = 0;
+  a->flashStrength = 0;
+  a->flashDuration = 0;
+  a->battleRow = a->row;
+  TActorState& st = *actors_[size_t(position)];
+  st.Reset();
+  const TLcfAnimation2Item* set = db.battlerAnimations.Find(BattlerSetId(*a));
+  st.Graphic.Build(set);
+  st.SetSpeed = set ? std::max(1, set->speed) : 20;
+  const int offset = a->row == 0 ? 24 : 0;
+  int32_t x, y;
+  if (db.battle.autoPlacement) {
+    x = db.battle.ActorX(condition_, Runtime.BattleTest.formation, Runtime.BattleTest.terrainId, party.MemberCount(),
+                         position, offset);
+    y = db.battle.ActorY(condition_, Runtime.BattleTest.formation, Runtime.BattleTest.terrainId, party.MemberCount(),
+                         position) -
+        24;
+  } else {
+    const TLcfPlayerItem& r = a->ActorRecord();
+    x = r.battleX - offset;
+    if (condition_ == bcBackAttack) x = 320 - x;
+    y = r.battleY;
+  }
+  x = std::max(x, 24);
+  a->x = a->homeX = x;
+  a->y = a->homeY = y;
+  if (!a->PermanentlyUnable()) a->gauge = ActorStartGauge(condition_, firstStrike_, a->HasPreemptive());
+  a->actionStatus = 0;
+  a->action.Reset();
+}
+
+void TLcfBattleScene::SyncParty() {
+  if (!started_ || !parts_.Party || !troop_) return;
+  TLcfgPartyInfo& party = *parts_.Party;
+  std::array<int32_t, 4> ids{};
+  for (int i = 0; i < party.MemberCount() && i < 4; ++i) ids[size_t(i)] = party.MemberId(i);
+  if (ids == shownIds_) return;
+  // Where each member shown before stands now; a position past the party
+  // for one who left, so that an aim at them cannot be carried out.
+  constexpr int kGone = TLcfgPartyInfo::kMaxMembers;
+  std::array<int, 4> moved;
+  moved.fill(kGone);
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = 0; j < 4; ++j)
+      if (shownIds_[i] > 0 && ids[j] == shownIds_[i]) moved[i] = int(j);
+  auto remap = [&](int position) { return position >= 0 && position < 4 ? moved[size_t(position)] : kGone; };
+  std::array<std::unique_ptr<TActorState>, 4> states;
+  for (size_t i = 0; i < 4; ++i) {
+    if (moved[i] != kGone) {
+      states[size_t(moved[i])] = std::move(actors_[i]);
+    } else if (shownIds_[i] > 0) {
+      if (TLcfgPlayerItem* gone = parts_.Actors ? parts_.Actors->Find(shownIds_[i]) : nullptr) {
+        gone->actionStatus = 0;
+        gone->action.Reset();
+        gone->pose = kPoseStanding;
+      }
+      retired_.push_back(std::move(actors_[i]));
+    }
+  }
+  for (auto& st : states)
+    if (!st) {
+      st = std::make_unique<TActorState>();
+      if (parts_.Loader) {
+        st->Graphic.SetLoader(parts_.Loader);
+        st->StrikeAnimation.SetLoader(parts_.Loader);
+        st->PoseAnimation.SetLoader(parts_.Loader);
+      }
+    }
+  actors_ = std::move(states);
+  // The queues and the aims at one member follow the members.
+  std::vector<int> input;
+  for (int p : inputQueue_)
+    if (const int q = remap(p); q != kGone && std::find(input.begin(), input.end(), q) == input.end()) input.push_back(q);
+  inputQueue_ = std::move(input);
+  std::vector<TBattlerRef> actions;
+  for (TBattlerRef r : actionQueue_) {
+    if (r.Actor) r.Index = remap(r.Index);
+    if (!r.Actor || r.Index != kGone) actions.push_back(r);
+  }
+  actionQueue_ = std::move(actions);
+  auto follow = [&](TLcfgUnitItem& u) {
+    if (u.action.targetKind == A::tkOneActor) u.action.targetIndex = remap(u.action.targetIndex);
+  };
+  for (int i = 0; i < party.MemberCount(); ++i)
+    if (TLcfgPlayerItem* a = Actor(i); a && std::find(shownIds_.begin(), shownIds_.end(), a->Id) != shownIds_.end())
+      follow(*a);
+  for (size_t i = 0; i < troop_->Count(); ++i) follow(*troop_->Items(i));
+  // The member entering a command keeps it at its new place; one who left
+  // takes its windows with it.
+  if (currentActor_ >= 0) {
+    currentActor_ = remap(currentActor_);
+    if (currentActor_ == kGone) {
+      currentActor_ = -1;
+      actorCommand_.Dispose();
+      CloseSubWindows();
+      choosingMonster_ = choosingActor_ = false;
+      monsterWindow_.SetInputEnabled(false);
+      monsterWindow_.SetCursorShown(false);
+      statusWindow_.SetInputEnabled(false);
+      statusWindow_.SetCursorShown(false);
+      if (phase_ == phActorCommand) phase_ = phRunning;
+    }
+  }
+  // Newcomers take their places as at the start of the battle.
+  std::vector<int32_t> monsterXs;
+  for (size_t i = 0; i < troop_->Count(); ++i)
+    if (troop_->Items(i)->present) monsterXs.push_back(troop_->Items(i)->x);
+  for (int j = 0; j < party.MemberCount() && j < 4; ++j) {
+    if (std::find(shownIds_.begin(), shownIds_.end(), ids[size_t(j)]) != shownIds_.end()) continue;
+    PlaceMember(j, true);
+    TLcfgPlayerItem* a = Actor(j);
+    a->turnCounter = 0;
+    a->comboCommand = 0;
+    a->comboCount = 1;
+    a->facing = ActorFacingToward(condition_, j, a->x, monsterXs);
+  }
+  shownIds_ = ids;
+  statusWindow_.SetRows(StatusRows());
+  if (statusWindow_.Cursor >= party.MemberCount()) statusWindow_.SetCursor(std::max(0, party.MemberCount() - 1));
 }
 
 void TLcfBattleScene::RecomputeFacing() {
@@ -506,6 +648,9 @@ void TLcfBattleScene::RecomputeFacing() {
 
 void TLcfBattleScene::OpenPartyCommand() {
   RunEvents(bpBattleStart, nullptr);
+  // A start page that made the party flee has the last word: escaping is
+  // never undone.
+  if (phase_ == phEscaping) return;
   statusWindow_.SetLabels(parts_.DataBase->vocabulary.hpShort, parts_.DataBase->vocabulary.spShort);
   statusWindow_.SetRows(StatusRows());
   statusWindow_.Layout(layout_, layout_ == blTraditional);
@@ -878,6 +1023,9 @@ void TLcfBattleScene::ExecuteActions() {
     return;
   }
   RunEvents(bpBeforeAction, u);
+  // A page may have changed the party: the head is looked at again next
+  // frame.
+  if (actionQueue_.empty() || !(actionQueue_.front() == b) || Unit(b) != u) return;
   if (AnimationPlaying()) return;
   for (size_t i = 0; i < troop_->Count(); ++i)
     if (troop_->Items(i)->actionStatus == 2) return;
@@ -1080,6 +1228,16 @@ void TLcfBattleScene::MonsterEscape(TLcfgMonsterItem& m) {
   m.StartFade();
 }
 
+void TLcfBattleScene::PlaySkillAnimation(const TLcfSkillItem& s, int targetKind,
+                                         const std::vector<TLcfgUnitItem*>& targets) {
+  const bool onActors = targetKind == A::tkOneActor || targetKind == A::tkAllActors;
+  int target = TLcfgBattleAnimation::kAllTargets;
+  if ((targetKind == A::tkOneActor || targetKind == A::tkOneMonster) && !targets.empty())
+    for (int i = 0; i < 8; ++i)
+      if (onActors ? Actor(i) == targets[0] : Monster(i) == targets[0]) target = i;
+  PlayAnimation(onActors, s.animationId, target, false);
+}
+
 void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex,
                                  bool payCost) {
   const TLcfSkillItem& s = parts_.DataBase->skills.Lookup(skillId);
@@ -1096,29 +1254,29 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
   std::vector<TLcfgUnitItem*> targets = Targets(targetKind, targetIndex, cures);
   if (targets.empty()) return;
   // A skill aimed at the other side may be turned back by a reflecting
-  // target, once.
-  bool enemyScope = s.scope <= 1;
-  if (enemyScope) {
-    bool reflected = false;
-    for (TLcfgUnitItem* t : targets)
-      if (t->ReflectsSkills()) reflected = true;
-    if (reflected) {
-      if (targetKind == A::tkOneActor) targetKind = A::tkOneMonster, targetIndex = user.IsMonster() ? user.Id - 1 : 0;
-      else if (targetKind == A::tkAllActors) targetKind = A::tkAllMonsters;
-      else if (targetKind == A::tkOneMonster) targetKind = A::tkOneActor, targetIndex = 0;
-      else if (targetKind == A::tkAllMonsters) targetKind = A::tkAllActors;
-      if (!user.IsMonster() && targetKind == A::tkOneActor)
-        for (int i = 0; i < parts_.Party->MemberCount(); ++i)
-          if (Actor(i) == &user) targetIndex = i;
-      targets = Targets(targetKind, targetIndex, false);
+  // target: its animation shows where it was aimed, then it goes against the
+  // user's side. A reflected skill is never reflected again, so two sides
+  // that both reflect cannot throw it back and forth for ever.
+  const bool enemyScope = s.scope <= 1;
+  if (enemyScope && !reflecting_ &&
+      std::any_of(targets.begin(), targets.end(), [](TLcfgUnitItem* t) { return t->ReflectsSkills(); })) {
+    PlaySkillAnimation(s, targetKind, targets);
+    WaitAnimation();
+    int userPosition = user.IsMonster() ? user.Id - 1 : 0;
+    for (int i = 0; !user.IsMonster() && i < parts_.Party->MemberCount(); ++i)
+      if (Actor(i) == &user) userPosition = i;
+    const TBattleAim aim = ReflectedAim({targetKind, targetIndex}, userPosition);
+    reflecting_ = true;
+    try {
+      ApplySkill(user, skillId, aim.Kind, aim.Index, false);
+    } catch (...) {
+      reflecting_ = false;
+      throw;
     }
+    reflecting_ = false;
+    return;
   }
-  const bool onActors = targetKind == A::tkOneActor || targetKind == A::tkAllActors;
-  int target = TLcfgBattleAnimation::kAllTargets;
-  if ((targetKind == A::tkOneActor || targetKind == A::tkOneMonster) && !targets.empty())
-    for (int i = 0; i < 8; ++i)
-      if (onActors ? Actor(i) == targets[0] : Monster(i) == targets[0]) target = i;
-  PlayAnimation(onActors, s.animationId, target, false);
+  PlaySkillAnimation(s, targetKind, targets);
   // Monsters act inside the scene's update and wait here; an actor's pose
   // sequence waits for the animation itself before walking back.
   if (user.IsMonster()) WaitAnimation();
@@ -1181,6 +1339,7 @@ void TLcfBattleScene::ShowHiddenMonster(int position) {
 void TLcfBattleScene::SetBackdrop(const std::string& name) {
   Runtime.BattleTest.backdrop = name;
   Runtime.BattleTest.terrainId = 0;
+  terrainBackground_ = false;
   backdrop_.FreeImage();
   backdrop_.AutoSize = true;
   if (!name.empty() && parts_.Loader) parts_.Loader("Backdrop", name, backdrop_);
@@ -1198,26 +1357,46 @@ void TLcfBattleScene::StartActorAction(int position) {
   st.StrikesDue = 1;
   st.Movement = 0;
   st.AfterImage = false;
+  st.HandCount = 1;
+  st.Hand = 0;
+  st.StrikeAnimating = false;
   a->homeX = a->x;
   a->homeY = a->y;
   if (act.kind == A::akBasic) {
     switch (act.basicKind) {
       case A::bkAttack:
       case A::bkDoubleAttack: {
-        const TLcfItemItem* weapon = db.items.Find(a->EquipmentAt(0));
-        const TLcfCBADataItem* data = weapon ? weapon->battleAnimations.Find(a->Id) : nullptr;
-        if (data) {
-          st.Movement = Clamp(data->movement, 0, 3);
-          st.AfterImage = data->afterImage != 0;
-          st.StrikesDue = int(Clamp<int64_t>(int64_t(data->extraStrikes) + 1, 1, 10));
-          if (data->weaponIndex >= 0) {
-            const TLcfAnimation2Item* set = db.battlerAnimations.Find(BattlerSetId(*a));
-            if (set && size_t(data->weaponIndex) < set->weapons.Count())
-              st.Graphic.SetWeapon(0, TLcfBattlerGraphic::wkWeapon, set, data->weaponIndex);
+        const TLcfAnimation2Item* set = db.battlerAnimations.Find(BattlerSetId(*a));
+        // Two weapons strike by turns, each hand with its own battler data.
+        st.HandCount = a->twoWeapons && a->Weapon(0) && a->Weapon(1) ? 2 : 1;
+        int strikes = 1;
+        for (int hand = 0; hand < st.HandCount; ++hand) {
+          TActorState::THand& h = st.Hands[size_t(hand)];
+          h = {};
+          const TLcfItemItem* weapon = a->Weapon(hand);
+          const TLcfCBADataItem* data = weapon ? weapon->battleAnimations.Find(a->Id) : nullptr;
+          if (!data) continue;
+          if (hand == 0) {
+            st.Movement = Clamp(data->movement, 0, 3);
+            st.AfterImage = data->afterImage != 0;
+            strikes = int(Clamp<int64_t>(int64_t(data->extraStrikes) + 1, 1, 10));
+          }
+          if (data->strikeDisplay == 1) {
+            h.StrikeAnimation = data->battleAnimationId;
+          } else if (data->weaponIndex >= 0 && set && size_t(data->weaponIndex) < set->weapons.Count()) {
+            st.Graphic.SetWeapon(hand, TLcfBattlerGraphic::wkWeapon, set, data->weaponIndex);
+          }
+          if (data->ranged) {
+            h.Ranged = true;
+            h.FlightTime = ProjectileTime(data->rangedSpeed);
+            if (data->rangedWeaponIndex >= 0 && set && size_t(data->rangedWeaponIndex) < set->weapons.Count())
+              st.Graphic.SetWeapon(hand, TLcfBattlerGraphic::wkProjectile, set, data->rangedWeaponIndex);
           }
         }
+        st.StrikesDue = strikes;
         if (a->HasDualAttack() || act.basicKind == A::bkDoubleAttack) st.StrikesDue *= 2;
         st.StrikesDue *= ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
+        st.StrikesDue *= st.HandCount;
         std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
         if (st.Movement == 3 && act.targetKind != A::tkOneMonster) st.Movement = 0;
         if (!t.empty()) {
@@ -1230,9 +1409,12 @@ void TLcfBattleScene::StartActorAction(int position) {
           a->targetX = a->homeX + (a->facing == 0 ? -24 : 24);
           a->targetY = a->homeY;
         }
+        st.Hand = 0;
         st.PoseOfStrike = 1;
+        a->currentHand = 0;
         a->pose = st.Movement ? 12 : 1;
         st.Stage = st.Movement ? 1 : 2;
+        if (st.Stage == 2) BeginStrike(position);
         return;
       }
       case A::bkDefend:
@@ -1275,6 +1457,89 @@ void TLcfBattleScene::StartActorAction(int position) {
   a->actionStatus = 0;
 }
 
+int TLcfBattleScene::ActorPoseSlot(int position) const {
+  const TLcfgPlayerItem* a = Actor(position);
+  if (!a) return -1;
+  const TLcfDataBase& db = *parts_.DataBase;
+  int statePose = 6;
+  if (const TLcfStatusItem* s = a->TopState() > 0 ? db.states.Find(a->TopState()) : nullptr) statePose = s->battlerAnimation;
+  int skillPose = 3;
+  if (a->action.kind == A::akSkill)
+    if (const TLcfSkillItem* s = db.skills.Find(a->action.skillId))
+      if (const TLcfCBADataItem* d = s->battleAnimations.Find(a->Id)) skillPose = d->pose;
+  return PoseSlot(a->pose, a->facing, skillPose, statePose);
+}
+
+// A pose of the battler set may be a battle animation drawn at the actor;
+// its counter starts when the pose comes up and grows by one a frame.
+void TLcfBattleScene::UpdatePoseAnimation(int position) {
+  const TLcfgPlayerItem* a = Actor(position);
+  TActorState& st = *actors_[size_t(position)];
+  const TLcfDataBase& db = *parts_.DataBase;
+  const int slot = ActorPoseSlot(position);
+  const TLcfAnimation2Item* set = a ? db.battlerAnimations.Find(BattlerSetId(*a)) : nullptr;
+  const TLcfBattleMyCharacterItem* pose =
+      set && slot >= 0 && size_t(slot) < set->poses.Count() ? &set->Pose(slot) : nullptr;
+  const TLcfAnimationItem* record = pose && pose->poseKind == 1 ? db.animations.Find(pose->battleAnimationId) : nullptr;
+  if (!record || record->frames.Count() == 0) {
+    st.PoseAnimationSlot = -1;
+    return;
+  }
+  if (slot != st.PoseAnimationSlot) {
+    st.PoseAnimation.SetAnimation(record, a->facing == 1, true);
+    st.PoseAnimationSlot = slot;
+    st.PoseAnimationCounter = 0;
+    return;
+  }
+  ++st.PoseAnimationCounter;
+}
+
+void TLcfBattleScene::BeginStrike(int position) {
+  TLcfgPlayerItem* a = Actor(position);
+  TActorState& st = *actors_[size_t(position)];
+  st.Counter = 0;
+  st.StrikeAnimating = false;
+  st.StrikeCounter = 0;
+  if (!a || a->action.kind != A::akBasic) return;
+  st.Hand = st.HandCount > 1 ? st.StrikesDone % st.HandCount : 0;
+  a->currentHand = st.Hand;
+  st.PoseOfStrike = st.Hand == 0 ? 1 : 2;
+  // The next hand takes its pose once the last strike's animation is over.
+  if (!AnimationPlaying()) a->pose = uint8_t(st.PoseOfStrike);
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  if (h.StrikeAnimation > 0) {
+    if (const TLcfAnimationItem* record = parts_.DataBase->animations.Find(h.StrikeAnimation)) {
+      st.StrikeAnimation.SetAnimation(record, a->facing == 1, true);
+      st.StrikeAnimating = st.StrikeAnimation.FrameCount() > 0;
+    }
+  }
+  // A projectile flies to the one monster aimed at, or to the middle of
+  // them all when the attack hits every monster.
+  std::vector<TLcfgUnitItem*> targets = Targets(a->action.targetKind, a->action.targetIndex, false);
+  if (a->HasAttackAll()) targets = Targets(A::tkAllMonsters, 0, false);
+  if (!targets.empty()) {
+    int64_t x = 0, y = 0;
+    for (TLcfgUnitItem* t : targets) x += t->x, y += t->y;
+    st.ShotTarget = {int32_t(x / int64_t(targets.size())), int32_t(y / int64_t(targets.size()))};
+  }
+}
+
+// Whether the strike of the current hand is due: a projectile strikes when
+// it arrives, a strike drawn as a battle animation when that animation has
+// nearly played, any other after 60 counts.
+bool TLcfBattleScene::StrikeDue(int position) const {
+  const TActorState& st = *actors_[size_t(position)];
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  const TLcfgPlayerItem* a = Actor(position);
+  if (a && a->action.kind == A::akBasic) {
+    if (h.Ranged) return st.Counter >= h.FlightTime;
+    if (st.StrikeAnimating) return st.StrikeCounter >= 2 * st.StrikeAnimation.FrameCount() - 2;
+  }
+  if (st.PoseAnimationSlot >= 0 && st.PoseAnimationSlot == ActorPoseSlot(position))
+    return st.PoseAnimationCounter >= 2 * st.PoseAnimation.FrameCount() - 2;
+  return st.Counter >= 60;
+}
+
 void TLcfBattleScene::ActorStrike(int position) {
   TLcfgPlayerItem* a = Actor(position);
   A& act = a->action;
@@ -1283,7 +1548,7 @@ void TLcfBattleScene::ActorStrike(int position) {
     std::vector<TLcfgUnitItem*> targets = Targets(act.targetKind, act.targetIndex, false);
     if (a->HasAttackAll()) targets = Targets(A::tkAllMonsters, 0, false);
     if (targets.empty()) return;
-    const TLcfItemItem* weapon = db.items.Find(a->EquipmentAt(0));
+    const TLcfItemItem* weapon = a->HandWeapon();
     const int32_t animation = weapon && weapon->animationId > 0 ? weapon->animationId : 1;
     const bool onMonsters = targets[0]->IsMonster();
     int target = TLcfgBattleAnimation::kAllTargets;
@@ -1323,6 +1588,7 @@ void TLcfBattleScene::UpdateActor(int position) {
   TLcfgPlayerItem* a = Actor(position);
   if (!a) return;
   TActorState& st = *actors_[size_t(position)];
+  UpdatePoseAnimation(position);
   UpdateBattlerFlashAndShake(*a);
   if (a->popupTimer > 0) a->popupTimer = std::max(0, a->popupTimer - 4);
   a->animationCounter += 2;
@@ -1345,16 +1611,23 @@ void TLcfBattleScene::UpdateActor(int position) {
         st.Counter = 0;
         st.Stage = 2;
         a->pose = uint8_t(st.PoseOfStrike);
+        BeginStrike(position);
       }
       break;
-    case 2:
-      st.Counter += 2;
+    case 2: {
+      // A projectile or a strike animation of the next hand waits for the
+      // last strike's animation; a plain strike counts on meanwhile.
+      const bool quiet = !AnimationPlaying();
+      const bool attack = a->action.kind == A::akBasic;
+      if (quiet && attack && (a->pose == 1 || a->pose == 2)) a->pose = uint8_t(st.PoseOfStrike);
+      if (quiet || !(attack && st.Hands[size_t(st.Hand)].Ranged)) st.Counter += 2;
+      if (st.StrikeAnimating && quiet) ++st.StrikeCounter;
       if (a->PermanentlyUnable()) {
         st.Stage = 0;
         a->actionStatus = 0;
         break;
       }
-      if (st.Counter >= 60 && !AnimationPlaying() && !striking_) {
+      if (StrikeDue(position) && !AnimationPlaying() && !striking_) {
         // A strike may run frames of its own (a switch skill's events);
         // the actor's sequence does not step again inside them.
         ++st.StrikesDone;
@@ -1368,6 +1641,8 @@ void TLcfBattleScene::UpdateActor(int position) {
         }
         striking_ = false;
         if (st.StrikesDone >= st.StrikesDue) {
+          st.StrikeAnimating = false;
+          a->currentHand = 0;
           if (st.Movement) {
             st.Stage = 3;
             a->pose = 13;
@@ -1375,9 +1650,12 @@ void TLcfBattleScene::UpdateActor(int position) {
           } else {
             st.Stage = 4;
           }
+        } else {
+          BeginStrike(position);
         }
       }
       break;
+    }
     case 3:
       if (AnimationPlaying()) break;
       st.Counter += 2;
@@ -1530,6 +1808,7 @@ void TLcfBattleScene::EndBattle(int result) {
   const bool wasEvent = request.eventBattle;
   const bool continues = request.defeatContinues;
   resultState_ = rsEnded;
+  if (parts_.Events) parts_.Events->BattleOver();
   if (services_.StopScreenFlash) services_.StopScreenFlash();
   const TBattleEndRoute route =
       RouteBattleEnd(result, Runtime.Facts.IsBattleTest, wasEvent, continues, parts_.DataBase->battle);
@@ -1597,34 +1876,48 @@ void TLcfBattleScene::DrawActor(TKivrelBoard& board, int position) {
   TLcfgPlayerItem* a = Actor(position);
   if (!a) return;
   TActorState& st = *actors_[size_t(position)];
-  const TLcfDataBase& db = *parts_.DataBase;
-  int statePose = 6;
-  if (const TLcfStatusItem* s = a->TopState() > 0 ? db.states.Find(a->TopState()) : nullptr) statePose = s->battlerAnimation;
-  int skillPose = 3;
-  if (a->action.kind == A::akSkill)
-    if (const TLcfSkillItem* s = db.skills.Find(a->action.skillId))
-      if (const TLcfCBADataItem* d = s->battleAnimations.Find(a->Id)) skillPose = d->pose;
-  const int slot = PoseSlot(a->pose, a->facing, skillPose, statePose);
+  const int slot = ActorPoseSlot(position);
   const int sx = services_.ShakeX ? services_.ShakeX() : 0;
   const int x = a->x + sx + a->shakeOffsetX, y = a->y + a->shakeOffsetY;
   const TBattlerFlash flash{a->flashRed, a->flashGreen, a->flashBlue, int(a->flashStrength)};
   const TScreenColour screen = services_.ApplyScreenColour;
-  const bool strike = a->pose == 1 || a->pose == 2;
-  const bool weaponInFront = (a->pose == 2 && a->facing == 0) || (a->pose == 1 && a->facing == 1);
-  if (strike && !weaponInFront)
-    st.Graphic.DrawWeapon(board, 0, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
-  if (st.AfterImage && st.Stage != 0 && st.Movement != 0) {
-    static const int opacities[3] = {192, 128, 64};
-    for (int k = 2; k >= 0; --k) {
-      const TBattlePoint p = st.Trail[size_t(k)];
-      const TBattlePoint newer = k == 0 ? TBattlePoint{a->x, a->y} : st.Trail[size_t(k - 1)];
-      if (p.X != newer.X && p.Y != newer.Y)
-        st.Graphic.DrawPose(board, slot, st.Cell, a->facing, p.X + sx, p.Y, flash, opacities[k], screen);
+  const bool strike = (a->pose == 1 || a->pose == 2) && st.Stage == 2 && a->action.kind == A::akBasic;
+  const int hand = a->pose == 2 ? 1 : 0;
+  // The hand whose strike is coming, once it has its pose.
+  const bool ownStrike = strike && a->pose == st.PoseOfStrike;
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  if (ownStrike && st.StrikeAnimating && st.StrikeCounter > 0) {
+    // The weapon's battler data show a battle animation in place of the pose.
+    const int frame = std::min(st.StrikeCounter / 2, st.StrikeAnimation.FrameCount() - 1);
+    st.StrikeAnimation.DrawFrameFlashed(board, x, y, std::max(0, frame), false, flash.Red, flash.Green, flash.Blue,
+                                        flash.Level);
+  } else {
+    const bool weaponInFront = (a->pose == 2 && a->facing == 0) || (a->pose == 1 && a->facing == 1);
+    if (strike && !weaponInFront)
+      st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
+    if (st.AfterImage && st.Stage != 0 && st.Movement != 0) {
+      static const int opacities[3] = {192, 128, 64};
+      for (int k = 2; k >= 0; --k) {
+        const TBattlePoint p = st.Trail[size_t(k)];
+        const TBattlePoint newer = k == 0 ? TBattlePoint{a->x, a->y} : st.Trail[size_t(k - 1)];
+        if (p.X != newer.X && p.Y != newer.Y)
+          st.Graphic.DrawPose(board, slot, st.Cell, a->facing, p.X + sx, p.Y, flash, opacities[k], screen);
+      }
     }
+    if (st.PoseAnimationSlot >= 0 && st.PoseAnimationSlot == slot) {
+      const int frame = (st.PoseAnimationCounter / 2) % std::max(1, st.PoseAnimation.FrameCount());
+      st.PoseAnimation.DrawFrameFlashed(board, x, y, frame, false, flash.Red, flash.Green, flash.Blue, flash.Level);
+    } else {
+      st.Graphic.DrawPose(board, slot, st.Cell, a->facing, x, y, flash, 255, screen);
+    }
+    if (strike && weaponInFront)
+      st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
   }
-  st.Graphic.DrawPose(board, slot, st.Cell, a->facing, x, y, flash, 255, screen);
-  if (strike && weaponInFront)
-    st.Graphic.DrawWeapon(board, 0, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
+  // The projectile, on its way from where the actor stands.
+  if (ownStrike && h.Ranged && st.Counter > 1 && st.Counter < h.FlightTime) {
+    const TBattlePoint p = ProjectilePosition({a->x, a->y}, st.ShotTarget, st.Counter, h.FlightTime, false);
+    st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkProjectile, st.Cell, a->facing, p.X + sx, p.Y, screen);
+  }
 }
 
 void TLcfBattleScene::DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list) {
@@ -1644,7 +1937,9 @@ void TLcfBattleScene::Draw() {
   TKivrelBoard& board = Screen();
   board.Clear();
   if (!parts_.Party || !troop_) return;
-  if (backdrop_.Width() > 0) {
+  if (terrainBackground_) {
+    if (services_.DrawTerrainBackground) services_.DrawTerrainBackground(board);
+  } else if (backdrop_.Width() > 0) {
     if (services_.ApplyScreenColour) services_.ApplyScreenColour(backdrop_);
     const int sx = services_.ShakeX ? services_.ShakeX() : 0;
     board.Draw(sx, 0, backdrop_, backdrop_.BoundsRect());
@@ -1683,6 +1978,13 @@ void TLcfBattleScene::Draw() {
     if (TLcfgMonsterItem* m = Monster(target))
       Runtime.SystemGraphic->DrawMarker(board, m->x - 8, m->y - m->graphic.Height() / 2 - 16, statusFrame_);
   }
+  // Timers that run in battle show above the windows when they are visible.
+  if (Runtime.SystemGraphic)
+    for (int t = 0; t < 2; ++t) {
+      const TLcfgPartyInfo::TTimer& timer = parts_.Party->Timer(t);
+      if (timer.running && timer.visible && timer.runsInBattle)
+        Runtime.SystemGraphic->DrawTimer(board, t == 0 ? 4 : 276, 140, timer.frames);
+    }
 }
 
 }  // namespace vsk

@@ -32,6 +32,7 @@ class TLcfgUnitItem;
 class TLcfgMonster;
 class TLcfgMonsterItem;
 class TLcfDataBase;
+class TLcfSkillItem;
 struct TUnitLinks;
 
 // Leaves every nested loop of the battle at once; carries nothing.
@@ -48,6 +49,9 @@ class IBattleEvents {
   virtual bool StartNextPage(int /*kind*/, const TLcfgUnitItem* /*acting*/) { return false; }
   virtual bool Running() const { return false; }
   virtual void RunFrame() {}
+  // The battle has ended: what it held back on the field (the main
+  // interpreter, stopped by the party's flight) goes on again.
+  virtual void BattleOver() {}
 };
 
 // What the battle reaches beside and above it. Every member may be empty.
@@ -65,6 +69,12 @@ struct TBattleServices {
   std::function<void(int32_t map, int32_t x, int32_t y, int32_t direction)> Teleport;
   std::function<void(int32_t id)> StartCommonEvent;
   std::function<void()> RefreshField;
+  // A terrain that draws its own background: its frame layers are set up
+  // (true) or it has none (false); they scroll each frame and are drawn
+  // in place of the backdrop picture.
+  std::function<bool(int32_t terrainId)> SetUpTerrainBackground;
+  std::function<void()> ScrollTerrainBackground;
+  std::function<void(TKivrelBoard& board)> DrawTerrainBackground;
   // Test play: F9 in a battle opens the debug scene until it closes.
   std::function<bool()> DebugKeyPressed;
   std::function<void()> RunDebugScene;
@@ -142,10 +152,17 @@ class TLcfBattleScene : public TLcfScene {
   void SetBackdrop(const std::string& name);
   void FleeParty();
   void FleeMonsters(int position);  // -1 every living monster
+  // The background is the terrain's frame layers, not a backdrop picture.
+  bool TerrainBackground() const { return terrainBackground_; }
   int LastTargetKind() const { return lastTargetKind_; }
   int LastTargetIndex() const { return lastTargetIndex_; }
   int LastCommandActor() const { return lastCommandActor_; }
   void PlayAnimation(bool onActors, int32_t animationId, int target, bool mirrored);
+  // The members changed by an event: a new member becomes a battler (placed,
+  // with its starting gauge), a removed one leaves the queues, and whatever
+  // named members by party position follows them to their new places.
+  void SyncParty();
+  const TLcfBattleStatusWindow& StatusWindow() const { return statusWindow_; }
 
  private:
   struct TActorState;
@@ -154,6 +171,7 @@ class TLcfBattleScene : public TLcfScene {
   // Start.
   void StartBattle();
   void PlaceParty();
+  void PlaceMember(int position, bool frontFree);
   void OpenPartyCommand();
   void RecomputeFacing();
   // The frame loop inside the scene: input, the common update, drawing.
@@ -195,9 +213,17 @@ class TLcfBattleScene : public TLcfScene {
   void ActorEscape(int position);
   void WaitAnimation();
   void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
+  void PlaySkillAnimation(const TLcfSkillItem& skill, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
   void StartActorAction(int position);
   void UpdateActor(int position);
+  // Readies the strike of the hand whose turn it is: its pose, the battle
+  // animation drawn in its place, the projectile's target.
+  void BeginStrike(int position);
+  // The slot of the battler set that shows an actor's pose now.
+  int ActorPoseSlot(int position) const;
+  void UpdatePoseAnimation(int position);
+  bool StrikeDue(int position) const;
   void ActorStrike(int position);
   void UseItem(int position);
   int LivingActorCount() const;
@@ -216,6 +242,11 @@ class TLcfBattleScene : public TLcfScene {
   std::unique_ptr<TLcfgMonster> troop_;
   std::unique_ptr<TActorSide> actorSide_;
   std::array<std::unique_ptr<TActorState>, 4> actors_;
+  // The actor shown at each party position, and the states of members an
+  // event took away during their own action (kept until the next battle,
+  // as that action may still be on the stack).
+  std::array<int32_t, 4> shownIds_{};
+  std::vector<std::unique_ptr<TActorState>> retired_;
   TLcfgBattleAnimation actorAnimation_;
 
   bool started_ = false;
@@ -240,8 +271,11 @@ class TLcfBattleScene : public TLcfScene {
   int32_t pendingCommand_ = 0;
   int statusFrame_ = 0;
   bool striking_ = false;
+  // A skill being turned back by reflection is not turned back again.
+  bool reflecting_ = false;
 
   TKivrelSheet backdrop_;
+  bool terrainBackground_ = false;
   TLcfBattleStatusWindow statusWindow_;
   TLcfCommandWindow2 partyCommand_;
   TLcfCommandWindow2 actorCommand_;

@@ -159,4 +159,14 @@ void TLcfgPanorama::DrawCell(TKivrelBoard& board, int screenX, int screenY, int 
   Sheet.Transparent = transparent;
 }
 
+void TLcfgPanorama::DrawLayer(TKivrelBoard& board, int shakeX, int shakeY) {
+  if (!Enabled || Width <= 0 || Height <= 0) return;
+  for (int y = 0; y < 240; y += 16)
+    for (int x = 0; x < 320; x += 16) {
+      const int64_t sx = FloorMod(int64_t(OffsetX) / 32 + Width + x - shakeX, Width);
+      const int64_t sy = FloorMod(int64_t(OffsetY) / 32 + Height + y - shakeY, Height);
+      board.Draw(x, y, Sheet, Bounds(int(sx), int(sy), 16, 16));
+    }
+}
+
 }  // namespace vsk

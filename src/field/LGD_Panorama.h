@@ -47,6 +47,10 @@ class TLcfgPanorama {
   void FollowMapPosition();
   void Update();
   void DrawCell(TKivrelBoard& board, int screenX, int screenY, int shakeY, int shakeX);
+  // Covers the screen in 16-pixel cells, as a frame layer of a battle's
+  // background: unlike a map's panorama it keeps the sheet's transparent
+  // colour, so a front layer lets the rear one show through.
+  void DrawLayer(TKivrelBoard& board, int shakeX, int shakeY);
 
   int32_t OffsetX = 0, OffsetY = 0;
   TKivrelSheet Sheet;

@@ -22,6 +22,10 @@ void TBattleEvents::Reset() {
   pageDone_.clear();
 }
 
+void TBattleEvents::BattleOver() {
+  if (MainEventsAllowed) *MainEventsAllowed = true;
+}
+
 void TBattleEvents::ClearPageFlags() {
   scripter_.ClearPageFlags();
   std::fill(pageDone_.begin(), pageDone_.end(), 0);
@@ -192,6 +196,8 @@ int32_t TBattleEvents::MonsterValue(int32_t position, int32_t what) const {
     default: return 0;
   }
 }
+
+void TBattleEvents::PartyChanged() { scene_.SyncParty(); }
 
 void TBattleEvents::ShowMonster(int32_t position) { scene_.ShowHiddenMonster(position); }
 

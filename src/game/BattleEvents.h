@@ -33,6 +33,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   bool StartNextPage(int kind, const TLcfgUnitItem* acting) override;
   bool Running() const override { return scripter_.IsRunning(); }
   void RunFrame() override;
+  void BattleOver() override;
 
   // IBattlePageWorld
   bool SwitchOn(int32_t id) const override;
@@ -60,6 +61,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   bool Condition(int32_t kind, int32_t a, int32_t b) override;
   void EndBattle() override;
   int32_t MonsterValue(int32_t position, int32_t what) const override;
+  void PartyChanged() override;
 
  private:
   TGameRuntime& rt_;

@@ -1,11 +1,14 @@
 #include "game/BattleSetup.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "battle/LGD_PartyInfo.h"
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "field/LGD_Panorama.h"
 #include "field/LS_Field.h"
 #include "game/BattleEvents.h"
 #include "game/GameInterpreters.h"
@@ -51,10 +54,54 @@ void PrepareBattleTest(TGameRuntime& rt, TLcfgSaveData& save) {
   rt.System.PlaySound(skBattleStart);
 }
 
+// The frame layers of a terrain that draws its own battle background: the
+// rear one, and the front one when the terrain enables it.
+struct TBattleBackground {
+  std::array<TLcfgPanorama, 2> Layers;
+  int Count = 0;
+};
+
+void SetUpLayer(TLcfgPanorama& layer, const std::string& name, bool scrollX, bool scrollY, int32_t speedX,
+                int32_t speedY, bool front) {
+  TPanoramaSettings settings;
+  settings.Name = name;
+  settings.Enabled = true;
+  settings.LoopX = settings.AutoX = scrollX;
+  settings.LoopY = settings.AutoY = scrollY;
+  settings.SpeedX = speedX;
+  settings.SpeedY = speedY;
+  settings.SheetTransparent = front;
+  settings.FollowMap = false;
+  layer.Clear();
+  layer.Configure(settings);
+  layer.LoadFrameImage(name);
+}
+
 // What the battle reaches of the field: the screen's effects, the map's
 // pages, the defeat destination, common events and the field's return.
 TBattleServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& save) {
   TBattleServices s;
+  auto background = std::make_shared<TBattleBackground>();
+  if (rt.Resources)
+    for (TLcfgPanorama& layer : background->Layers) layer.SetLoader(SheetLoaderFrom(*rt.Resources));
+  const TLcfDataBase* db = rt.DataBase.get();
+  s.SetUpTerrainBackground = [background, db](int32_t terrainId) {
+    background->Count = 0;
+    const TLcfGroundItem* t = db ? db->terrains.Find(terrainId) : nullptr;
+    if (!t || t->backgroundType != 1) return false;
+    SetUpLayer(background->Layers[0], t->backFrameName, t->backFrameScrollX, t->backFrameScrollY, t->backFrameSpeedX,
+               t->backFrameSpeedY, false);
+    background->Count = 1;
+    if (t->frontFrameEnabled) {
+      SetUpLayer(background->Layers[1], t->frontFrameName, t->frontFrameScrollX, t->frontFrameScrollY,
+                 t->frontFrameSpeedX, t->frontFrameSpeedY, true);
+      background->Count = 2;
+    }
+    return true;
+  };
+  s.ScrollTerrainBackground = [background] {
+    for (int i = 0; i < background->Count; ++i) background->Layers[size_t(i)].Update();
+  };
   TLcfgScreen* screen = &save.Screen;
   s.UpdateScreen = [screen] { screen->Update(); };
   s.FlashScreen = [screen](int r, int g, int b, double level, int frames) { screen->SetFlash(r, g, b, level, frames, 0); };
@@ -62,6 +109,13 @@ TBattleServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& save) {
   s.ShakeScreen = [screen](int power, int speed, int frames) { screen->SetShake(power, speed, frames, 0); };
   s.ShakeX = [screen] { return int(screen->ShakeX); };
   s.ApplyScreenColour = [screen](TKivrelSheet& sheet) { screen->ApplyScreenColor(sheet); };
+  s.DrawTerrainBackground = [background, screen](TKivrelBoard& board) {
+    for (int i = 0; i < background->Count; ++i) {
+      TLcfgPanorama& layer = background->Layers[size_t(i)];
+      screen->ApplyScreenColor(layer.Sheet);
+      layer.DrawLayer(board, int(screen->ShakeX), 0);
+    }
+  };
   TLcfgPicture* pictures = &save.Pictures;
   s.DrawOverlays = [pictures, screen](TKivrelBoard& board) {
     pictures->Draw(board, *screen);

@@ -34,6 +34,9 @@ class IBattleCommands {
   // 1 SP, 2 maximum HP, 3 maximum SP, 4 attack, 5 defense, 6 spirit,
   // 7 agility; 0 for a position or a value that is not there.
   virtual int32_t MonsterValue(int32_t position, int32_t what) const = 0;
+  // The party's members changed (10330): the battle takes new members in
+  // as battlers and lets removed ones go.
+  virtual void PartyChanged() {}
 };
 
 // Runs a battle-only command; false when `line` is not one.

@@ -9,6 +9,7 @@
 #include "data/DataBaseObj.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Party.h"
+#include "script/BattleCommands.h"
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommands.h"
@@ -89,6 +90,7 @@ void TScriptCommands::PartyCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
         party->AddMember(operand(1));
       else
         party->RemoveMember(operand(1));
+      if (s.Host().Battle) s.Host().Battle->PartyChanged();
       RefreshLeader(s);
       s.World().RefreshPages();
       GameOverCheck(s);

@@ -35,9 +35,13 @@ vsk_e2e_case(battletest --mode quit --frames 12000 --input ${_e2e_dir}/input/bat
 # A troop that does not exist ends the battle test with the troop message.
 vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTest x Window 99 0 0 0)
 # The same battle at named frames: the first battle frame, the start page's
-# message, an animation mid-play, the hidden member's page, the victory text.
-vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 1440 --shot 1500 --shot 1800
+# message, the staff's spark in flight, its animation mid-play on the wraith,
+# the hidden member's page, the victory text.
+vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 592 --shot 612 --shot 1500 --shot 1800
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
+# The boss met over the sky terrain, which draws its own drifting sky: the
+# first battle frame and the start page's message, the clouds moved on.
+vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window 3 0 0 10)
 # The cold light west of the fields' stair calls the wraith: its message on
 # the field, the first battle frame over the meadow, the defeat text, and
 # game over, as no defeat of an event battle without a branch is survived.

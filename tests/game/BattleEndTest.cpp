@@ -2,65 +2,12 @@
 // battle ends.
 #include <gtest/gtest.h>
 
-#include "battle/LGD_Monster.h"
-#include "battle/LS_Battle.h"
-#include "battle/PartyFixture.h"
-#include "game/BattleSetup.h"
-#include "game/GameInterpreters.h"
-#include "game/SaveData.h"
-#include "graphics/FrameHost.h"
-#include "graphics/GR_System.h"
+#include "battle/BattleSceneRig.h"
 
 namespace vsk {
 namespace {
 
-class NoFrames : public IFrameHost {
- public:
-  int Lag() override { return 0; }
-  int MaxLag() const override { return 20; }
-  void Present() override {}
-  void WaitFrame() override {}
-  void ResetTiming() override {}
-  TKivrelBoard& Board() override { return board; }
-  TKivrelBoard board{320, 240};
-};
-
-struct BattleRig {
-  NoFrames host;
-  TGameRuntime rt{TCommandLine(), TGameFacts(), host};
-  TLcfSystemGraphic graphic;
-  TLcfgSaveData* data = nullptr;
-  TLcfBattleScene* battle = nullptr;
-  std::vector<int32_t> results;
-
-  BattleRig() {
-    rt.DataBase = std::make_unique<TLcfDataBase>();
-    rt.Windows.Graphic = &graphic;
-    graphic.System().SetSize(160, 80);
-    TLcfDataBase& db = *rt.DataBase;
-    test::BuildPartyDataBase(db);
-    TLcfMonsterItem& slime = *db.monsters.Get(1);
-    slime.name = "Slime";
-    slime.maxHp = 50;
-    slime.attack = 1;
-    slime.agility = 1;
-    TLcfMonGroupMonsterItem& member = *db.troops.Get(1)->members.Get(1);
-    member.monsterId = 1;
-    member.x = 100;
-    member.y = 100;
-    rt.SaveData = std::make_unique<TLcfgSaveData>(rt, [this](TLcfgSaveData& d) { return CreateGameInterpreters(rt, d); });
-    data = static_cast<TLcfgSaveData*>(rt.SaveData.get());
-    data->InitializeState();
-    data->PartyInfo.AddMember(1);
-    InstallBattle(rt);
-    battle = static_cast<TLcfBattleScene*>(rt.Scenes[kSceneBattle].get());
-    rt.BattleTest = TBattleTestSetup();
-    rt.BattleTest.troopId = 1;
-    rt.BattleTest.canEscape = true;
-    rt.BattleTest.result.Write = [this](int32_t r) { results.push_back(r); };
-    rt.System.Scene = kSceneBattle;
-  }
-};
+using test::TBattleRig;
 
 TEST(BattleEnd, EndsOnceWhateverAsksAgain) {
   struct Case {
@@ -72,7 +19,7 @@ TEST(BattleEnd, EndsOnceWhateverAsksAgain) {
       {"a second victory", 0, 0},
   };
   for (const Case& c : cases) {
-    BattleRig rig;
+    TBattleRig rig;
     rig.battle->Update();  // the start sequence
     ASSERT_NE(rig.battle->Troop(), nullptr) << c.name;
     EXPECT_THROW(rig.battle->EndBattle(c.first), ELcfBattleEnd) << c.name;

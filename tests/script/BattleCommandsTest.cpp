@@ -22,8 +22,14 @@ class TFakeBattle : public IBattleCommands {
   void ChangeMonsterState(int32_t, bool, int32_t) override { calls.push_back("state"); }
   void ShowMonster(int32_t) override { calls.push_back("show"); }
   void SetBackdrop(const std::string&) override { calls.push_back("backdrop"); }
-  int32_t PlayAnimation(int32_t, int32_t, bool) override { return -1; }
-  bool Condition(int32_t, int32_t, int32_t) override { return false; }
+  int32_t PlayAnimation(int32_t, int32_t, bool) override {
+    calls.push_back("animation");
+    return -1;
+  }
+  bool Condition(int32_t kind, int32_t, int32_t) override {
+    calls.push_back("condition " + std::to_string(kind));
+    return true;
+  }
   void EndBattle() override { calls.push_back("end"); }
   int32_t MonsterValue(int32_t position, int32_t what) const override {
     return position == 1 ? 100 * (what + 1) : 0;
@@ -65,6 +71,12 @@ TEST(BattleCommands, ReachTheBattleOnlyWhenThereIsOne) {
       {"a combo for actor 0 names nobody", Line(ecCombo, 0, {0, 1, 3}), ""},
       {"a combo for a negative actor", Line(ecCombo, 0, {-4, 1, 3}), ""},
       {"the battle ends", Line(ecEndBattle), "end"},
+      {"a monster's HP", Line(ecMonsterHP, 0, {0, 1, 0, 5, 1}), "hp"},
+      {"a monster's SP", Line(ecMonsterSP, 0, {0, 1, 0, 5}), "mp"},
+      {"a monster's state", Line(ecMonsterState, 0, {0, 0, 2}), "state"},
+      {"a hidden monster shows", Line(ecShowMonster, 0, {1}), "show"},
+      {"the background", Line(ecBattleBackground, 0, {}, "Cave"), "backdrop"},
+      {"an animation in battle", Line(ecBattleAnimation, 0, {1, -1, 1}), "animation"},
   };
   for (const Case& c : cases) {
     for (bool inBattle : {true, false}) {
@@ -77,6 +89,36 @@ TEST(BattleCommands, ReachTheBattleOnlyWhenThereIsOne) {
           inBattle && *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
       EXPECT_EQ(battle.calls, expected) << c.name << (inBattle ? " in battle" : " outside");
       EXPECT_EQ(rig.trace, std::vector<std::string>{"after"}) << c.name;
+    }
+  }
+}
+
+TEST(BattleCommands, BattleBranchAsksTheBattleOnlyInOne) {
+  // Kinds 2 to 5 read the battle; without one they do not hold. Switches
+  // and variables hold anywhere.
+  struct Case {
+    const char* name;
+    std::vector<int32_t> params;
+    bool asks;
+  } cases[] = {
+      {"an actor acting normally", {2, 1}, true},
+      {"a monster acting normally", {3, 0}, true},
+      {"the last target", {4, 0}, true},
+      {"the last command", {5, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    for (bool inBattle : {true, false}) {
+      TScriptRig rig;
+      TFakeBattle battle;
+      if (inBattle) rig.host.Battle = &battle;
+      rig.main.Push(Script({Line(ecBattleConditional, 0, c.params), Tag("then", 1), Line(ecBattleElse), Tag("else", 1),
+                            Line(ecBlockEnd), Tag("after")}));
+      rig.main.RunMain();
+      const std::vector<std::string> calls =
+          inBattle ? std::vector<std::string>{"condition " + std::to_string(c.params[0])} : std::vector<std::string>{};
+      EXPECT_EQ(battle.calls, calls) << c.name;
+      const std::vector<std::string> trace{inBattle ? "then" : "else", "after"};
+      EXPECT_EQ(rig.trace, trace) << c.name << (inBattle ? " in battle" : " outside");
     }
   }
 }

@@ -12,6 +12,7 @@ std::vector<TPicture> AllPictures() {
   add("Title", "Elmbrook", DrawTitle());
   add("GameOver", "Grave", DrawGameOver());
   add("Panorama", "HillSky", DrawPanorama());
+  add("Frame", "HillSky", DrawPanorama());  // battles over the sky terrain
   add("Backdrop", "Meadow", DrawBackdrop());
   add("Backdrop", "Woods", DrawBackdropWoods());
   add("Backdrop", "Shore", DrawBackdropShore());

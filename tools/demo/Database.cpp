@@ -233,6 +233,13 @@ void BuildTerrains(TLcfGround& t) {
     g.bushDepth = static_cast<uint8_t>(r.bush);
     if (*r.step) g.footstepSound = Sound(r.step, 60);
   }
+  // Battles over the sky draw the sky itself, drifting by, instead of a
+  // backdrop picture.
+  TLcfGroundItem& sky = *t.Get(kTerSky);
+  sky.backgroundType = 1;
+  sky.backFrameName = "HillSky";
+  sky.backFrameScrollX = 1;
+  sky.backFrameSpeedX = 1;
 }
 
 void BuildChipSet(TLcfChipSet& cs) {

@@ -1,0 +1,106 @@
+#pragma once
+// The battle scene as the game wires it (its interpreter, its services, the
+// save data's party), on the party fixture's database with one troop of one
+// slime, and no input: in the traditional layout an actor's command window
+// waits for ever, so only actors on auto act, and a won or lost battle
+// waits for ever on its message: keep the slime alive (a high defense) and
+// the party too.
+#include <functional>
+#include <vector>
+
+#include "battle/LGD_Monster.h"
+#include "battle/LS_Battle.h"
+#include "battle/PartyFixture.h"
+#include "game/BattleSetup.h"
+#include "game/GameInterpreters.h"
+#include "game/SaveData.h"
+#include "graphics/FrameHost.h"
+#include "graphics/GR_System.h"
+
+namespace vsk::test {
+
+class TNoFrames : public IFrameHost {
+ public:
+  int Lag() override { return 0; }
+  int MaxLag() const override { return 20; }
+  void Present() override {}
+  void WaitFrame() override {}
+  void ResetTiming() override {}
+  TKivrelBoard& Board() override { return board; }
+  TKivrelBoard board{320, 240};
+};
+
+struct TBattleRig {
+  TNoFrames host;
+  TGameRuntime rt{TCommandLine(), TGameFacts(), host};
+  TLcfSystemGraphic graphic;
+  TLcfgSaveData* data = nullptr;
+  TLcfBattleScene* battle = nullptr;
+  std::vector<int32_t> results;
+
+  // `adjust` changes the database before the save data is built on it.
+  explicit TBattleRig(const std::function<void(TLcfDataBase&)>& adjust = {}) {
+    rt.DataBase = std::make_unique<TLcfDataBase>();
+    rt.Windows.Graphic = &graphic;
+    graphic.System().SetSize(160, 80);
+    TLcfDataBase& db = *rt.DataBase;
+    BuildPartyDataBase(db);
+    TLcfMonsterItem& slime = *db.monsters.Get(1);
+    slime.name = "Slime";
+    slime.maxHp = 50;
+    slime.attack = 1;
+    slime.agility = 1;
+    TLcfMonGroupMonsterItem& member = *db.troops.Get(1)->members.Get(1);
+    member.monsterId = 1;
+    member.x = 100;
+    member.y = 100;
+    // No pictures: the rig has no game folder to load them from.
+    for (size_t i = 0; i < db.actors.Count(); ++i) {
+      db.actors.Items(i)->charSetName.clear();
+      db.actors.Items(i)->faceName.clear();
+    }
+    if (adjust) adjust(db);
+    GameRandom().Seed(1);
+    rt.SaveData = std::make_unique<TLcfgSaveData>(rt, [this](TLcfgSaveData& d) { return CreateGameInterpreters(rt, d); });
+    data = static_cast<TLcfgSaveData*>(rt.SaveData.get());
+    data->InitializeState();
+    // The party is the hero alone.
+    while (data->PartyInfo.MemberCount() > 0) data->PartyInfo.RemoveMember(data->PartyInfo.MemberId(0));
+    data->PartyInfo.AddMember(1);
+    InstallBattle(rt);
+    battle = static_cast<TLcfBattleScene*>(rt.Scenes[kSceneBattle].get());
+    rt.BattleTest = TBattleTestSetup();
+    rt.BattleTest.troopId = 1;
+    rt.BattleTest.canEscape = true;
+    rt.BattleTest.result.Write = [this](int32_t r) { results.push_back(r); };
+    rt.System.Scene = kSceneBattle;
+  }
+
+  TLcfgPlayerItem& Actor(int32_t id) { return data->Actors.Lookup(id); }
+  TLcfgMonsterItem& Monster(int position) { return battle->Troop()->At(position); }
+  bool MainEventsAllowed() {
+    auto* interpreters = dynamic_cast<TGameInterpreters*>(data->Interpreters.get());
+    return interpreters && interpreters->Main.EventsAllowed;
+  }
+  // Runs main-loop frames until `done` holds or the battle is over; false
+  // when `frames` ran out first.
+  bool RunUntil(const std::function<bool()>& done, int frames = 3000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      if (rt.System.Scene != kSceneBattle) return done();
+      battle->Update();
+    }
+    return done();
+  }
+};
+
+// A page of troop 1: its condition bits and its script.
+inline TLcfBattleEventPageItem& AddTroopPage(TLcfDataBase& db, uint16_t flags, TLcfEventScriptList script) {
+  TLcfMonGroupItem& troop = *db.troops.Get(1);
+  TLcfBattleEventPageItem& page = *troop.battleEventPages.Get(int32_t(troop.battleEventPages.Count()) + 1);
+  page.trigger.flags = flags;
+  page.script = std::move(script);
+  return page;
+}
+
+}  // namespace vsk::test
