@@ -1540,6 +1540,16 @@ bool TLcfBattleScene::StrikeDue(int position) const {
   return st.Counter >= 60;
 }
 
+// The hurt pose lasts to the next 60 counts of the actor's cycle, or, drawn as
+// a battle animation, until that animation has played.
+bool TLcfBattleScene::HurtPoseOver(int position) const {
+  const TActorState& st = *actors_[size_t(position)];
+  if (st.PoseAnimationSlot >= 0 && st.PoseAnimationSlot == ActorPoseSlot(position))
+    return st.PoseAnimationCounter >= 2 * st.PoseAnimation.FrameCount() - 2;
+  const TLcfgPlayerItem* a = Actor(position);
+  return a && a->animationCounter % 60 == 0;
+}
+
 void TLcfBattleScene::ActorStrike(int position) {
   TLcfgPlayerItem* a = Actor(position);
   A& act = a->action;
@@ -1682,7 +1692,10 @@ void TLcfBattleScene::UpdateActor(int position) {
   }
   // Standing poses follow the states and the defence.
   if (st.Stage == 0 && resultState_ == rsFighting) {
-    if (a->pose == 8 && a->animationCounter % 60 == 0) a->pose = a->savedPose;
+    if (a->pose == 8 && HurtPoseOver(position)) {
+      const uint8_t back = a->savedPose;
+      a->pose = (back == 1 || back == 2 || back == 5 || back == 13) ? back : uint8_t(kPoseStanding);
+    }
     if (a->pose == kPoseStanding || a->pose == 0 || a->pose == 10 || a->pose == 17) {
       if (a->IsDead())
         a->pose = kPoseDead;

@@ -223,6 +223,7 @@ class TLcfBattleScene : public TLcfScene {
   // The slot of the battler set that shows an actor's pose now.
   int ActorPoseSlot(int position) const;
   void UpdatePoseAnimation(int position);
+  bool HurtPoseOver(int position) const;
   bool StrikeDue(int position) const;
   void ActorStrike(int position);
   void UseItem(int position);

@@ -273,6 +273,50 @@ TEST(BattleScene, StrikePoseDrawnAsAnimationStrikesWhenItHasPlayed) {
   }
 }
 
+TEST(BattleScene, HurtPoseEndsOnTheCycleOrWhenItsAnimationHasPlayed) {
+  // The hero waits in the command window (no auto-battle), stands and is hit
+  // on a frame of his cycle; he turns back to the pose he was in only for a
+  // strike, a skill or the way back, else to standing.
+  struct Case {
+    const char* name;
+    int poseKind;
+    uint8_t before;
+    uint8_t after;
+    int minFrames, maxFrames;
+  } cases[] = {
+      {"a cut pose ends on the next 60 counts of the cycle", 0, kPoseStanding, kPoseStanding, 1, 30},
+      {"the way back is taken up again", 0, 13, 13, 1, 30},
+      {"running away is not: standing", 0, 16, kPoseStanding, 1, 30},
+      {"a pose drawn as a forty-frame animation lasts until it has played", 1, kPoseStanding, kPoseStanding, 78, 80},
+  };
+  for (const Case& c : cases) {
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.actors.Find(1)->battlerAnimation = 1;
+      db.monsters.Find(1)->defense = 999;
+      db.monsters.Find(1)->attack = 0;
+      AddAnimation(db, kSlashAnimation, 40);
+      TLcfBattleMyCharacterItem& hurt = db.battlerAnimations.Get(1)->Pose(5);
+      hurt.poseKind = c.poseKind;
+      hurt.battleAnimationId = kSlashAnimation;
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    ASSERT_TRUE(rig.RunUntil([&] { return hero.gauge > 0 && hero.pose == kPoseStanding; })) << c.name;
+    rig.battle->Update();
+    hero.pose = c.before;
+    hero.DamageEffects(5);
+    ASSERT_EQ(hero.pose, 8) << c.name;
+    int frames = 0;
+    ASSERT_TRUE(rig.RunUntil([&] {
+      if (hero.pose != 8) return true;
+      ++frames;
+      return false;
+    })) << c.name;
+    EXPECT_EQ(hero.pose, c.after) << c.name;
+    EXPECT_GE(frames, c.minFrames) << c.name;
+    EXPECT_LE(frames, c.maxFrames) << c.name;
+  }
+}
+
 TEST(BattleScene, TwoWeaponsStrikeByTurnsEachWithItsAnimation) {
   struct Case {
     const char* name;
