@@ -1495,6 +1495,7 @@ void TLcfBattleScene::UpdatePoseAnimation(int position) {
 }
 
 void TLcfBattleScene::BeginStrike(int position) {
+  if (position < 0 || size_t(position) >= actors_.size()) return;
   TLcfgPlayerItem* a = Actor(position);
   TActorState& st = *actors_[size_t(position)];
   st.Counter = 0;
