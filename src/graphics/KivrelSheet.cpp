@@ -530,20 +530,49 @@ void TKivrelSheet::FillRect(const TRect& r, uint8_t index) {
   for (int y = top; y < bottom; ++y) std::memset(ScanLine(y) + left, index, static_cast<size_t>(right - left));
 }
 
-void TKivrelSheet::Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
-  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
-  if (!ClipCopy(c, source.width_, source.height_, width_, height_)) return;
-  const bool transparent = source.Transparent;
-  for (int64_t j = 0; j < c.h; ++j) {
-    const uint8_t* src = source.ScanLine(static_cast<int>(c.sy + j)) + c.sx;
-    uint8_t* dst = ScanLine(static_cast<int>(c.dy + j)) + c.dx;
-    // Element by element, left to right: a copy onto an overlapping part of
-    // the same row repeats the pixels, which panorama edges rely on.
-    for (int64_t i = 0; i < c.w; ++i) {
+namespace {
+
+// One row of indices, index 0 left out when `skipZero`. Rows that share no
+// byte go sixteen at a time; an overlapping row of the same sheet goes
+// element by element, left to right, so that a copy onto a later part of
+// the same row repeats the pixels, which panorama edges rely on.
+void CopyIndexRow(uint8_t* dst, const uint8_t* src, int64_t n, bool skipZero) {
+  const bool overlapping = dst < src + n && src < dst + n;
+  if (overlapping) {
+    for (int64_t i = 0; i < n; ++i) {
       const uint8_t v = src[i];
-      if (transparent && v == 0) continue;
+      if (skipZero && v == 0) continue;
       dst[i] = v;
     }
+    return;
+  }
+  if (!skipZero) {
+    std::memcpy(dst, src, static_cast<size_t>(n));
+    return;
+  }
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i keep = _mm_cmpeq_epi8(s, zero);
+    if (_mm_movemask_epi8(keep) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(keep, d), s));
+  }
+#endif
+  for (; i < n; ++i)
+    if (src[i] != 0) dst[i] = src[i];
+}
+
+}  // namespace
+
+void TKivrelSheet::CopyRect(int x, int y, const TKivrelSheet& source, const TRect& sourceRect, bool skipZero) {
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, source.width_, source.height_, width_, height_)) return;
+  for (int64_t j = 0; j < c.h; ++j) {
+    CopyIndexRow(ScanLine(static_cast<int>(c.dy + j)) + c.dx, source.ScanLine(static_cast<int>(c.sy + j)) + c.sx, c.w,
+                 skipZero);
   }
 }
 

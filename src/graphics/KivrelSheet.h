@@ -126,7 +126,14 @@ class TKivrelSheet {
   void FillRect(const TRect& r, uint8_t index);
   // Index copy with clipping; the source may be this sheet (rows top to
   // bottom, left to right, which panorama edge repeats rely on).
-  void Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect);
+  void Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
+    CopyRect(x, y, source, sourceRect, source.Transparent);
+  }
+  // The same, leaving the target alone wherever the source holds index 0,
+  // whatever the source's Transparent says.
+  void CopyNonZero(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
+    CopyRect(x, y, source, sourceRect, true);
+  }
 
   std::array<TPaletteEntry, 256> Palette{};
   std::array<uint16_t, 256> HiColorPalette{};
@@ -140,6 +147,7 @@ class TKivrelSheet {
   int Brightness = 100;
 
  private:
+  void CopyRect(int x, int y, const TKivrelSheet& source, const TRect& sourceRect, bool skipZero);
   template <typename LoadFn>
   void LoadGuarded(bool raiseErrors, LoadFn load);
 

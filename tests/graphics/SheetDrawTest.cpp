@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "graphics/KivrelSheet.h"
@@ -334,6 +335,63 @@ TEST(SheetDraw, SheetCopyRepeatsWhenOverlapping) {
   sheet.Copy(-1, 0, src, src.BoundsRect());  // clipped; index 0 skipped
   EXPECT_EQ(sheet.ScanLine(0)[0], 9);
   EXPECT_EQ(sheet.ScanLine(0)[1], 6);
+}
+
+// The sheet copy against the plain per-pixel rule (clip each pixel on both
+// sheets, leave out index 0 when asked), on rectangles that cut every edge,
+// widths around the sixteen-pixel steps, and runs that are all, some or no
+// index 0.
+TEST(SheetDraw, SheetCopyMatchesPlainPixelRule) {
+  auto makeSheet = [](int w, int h, int seed, int zeroEvery) {
+    auto s = std::make_unique<TKivrelSheet>();
+    s->SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int v = (x * 7 + y * 13 + seed) % 251 + 1;
+        s->ScanLine(y)[x] = zeroEvery > 0 && (x + y) % zeroEvery == 0 ? 0 : static_cast<uint8_t>(v);
+      }
+    return s;
+  };
+  struct TCase {
+    int x, y;
+    TRect rect;
+  };
+  const TCase cases[] = {
+      {0, 0, {0, 0, 40, 20}},     {3, 2, {0, 0, 17, 5}},     {-5, 0, {0, 0, 33, 4}},   {30, 0, {0, 0, 33, 4}},
+      {0, -3, {2, 0, 15, 9}},     {0, 17, {0, 0, 16, 9}},    {2, 2, {-4, -3, 20, 10}}, {1, 1, {25, 12, 60, 30}},
+      {0, 0, {5, 5, 5, 9}},       {0, 0, {9, 9, 5, 5}},      {-100, 0, {0, 0, 40, 20}}, {7, 3, {1, 1, 2, 2}},
+      {4, 0, {0, 0, 31, 1}},      {0, 5, {3, 0, 36, 20}},
+  };
+  for (const int zeroEvery : {0, 1, 2, 3, 17}) {
+    for (const bool nonZero : {false, true}) {
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zeroEvery " << zeroEvery << " nonZero " << nonZero << " at " << c.x << ","
+                                        << c.y << " rect " << c.rect.Left << "," << c.rect.Top << "," << c.rect.Right
+                                        << "," << c.rect.Bottom);
+        auto src = makeSheet(37, 19, 5, zeroEvery);
+        src->Transparent = zeroEvery == 3;
+        auto dst = makeSheet(35, 21, 90, 0);
+        auto expected = makeSheet(35, 21, 90, 0);
+        const bool skipZero = nonZero || src->Transparent;
+        for (int sy = c.rect.Top; sy < c.rect.Bottom; ++sy)
+          for (int sx = c.rect.Left; sx < c.rect.Right; ++sx) {
+            const int tx = c.x + sx - c.rect.Left, ty = c.y + sy - c.rect.Top;
+            if (sx < 0 || sy < 0 || sx >= src->Width() || sy >= src->Height()) continue;
+            if (tx < 0 || ty < 0 || tx >= dst->Width() || ty >= dst->Height()) continue;
+            const uint8_t v = src->ScanLine(sy)[sx];
+            if (!(skipZero && v == 0)) expected->ScanLine(ty)[tx] = v;
+          }
+        if (nonZero)
+          dst->CopyNonZero(c.x, c.y, *src, c.rect);
+        else
+          dst->Copy(c.x, c.y, *src, c.rect);
+        for (int y = 0; y < dst->Height(); ++y)
+          ASSERT_EQ(std::vector<uint8_t>(dst->ScanLine(y), dst->ScanLine(y) + dst->Width()),
+                    std::vector<uint8_t>(expected->ScanLine(y), expected->ScanLine(y) + expected->Width()))
+              << "row " << y;
+      }
+    }
+  }
 }
 
 TEST(SheetDraw, SheetHousekeeping) {
