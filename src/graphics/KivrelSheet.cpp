@@ -82,8 +82,8 @@ inline uint16_t Blend(uint16_t src, uint16_t dst, uint32_t a, uint32_t b) {
 // The four inner loops (transparent or not, opaque or blended) share this
 // pixel step; the template lets each be compiled without branches on them.
 template <bool kTransparent, bool kBlend>
-inline void PutPixel(uint16_t& dst, uint8_t index, const uint16_t* pal, uint32_t a, uint32_t b) {
-  const uint16_t src = kBlend ? Blend(pal[index], dst, a, b) : pal[index];
+inline void PutPixel(uint16_t& dst, uint8_t index, uint16_t colour, uint32_t a, uint32_t b) {
+  const uint16_t src = kBlend ? Blend(colour, dst, a, b) : colour;
   if (kTransparent) {
     // Masked rather than branched: transparent pixels come in no pattern a
     // branch predictor could learn.
@@ -98,16 +98,24 @@ inline void PutPixel(uint16_t& dst, uint8_t index, const uint16_t* pal, uint32_t
 // SSE2 is there: every
 // channel product (at most 257 * 63) fits a 16-bit lane, so the result is the
 // same as the scalar formula.
-template <bool kTransparent, bool kBlend>
-void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, uint32_t a, uint32_t b) {
+//
+// With `ready` the colours come from there (the indices still decide what is
+// transparent) instead of through the palette.
+template <bool kTransparent, bool kBlend, bool kReady = false>
+void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, uint32_t a, uint32_t b,
+            const uint16_t* ready = nullptr) {
   int64_t i = 0;
+  if constexpr (kReady && !kTransparent && !kBlend) {
+    std::memcpy(dst, ready, static_cast<size_t>(n) * sizeof(uint16_t));
+    return;
+  }
 #if defined(__SSE2__)
   {
     const __m128i va = _mm_set1_epi16(static_cast<int16_t>(a)), vb = _mm_set1_epi16(static_cast<int16_t>(b));
     const __m128i m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63), zero = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
       const uint8_t* p = idx + i;
-      const __m128i s = _mm_setr_epi16(static_cast<int16_t>(pal[p[0]]), static_cast<int16_t>(pal[p[1]]),
+      const __m128i s = kReady ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(ready + i)) : _mm_setr_epi16(static_cast<int16_t>(pal[p[0]]), static_cast<int16_t>(pal[p[1]]),
                                        static_cast<int16_t>(pal[p[2]]), static_cast<int16_t>(pal[p[3]]),
                                        static_cast<int16_t>(pal[p[4]]), static_cast<int16_t>(pal[p[5]]),
                                        static_cast<int16_t>(pal[p[6]]), static_cast<int16_t>(pal[p[7]]));
@@ -131,7 +139,7 @@ void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, u
     }
   }
 #endif
-  for (; i < n; ++i) PutPixel<kTransparent, kBlend>(dst[i], idx[i], pal, a, b);
+  for (; i < n; ++i) PutPixel<kTransparent, kBlend>(dst[i], idx[i], kReady ? ready[i] : pal[idx[i]], a, b);
 }
 
 struct TOpacity {
@@ -306,6 +314,7 @@ void TKivrelSheet::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   Palette.fill(TPaletteEntry{});
   HiColorPalette.fill(0);
+  ++paletteStamp_;
 }
 
 void TKivrelSheet::FreeImage() {
@@ -358,6 +367,7 @@ void TKivrelSheet::UpdatePalette() {
     bl = Clamp(bl, 0, 31);
     HiColorPalette[i] = static_cast<uint16_t>(r * 2048 + g * 32 + bl);
   }
+  ++paletteStamp_;
 }
 
 void TKivrelSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -646,6 +656,50 @@ void TKivrelBoard::Draw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRe
       PutRow<kTransparent, kBlend>(dst, src, c.w, pal, op.a, op.b);
     }
   });
+}
+
+void TKivrelBoard::DrawCached(int x, int y, TKivrelSheet& sheet, TKivrelColourCache& cache, const TRect& sourceRect) {
+  PrepareSheet(sheet);
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, sheet.Width(), sheet.Height(), width_, height_)) return;
+  const uint16_t* colours = cache.Prepare(sheet, c.sx, c.sy, c.w, c.h);
+  const TOpacity op = OpacityOf(sheet);
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  const int64_t stride = sheet.Width();
+  Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
+    for (int64_t j = 0; j < c.h; ++j) {
+      const int64_t at = (c.sy + j) * stride + c.sx;
+      PutRow<kTransparent, kBlend, true>(ScanLine(static_cast<int>(c.dy + j)) + c.dx, sheet.Pixels() + at, c.w, pal,
+                                         op.a, op.b, colours + at);
+    }
+  });
+}
+
+const uint16_t* TKivrelColourCache::Prepare(const TKivrelSheet& sheet, int64_t x, int64_t y, int64_t w, int64_t h) {
+  const int sw = sheet.Width(), sh = sheet.Height();
+  const int bw = (sw + kBlock - 1) / kBlock, bh = (sh + kBlock - 1) / kBlock;
+  if (sw != width_ || sh != height_ || stamps_.size() != static_cast<size_t>(bw) * bh) {
+    width_ = sw;
+    height_ = sh;
+    colours_.assign(static_cast<size_t>(sw) * sh, 0);
+    stamps_.assign(static_cast<size_t>(bw) * bh, 0);
+  }
+  const uint64_t stamp = sheet.PaletteStamp();
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  for (int64_t by = y / kBlock; by <= (y + h - 1) / kBlock; ++by) {
+    for (int64_t bx = x / kBlock; bx <= (x + w - 1) / kBlock; ++bx) {
+      uint64_t& s = stamps_[static_cast<size_t>(by * bw + bx)];
+      if (s == stamp) continue;
+      s = stamp;
+      const int64_t x1 = std::min<int64_t>(bx * kBlock + kBlock, sw), y1 = std::min<int64_t>(by * kBlock + kBlock, sh);
+      for (int64_t py = by * kBlock; py < y1; ++py) {
+        const uint8_t* idx = sheet.ScanLine(static_cast<int>(py));
+        uint16_t* out = colours_.data() + py * sw;
+        for (int64_t px = bx * kBlock; px < x1; ++px) out[px] = pal[idx[px]];
+      }
+    }
+  }
+  return colours_.data();
 }
 
 void TKivrelBoard::StretchDraw(const TRect& dest, TKivrelSheet& sheet, const TRect& sourceRect) {

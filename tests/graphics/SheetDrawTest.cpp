@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -389,6 +390,65 @@ TEST(SheetDraw, SheetCopyMatchesPlainPixelRule) {
           ASSERT_EQ(std::vector<uint8_t>(dst->ScanLine(y), dst->ScanLine(y) + dst->Width()),
                     std::vector<uint8_t>(expected->ScanLine(y), expected->ScanLine(y) + expected->Width()))
               << "row " << y;
+      }
+    }
+  }
+}
+
+// Drawing through the colour cache gives the pixels the plain draw gives:
+// every clipped edge, odd widths and heights across the 8-pixel blocks,
+// opaque, transparent and blended sheets, and after the colours, the
+// board's brightness or (with Invalidate) the pixels changed.
+TEST(SheetDraw, CachedDrawMatchesPlainDraw) {
+  auto makeSheet = [] {
+    auto s = std::make_unique<TKivrelSheet>();
+    s->SetSize(29, 21);
+    for (int i = 0; i < 256; ++i) s->SetPaletteEntry(i, uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * 11));
+    for (int y = 0; y < s->Height(); ++y)
+      for (int x = 0; x < s->Width(); ++x) s->ScanLine(y)[x] = (x * 3 + y) % 5 == 0 ? 0 : uint8_t(1 + (x * 7 + y * 5) % 250);
+    s->UpdatePalette();
+    return s;
+  };
+  struct TCase {
+    int x, y;
+    TRect rect;
+  };
+  const TCase cases[] = {
+      {0, 0, {0, 0, 29, 21}},    {5, 3, {1, 1, 10, 4}},     {-3, 0, {0, 0, 16, 16}},  {310, 0, {0, 0, 16, 16}},
+      {0, -7, {8, 0, 24, 16}},   {0, 230, {3, 2, 20, 21}},  {-40, -40, {0, 0, 29, 21}}, {100, 100, {-5, -5, 40, 40}},
+      {7, 7, {13, 9, 14, 10}},   {9, 4, {27, 0, 29, 21}},   {0, 0, {4, 4, 4, 9}},     {1, 2, {0, 0, 17, 1}},
+  };
+  for (const bool transparent : {false, true}) {
+    for (const int opacity : {255, 128, 0}) {
+      auto plainSheet = makeSheet(), cachedSheet = makeSheet();
+      TKivrelColourCache cache;
+      TKivrelBoard plain(320, 240), cached(320, 240);
+      for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) plain.SetPixel(x, y, uint16_t(x * 211 + y * 97)), cached.SetPixel(x, y, uint16_t(x * 211 + y * 97));
+      for (TKivrelSheet* s : {plainSheet.get(), cachedSheet.get()}) s->Transparent = transparent, s->Opacity = opacity;
+      // Each step changes something the cache must follow, then draws all cases.
+      const std::function<void(TKivrelSheet&, TKivrelBoard&, TKivrelColourCache*)> steps[] = {
+          [](TKivrelSheet&, TKivrelBoard&, TKivrelColourCache*) {},
+          [](TKivrelSheet& s, TKivrelBoard&, TKivrelColourCache*) { s.Color.SetTone(150, 60, 100, 100, true); },
+          [](TKivrelSheet&, TKivrelBoard& b, TKivrelColourCache*) { b.Brightness = 40; },
+          [](TKivrelSheet& s, TKivrelBoard&, TKivrelColourCache* c) {
+            s.FillRect(TRect{2, 2, 19, 11}, 77);
+            s.ScanLine(20)[28] = 0;
+            if (c) c->Invalidate();
+          },
+          [](TKivrelSheet& s, TKivrelBoard&, TKivrelColourCache*) { s.ScreenColor.SetFlash(31, 0, 10, 20, true); },
+      };
+      for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](*plainSheet, plain, nullptr);
+        steps[step](*cachedSheet, cached, &cache);
+        for (const TCase& c : cases) {
+          plain.Draw(c.x, c.y, *plainSheet, c.rect);
+          cached.DrawCached(c.x, c.y, *cachedSheet, cache, c.rect);
+          ASSERT_EQ(std::vector<uint16_t>(cached.Pixels(), cached.Pixels() + 320 * 240),
+                    std::vector<uint16_t>(plain.Pixels(), plain.Pixels() + 320 * 240))
+              << "transparent " << transparent << " opacity " << opacity << " step " << step << " at " << c.x << ","
+              << c.y;
+        }
       }
     }
   }
