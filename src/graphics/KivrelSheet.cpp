@@ -603,7 +603,27 @@ void TKivrelBoard::SetSize(int width, int height) {
   Clear();
 }
 
-void TKivrelBoard::Clear() { std::fill(pixels_.begin(), pixels_.end(), 0); }
+namespace {
+
+// std::fill of 16-bit values stays a loop of single stores at the build's
+// optimisation level; the board is cleared or filled every frame.
+void FillColour(uint16_t* p, int64_t n, uint16_t c) {
+  if (n <= 0) return;
+  if ((c >> 8) == (c & 0xFF)) {
+    std::memset(p, c & 0xFF, static_cast<size_t>(n) * sizeof(uint16_t));
+    return;
+  }
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(c));
+  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+  for (; i < n; ++i) p[i] = c;
+}
+
+}  // namespace
+
+void TKivrelBoard::Clear() { FillColour(pixels_.data(), static_cast<int64_t>(pixels_.size()), 0); }
 
 void TKivrelBoard::FillRect(const TRect& r, uint8_t red, uint8_t green, uint8_t blue) {
   auto adjust = [b = Brightness](int ch) {
@@ -615,7 +635,7 @@ void TKivrelBoard::FillRect(const TRect& r, uint8_t red, uint8_t green, uint8_t 
   const int left = std::max(r.Left, 0), right = std::min(r.Right, width_);
   const int top = std::max(r.Top, 0), bottom = std::min(r.Bottom, height_);
   if (left >= right) return;
-  for (int y = top; y < bottom; ++y) std::fill(ScanLine(y) + left, ScanLine(y) + right, c);
+  for (int y = top; y < bottom; ++y) FillColour(ScanLine(y) + left, right - left, c);
 }
 
 void TKivrelBoard::CopyFrom(int x, int y, const TKivrelBoard& source, const TRect& sourceRect) {

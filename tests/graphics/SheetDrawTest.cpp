@@ -480,6 +480,36 @@ TEST(SheetDraw, SheetHousekeeping) {
   EXPECT_EQ(sheet.Width(), 0);
 }
 
+// Fills of every width up to two SSE steps and more, at odd offsets and cut
+// by the edges, in a colour of two equal bytes and one of two different
+// ones: exactly the rectangle's pixels change.
+TEST(SheetDraw, BoardFillTouchesOnlyItsRectangle) {
+  struct TColour {
+    uint8_t r, g, b;
+  };
+  const TColour colours[] = {{0, 0, 0}, {255, 255, 255}, {16, 132, 80}, {200, 8, 240}};
+  for (const TColour& colour : colours) {
+    for (const TRect& r : {TRect{3, 1, 4, 2}, TRect{1, 0, 8, 3}, TRect{0, 0, 9, 1}, TRect{5, 2, 22, 4},
+                           TRect{-4, -1, 13, 2}, TRect{20, 3, 40, 9}, TRect{7, 2, 7, 5}, TRect{-9, -9, 99, 99}}) {
+      TKivrelBoard board(33, 6);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 33; ++x) board.SetPixel(x, y, 0x0841);
+      board.FillRect(r, colour.r, colour.g, colour.b);
+      const uint16_t c = uint16_t((colour.r >> 3) * 2048 + (colour.g >> 2) * 32 + (colour.b >> 3));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 33; ++x) {
+          const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+          ASSERT_EQ(board.Pixel(x, y), inside ? c : 0x0841) << x << "," << y << " in " << r.Left << "," << r.Top << ","
+                                                            << r.Right << "," << r.Bottom;
+        }
+    }
+  }
+  TKivrelBoard empty;
+  empty.Clear();
+  empty.FillRect(TRect{0, 0, 5, 5}, 1, 2, 3);
+  EXPECT_EQ(empty.SizeInBytes(), 0u);
+}
+
 TEST(SheetDraw, BoardFillCopyAndBrightness) {
   TKivrelBoard board(4, 3);
   EXPECT_EQ(board.Pitch(), 8);
