@@ -51,9 +51,28 @@ void TLcfBattleStatusWindow::Layout(int layout, bool fighting) {
 
 void TLcfBattleStatusWindow::SetRows(std::vector<TBattleStatusRow> rows) {
   if (rows == rows_ && ItemCount == int32_t(rows.size())) return;
+  if (rows.size() != rows_.size() || ItemCount != int32_t(rows.size()) || !Exists()) {
+    rows_ = std::move(rows);
+    ItemCount = int32_t(rows_.size());
+    Refresh();
+    return;
+  }
+  // The gauges go onto the board at every draw, so a row whose gauge alone
+  // moved needs nothing redrawn; the others are redrawn line by line, which
+  // also leaves the cursor of an unchanged line alone.
+  const int columns = std::max(Columns, 1);
+  std::vector<bool> lineChanged(rows_.size(), false);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    TBattleStatusRow shown = rows_[i];
+    shown.Gauge = rows[i].Gauge;
+    if (!(shown == rows[i])) lineChanged[i / size_t(columns)] = true;
+  }
   rows_ = std::move(rows);
-  ItemCount = int32_t(rows_.size());
-  Refresh();
+  for (int line = TopRow; line < TopRow + VisibleRows; ++line) {
+    if (line < 0 || size_t(line) >= lineChanged.size() || !lineChanged[size_t(line)]) continue;
+    FillRingRow(line);
+    for (int c = 0; c < columns; ++c) RedrawSlot(line * columns + c, false);
+  }
 }
 
 void TLcfBattleStatusWindow::DrawItem(int x, int y, int index) {

@@ -137,6 +137,7 @@ void TLcfChipSetGraphic::LoadChipSet(const std::string& name) {
   if (name == pictureName_) return;
   pictureName_ = name;
   sheet_.Clear();
+  colours_.Invalidate();
   if (!name.empty()) {
     try {
       loader_("ChipSet", name, sheet_);
@@ -152,6 +153,7 @@ void TLcfChipSetGraphic::LoadChipSet(const std::string& name) {
 }
 
 void TLcfChipSetGraphic::Analyse() {
+  colours_.Invalidate();
   const bool waterSolid =
       sheet_.IsSolidRegion(TRect{0, 0, 96, 64}) && sheet_.IsSolidRegion(TRect{0, 64, 48, 128});
   for (int w = 0; w < 3; ++w) lower_[w] = TChipTileInfo{0, -1, false, waterSolid};
@@ -264,7 +266,14 @@ TTilePoint TLcfChipSetGraphic::UpperTilePixel(int k) {
 TTilePoint TLcfChipSetGraphic::TerrainBlockPixel(int block) { return kTerrainBlocks[Clamp(block, 0, 11)]; }
 
 void TLcfChipSetGraphic::DrawSquare(TKivrelBoard& board, int x, int y, int srcX, int srcY, int size) {
-  board.StretchDraw(Bounds(x, y, size, size), sheet_, Bounds(srcX, srcY, 16, 16));
+  DrawPiece(board, Bounds(x, y, size, size), Bounds(srcX, srcY, 16, 16));
+}
+
+void TLcfChipSetGraphic::DrawPiece(TKivrelBoard& board, const TRect& dest, const TRect& source) {
+  if (dest.Width() == source.Width() && dest.Height() == source.Height())
+    board.DrawCached(dest.Left, dest.Top, sheet_, colours_, source);
+  else
+    board.StretchDraw(dest, sheet_, source);
 }
 
 void TLcfChipSetGraphic::DrawQuarters(TKivrelBoard& board, int x, int y, int baseX, int baseY,
@@ -278,8 +287,8 @@ void TLcfChipSetGraphic::DrawQuarters(TKivrelBoard& board, int x, int y, int bas
   const int dx[4] = {0, quarterSize, 0, quarterSize};
   const int dy[4] = {0, 0, quarterSize, quarterSize};
   for (int i = 0; i < 4; ++i) {
-    board.StretchDraw(Bounds(x + dx[i], y + dy[i], quarterSize, quarterSize), sheet_,
-                      Bounds((baseX + q[i].X) * 8, (baseY + q[i].Y) * 8, 8, 8));
+    DrawPiece(board, Bounds(x + dx[i], y + dy[i], quarterSize, quarterSize),
+              Bounds((baseX + q[i].X) * 8, (baseY + q[i].Y) * 8, 8, 8));
   }
 }
 

@@ -56,7 +56,9 @@ class TLcfChipSetGraphic {
   void LoadChipSet(const std::string& name);
   const std::string& PictureName() const { return pictureName_; }
   // Works out positions, linkage and the empty and solid flags from the
-  // sheet's pixels; LoadChipSet runs it after every load.
+  // sheet's pixels, and forgets the board colours kept of them: pixels
+  // written through Sheet() are drawn once this has run. LoadChipSet runs
+  // it after every load.
   void Analyse();
 
   bool IsSolidTile(int tile) const;
@@ -90,10 +92,12 @@ class TLcfChipSetGraphic {
   void DrawQuarters(TKivrelBoard& board, int x, int y, int baseX, int baseY, const TQuarterSet& q,
                     int quarterSize);
   void DrawSquare(TKivrelBoard& board, int x, int y, int srcX, int srcY, int size);
+  void DrawPiece(TKivrelBoard& board, const TRect& dest, const TRect& source);
 
   const TLcfChipSetItem* chipSet_ = nullptr;
   std::string pictureName_;
   TKivrelSheet sheet_;
+  TKivrelColourCache colours_;
   std::array<TChipTileInfo, kLowerEntries> lower_{};
   std::array<TChipTileInfo, kUpperEntries> upper_{};
   TSheetLoader loader_ = DefaultSheetLoader();

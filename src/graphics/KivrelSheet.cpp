@@ -82,8 +82,8 @@ inline uint16_t Blend(uint16_t src, uint16_t dst, uint32_t a, uint32_t b) {
 // The four inner loops (transparent or not, opaque or blended) share this
 // pixel step; the template lets each be compiled without branches on them.
 template <bool kTransparent, bool kBlend>
-inline void PutPixel(uint16_t& dst, uint8_t index, const uint16_t* pal, uint32_t a, uint32_t b) {
-  const uint16_t src = kBlend ? Blend(pal[index], dst, a, b) : pal[index];
+inline void PutPixel(uint16_t& dst, uint8_t index, uint16_t colour, uint32_t a, uint32_t b) {
+  const uint16_t src = kBlend ? Blend(colour, dst, a, b) : colour;
   if (kTransparent) {
     // Masked rather than branched: transparent pixels come in no pattern a
     // branch predictor could learn.
@@ -98,16 +98,24 @@ inline void PutPixel(uint16_t& dst, uint8_t index, const uint16_t* pal, uint32_t
 // SSE2 is there: every
 // channel product (at most 257 * 63) fits a 16-bit lane, so the result is the
 // same as the scalar formula.
-template <bool kTransparent, bool kBlend>
-void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, uint32_t a, uint32_t b) {
+//
+// With `ready` the colours come from there (the indices still decide what is
+// transparent) instead of through the palette.
+template <bool kTransparent, bool kBlend, bool kReady = false>
+void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, uint32_t a, uint32_t b,
+            const uint16_t* ready = nullptr) {
   int64_t i = 0;
+  if constexpr (kReady && !kTransparent && !kBlend) {
+    std::memcpy(dst, ready, static_cast<size_t>(n) * sizeof(uint16_t));
+    return;
+  }
 #if defined(__SSE2__)
   {
     const __m128i va = _mm_set1_epi16(static_cast<int16_t>(a)), vb = _mm_set1_epi16(static_cast<int16_t>(b));
     const __m128i m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63), zero = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
       const uint8_t* p = idx + i;
-      const __m128i s = _mm_setr_epi16(static_cast<int16_t>(pal[p[0]]), static_cast<int16_t>(pal[p[1]]),
+      const __m128i s = kReady ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(ready + i)) : _mm_setr_epi16(static_cast<int16_t>(pal[p[0]]), static_cast<int16_t>(pal[p[1]]),
                                        static_cast<int16_t>(pal[p[2]]), static_cast<int16_t>(pal[p[3]]),
                                        static_cast<int16_t>(pal[p[4]]), static_cast<int16_t>(pal[p[5]]),
                                        static_cast<int16_t>(pal[p[6]]), static_cast<int16_t>(pal[p[7]]));
@@ -131,7 +139,7 @@ void PutRow(uint16_t* dst, const uint8_t* idx, int64_t n, const uint16_t* pal, u
     }
   }
 #endif
-  for (; i < n; ++i) PutPixel<kTransparent, kBlend>(dst[i], idx[i], pal, a, b);
+  for (; i < n; ++i) PutPixel<kTransparent, kBlend>(dst[i], idx[i], kReady ? ready[i] : pal[idx[i]], a, b);
 }
 
 struct TOpacity {
@@ -306,6 +314,7 @@ void TKivrelSheet::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   Palette.fill(TPaletteEntry{});
   HiColorPalette.fill(0);
+  ++paletteStamp_;
 }
 
 void TKivrelSheet::FreeImage() {
@@ -358,6 +367,7 @@ void TKivrelSheet::UpdatePalette() {
     bl = Clamp(bl, 0, 31);
     HiColorPalette[i] = static_cast<uint16_t>(r * 2048 + g * 32 + bl);
   }
+  ++paletteStamp_;
 }
 
 void TKivrelSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -530,20 +540,49 @@ void TKivrelSheet::FillRect(const TRect& r, uint8_t index) {
   for (int y = top; y < bottom; ++y) std::memset(ScanLine(y) + left, index, static_cast<size_t>(right - left));
 }
 
-void TKivrelSheet::Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
-  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
-  if (!ClipCopy(c, source.width_, source.height_, width_, height_)) return;
-  const bool transparent = source.Transparent;
-  for (int64_t j = 0; j < c.h; ++j) {
-    const uint8_t* src = source.ScanLine(static_cast<int>(c.sy + j)) + c.sx;
-    uint8_t* dst = ScanLine(static_cast<int>(c.dy + j)) + c.dx;
-    // Element by element, left to right: a copy onto an overlapping part of
-    // the same row repeats the pixels, which panorama edges rely on.
-    for (int64_t i = 0; i < c.w; ++i) {
+namespace {
+
+// One row of indices, index 0 left out when `skipZero`. Rows that share no
+// byte go sixteen at a time; an overlapping row of the same sheet goes
+// element by element, left to right, so that a copy onto a later part of
+// the same row repeats the pixels, which panorama edges rely on.
+void CopyIndexRow(uint8_t* dst, const uint8_t* src, int64_t n, bool skipZero) {
+  const bool overlapping = dst < src + n && src < dst + n;
+  if (overlapping) {
+    for (int64_t i = 0; i < n; ++i) {
       const uint8_t v = src[i];
-      if (transparent && v == 0) continue;
+      if (skipZero && v == 0) continue;
       dst[i] = v;
     }
+    return;
+  }
+  if (!skipZero) {
+    std::memcpy(dst, src, static_cast<size_t>(n));
+    return;
+  }
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i keep = _mm_cmpeq_epi8(s, zero);
+    if (_mm_movemask_epi8(keep) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(keep, d), s));
+  }
+#endif
+  for (; i < n; ++i)
+    if (src[i] != 0) dst[i] = src[i];
+}
+
+}  // namespace
+
+void TKivrelSheet::CopyRect(int x, int y, const TKivrelSheet& source, const TRect& sourceRect, bool skipZero) {
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, source.width_, source.height_, width_, height_)) return;
+  for (int64_t j = 0; j < c.h; ++j) {
+    CopyIndexRow(ScanLine(static_cast<int>(c.dy + j)) + c.dx, source.ScanLine(static_cast<int>(c.sy + j)) + c.sx, c.w,
+                 skipZero);
   }
 }
 
@@ -564,7 +603,27 @@ void TKivrelBoard::SetSize(int width, int height) {
   Clear();
 }
 
-void TKivrelBoard::Clear() { std::fill(pixels_.begin(), pixels_.end(), 0); }
+namespace {
+
+// std::fill of 16-bit values stays a loop of single stores at the build's
+// optimisation level; the board is cleared or filled every frame.
+void FillColour(uint16_t* p, int64_t n, uint16_t c) {
+  if (n <= 0) return;
+  if ((c >> 8) == (c & 0xFF)) {
+    std::memset(p, c & 0xFF, static_cast<size_t>(n) * sizeof(uint16_t));
+    return;
+  }
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(c));
+  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+  for (; i < n; ++i) p[i] = c;
+}
+
+}  // namespace
+
+void TKivrelBoard::Clear() { FillColour(pixels_.data(), static_cast<int64_t>(pixels_.size()), 0); }
 
 void TKivrelBoard::FillRect(const TRect& r, uint8_t red, uint8_t green, uint8_t blue) {
   auto adjust = [b = Brightness](int ch) {
@@ -576,7 +635,7 @@ void TKivrelBoard::FillRect(const TRect& r, uint8_t red, uint8_t green, uint8_t 
   const int left = std::max(r.Left, 0), right = std::min(r.Right, width_);
   const int top = std::max(r.Top, 0), bottom = std::min(r.Bottom, height_);
   if (left >= right) return;
-  for (int y = top; y < bottom; ++y) std::fill(ScanLine(y) + left, ScanLine(y) + right, c);
+  for (int y = top; y < bottom; ++y) FillColour(ScanLine(y) + left, right - left, c);
 }
 
 void TKivrelBoard::CopyFrom(int x, int y, const TKivrelBoard& source, const TRect& sourceRect) {
@@ -617,6 +676,50 @@ void TKivrelBoard::Draw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRe
       PutRow<kTransparent, kBlend>(dst, src, c.w, pal, op.a, op.b);
     }
   });
+}
+
+void TKivrelBoard::DrawCached(int x, int y, TKivrelSheet& sheet, TKivrelColourCache& cache, const TRect& sourceRect) {
+  PrepareSheet(sheet);
+  TClip c{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!ClipCopy(c, sheet.Width(), sheet.Height(), width_, height_)) return;
+  const uint16_t* colours = cache.Prepare(sheet, c.sx, c.sy, c.w, c.h);
+  const TOpacity op = OpacityOf(sheet);
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  const int64_t stride = sheet.Width();
+  Dispatch(sheet, op.blend, [&]<bool kTransparent, bool kBlend>() {
+    for (int64_t j = 0; j < c.h; ++j) {
+      const int64_t at = (c.sy + j) * stride + c.sx;
+      PutRow<kTransparent, kBlend, true>(ScanLine(static_cast<int>(c.dy + j)) + c.dx, sheet.Pixels() + at, c.w, pal,
+                                         op.a, op.b, colours + at);
+    }
+  });
+}
+
+const uint16_t* TKivrelColourCache::Prepare(const TKivrelSheet& sheet, int64_t x, int64_t y, int64_t w, int64_t h) {
+  const int sw = sheet.Width(), sh = sheet.Height();
+  const int bw = (sw + kBlock - 1) / kBlock, bh = (sh + kBlock - 1) / kBlock;
+  if (sw != width_ || sh != height_ || stamps_.size() != static_cast<size_t>(bw) * bh) {
+    width_ = sw;
+    height_ = sh;
+    colours_.assign(static_cast<size_t>(sw) * sh, 0);
+    stamps_.assign(static_cast<size_t>(bw) * bh, 0);
+  }
+  const uint64_t stamp = sheet.PaletteStamp();
+  const uint16_t* pal = sheet.HiColorPalette.data();
+  for (int64_t by = y / kBlock; by <= (y + h - 1) / kBlock; ++by) {
+    for (int64_t bx = x / kBlock; bx <= (x + w - 1) / kBlock; ++bx) {
+      uint64_t& s = stamps_[static_cast<size_t>(by * bw + bx)];
+      if (s == stamp) continue;
+      s = stamp;
+      const int64_t x1 = std::min<int64_t>(bx * kBlock + kBlock, sw), y1 = std::min<int64_t>(by * kBlock + kBlock, sh);
+      for (int64_t py = by * kBlock; py < y1; ++py) {
+        const uint8_t* idx = sheet.ScanLine(static_cast<int>(py));
+        uint16_t* out = colours_.data() + py * sw;
+        for (int64_t px = bx * kBlock; px < x1; ++px) out[px] = pal[idx[px]];
+      }
+    }
+  }
+  return colours_.data();
 }
 
 void TKivrelBoard::StretchDraw(const TRect& dest, TKivrelSheet& sheet, const TRect& sourceRect) {

@@ -14,6 +14,7 @@
 namespace vsk {
 
 class TKivrelBitmap;
+class TKivrelColourCache;
 class TMemoryStream;
 
 // The board the display component owns.
@@ -126,7 +127,14 @@ class TKivrelSheet {
   void FillRect(const TRect& r, uint8_t index);
   // Index copy with clipping; the source may be this sheet (rows top to
   // bottom, left to right, which panorama edge repeats rely on).
-  void Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect);
+  void Copy(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
+    CopyRect(x, y, source, sourceRect, source.Transparent);
+  }
+  // The same, leaving the target alone wherever the source holds index 0,
+  // whatever the source's Transparent says.
+  void CopyNonZero(int x, int y, const TKivrelSheet& source, const TRect& sourceRect) {
+    CopyRect(x, y, source, sourceRect, true);
+  }
 
   std::array<TPaletteEntry, 256> Palette{};
   std::array<uint16_t, 256> HiColorPalette{};
@@ -138,12 +146,38 @@ class TKivrelSheet {
   // The brightness HiColorPalette was last built with; drawing onto a board
   // of another brightness rebuilds it first.
   int Brightness = 100;
+  // Changes whenever HiColorPalette is rebuilt or cleared, never back to
+  // an earlier value.
+  uint64_t PaletteStamp() const { return paletteStamp_; }
 
  private:
+  void CopyRect(int x, int y, const TKivrelSheet& source, const TRect& sourceRect, bool skipZero);
   template <typename LoadFn>
   void LoadGuarded(bool raiseErrors, LoadFn load);
 
   std::vector<uint8_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t paletteStamp_ = 1;
+};
+
+// A sheet's pixels in board colours, for a sheet drawn in many small pieces
+// every frame (the tileset): drawing from it skips the palette lookup. The
+// colours are worked out 8 by 8 pixels at a time, the first time a block is
+// drawn after the sheet's colours changed. The cache cannot see pixels
+// written into the sheet: whoever writes them calls Invalidate.
+class TKivrelColourCache {
+ public:
+  void Invalidate() { stamps_.assign(stamps_.size(), 0); }
+
+ private:
+  friend class TKivrelBoard;
+  static constexpr int kBlock = 8;
+  // Brings the blocks under the part (already on the sheet) up to date;
+  // the colours, Width by Height, row after row.
+  const uint16_t* Prepare(const TKivrelSheet& sheet, int64_t x, int64_t y, int64_t w, int64_t h);
+  std::vector<uint16_t> colours_;
+  std::vector<uint64_t> stamps_;  // per block: the palette stamp it was worked out with, 0 never
   int width_ = 0;
   int height_ = 0;
 };
@@ -174,6 +208,8 @@ class TKivrelBoard {
 
   void CopyFrom(int x, int y, const TKivrelBoard& source, const TRect& sourceRect);
   void Draw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRect);
+  // Draw, the colours taken from the cache kept for this sheet.
+  void DrawCached(int x, int y, TKivrelSheet& sheet, TKivrelColourCache& cache, const TRect& sourceRect);
   void StretchDraw(const TRect& dest, TKivrelSheet& sheet, const TRect& sourceRect);
   void ZoomDraw(int x, int y, TKivrelSheet& sheet, const TRect& sourceRect, double halfWidth,
                 double halfHeight, double zoom);

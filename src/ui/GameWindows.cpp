@@ -13,21 +13,6 @@ namespace vsk {
 
 namespace {
 
-// Index copy that leaves the target alone where the source is index 0.
-void CopyTransparent(TKivrelSheet& dst, int dx, int dy, const TKivrelSheet& src, const TRect& r) {
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    const int ty = dy + (y - r.Top);
-    if (y < 0 || y >= src.Height() || ty < 0 || ty >= dst.Height()) continue;
-    const uint8_t* s = src.ScanLine(y);
-    uint8_t* d = dst.ScanLine(ty);
-    for (int x = r.Left; x < r.Right; ++x) {
-      const int tx = dx + (x - r.Left);
-      if (x < 0 || x >= src.Width() || tx < 0 || tx >= dst.Width()) continue;
-      if (s[x] != 0) d[tx] = s[x];
-    }
-  }
-}
-
 constexpr int kBattleScene = 2;
 
 }  // namespace
@@ -129,10 +114,10 @@ void TLcfWindow::ComposeScroll() {
   // would begin before the ring; the ring wraps there too.
   const int c = static_cast<int>(FloorMod(ScrollOffset + d * ItemHeight, ring));
   const int h1 = std::min(ring - c, ItemHeight * VisibleRows);
-  CopyTransparent(WindowSheet, 0, TopMargin, ContentsSheet, Bounds(0, c + TopMargin, ContentsSheet.Width(), h1));
+  WindowSheet.CopyNonZero(0, TopMargin, ContentsSheet, Bounds(0, c + TopMargin, ContentsSheet.Width(), h1));
   const int h2 = ItemHeight * VisibleRows - h1;
   if (h2 > 0)
-    CopyTransparent(WindowSheet, 0, TopMargin + h1, ContentsSheet, Bounds(0, TopMargin, ContentsSheet.Width(), h2));
+    WindowSheet.CopyNonZero(0, TopMargin + h1, ContentsSheet, Bounds(0, TopMargin, ContentsSheet.Width(), h2));
 }
 
 void TLcfWindow::Setup(int x, int y, int width, int height, bool animate) {
@@ -198,7 +183,7 @@ void TLcfWindow::RedrawSlot(int index, bool withCursor) {
   WindowSheet.Copy(r.Left, r.Top, SkinSheet, r);
   if (CursorShown && withCursor)
     Graphic().DrawCursor(WindowSheet, r, InputEnabled ? (CursorCounter / 10) % 2 : 1);
-  CopyTransparent(WindowSheet, r.Left, r.Top, ContentsSheet, GetItemRect(index));
+  WindowSheet.CopyNonZero(r.Left, r.Top, ContentsSheet, GetItemRect(index));
 }
 
 void TLcfWindow::Refresh() {
@@ -300,7 +285,7 @@ void TLcfWindow::DrawText(int x, int y, bool copyNow, int colour, std::string_vi
   Graphic().DrawText(ContentsSheet, x, y, text, colour);
   if (copyNow && TopRow == 0) {
     const TRect strip = Bounds(x, y + 2, 6 * static_cast<int>(text.size()) + 1, 13);
-    CopyTransparent(WindowSheet, strip.Left, strip.Top, ContentsSheet, strip);
+    WindowSheet.CopyNonZero(strip.Left, strip.Top, ContentsSheet, strip);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "battle/LS_BattleWindows.h"
 #include "common/VskError.h"
 #include "graphics/GR_System.h"
@@ -55,6 +58,87 @@ TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
     EXPECT_EQ(w.GaugePosition(0).first, c.gaugeX) << c.layout;
     TKivrelBoard board(320, 240);
     w.Draw(board);  // gauges of both members, no crash at any layout
+  }
+}
+
+// Rows handed over again and again while the gauges fill: the window shows
+// what a window laid out afresh with the new rows shows, and a moving gauge
+// alone leaves the window's picture (and its cursor) as it was.
+// Every character a pixel pair placed by its code, so that different texts
+// leave different pixels behind.
+class CodeGlyphs : public IGlyphRenderer {
+ public:
+  bool IsLeadByte(uint8_t) const override { return false; }
+  void SetFontName(const std::string&) override {}
+  void RenderChar(std::string_view c, TGlyphCell& cell) override {
+    const int code = c.empty() ? 0 : uint8_t(c[0]);
+    cell.Set(code % 5, 2 + code % 7), cell.Set(1 + code % 4, 3 + code % 6);
+  }
+};
+
+TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
+  CodeGlyphs glyphs;
+  TLcfSystemGraphic graphic{&glyphs};
+  TKivrelSheet& system = graphic.System();
+  for (int y = 0; y < system.Height(); ++y)
+    for (int x = 0; x < system.Width(); ++x) system.ScanLine(y)[x] = uint8_t(1 + (x * 3 + y) % 200);
+  TWindowContext context;
+  context.Graphic = &graphic;
+  context.SceneId = [] { return 2; };
+  auto rowsWith = [](int32_t hp, int32_t gauge, std::string state) {
+    std::vector<TBattleStatusRow> rows(3);
+    const char* names[] = {"Aren", "Lysa", "Moro"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].Name = names[i];
+      rows[i].State = "Normal";
+      rows[i].Hp = 30 + int32_t(i);
+      rows[i].MaxHp = 50;
+      rows[i].Mp = 7;
+      rows[i].MaxMp = 9;
+      rows[i].Gauge = gauge * int32_t(i + 1);
+    }
+    rows[0].Hp = hp;
+    rows[2].State = std::move(state);
+    return rows;
+  };
+  auto pixels = [](const TKivrelSheet& s) { return std::vector<uint8_t>(s.Pixels(), s.Pixels() + s.Width() * s.Height()); };
+  for (const int layout : {int(blTraditional), int(blAlternative), int(blGauge)}) {
+    SCOPED_TRACE(layout);
+    // The gauge layout keeps its members on one line, the cursor's too, so
+    // its cursor is left out there.
+    const bool cursor = layout != blGauge;
+    auto open = [&](TLcfBattleStatusWindow& w, const std::vector<TBattleStatusRow>& rows) {
+      w.SetRows(rows);
+      w.Layout(layout, true);
+      if (cursor) {
+        w.SetCursor(1);
+        w.SetCursorShown(true);
+      }
+    };
+    TLcfBattleStatusWindow w(context);
+    open(w, rowsWith(30, 1000, "Normal"));
+    const std::vector<uint8_t> before = pixels(w.WindowSheet);
+    for (int32_t g = 2; g < 6; ++g) {
+      w.SetRows(rowsWith(30, 1000 * g, "Normal"));
+      EXPECT_EQ(pixels(w.WindowSheet), before);
+      EXPECT_EQ(w.Rows()[1].Gauge, 2000 * g);
+    }
+    const struct {
+      int32_t hp;
+      const char* state;
+    } steps[] = {{9, "Normal"}, {9, "Poison"}, {123, "Blind"}, {123, "Blind"}};
+    for (const auto& step : steps) {
+      w.SetRows(rowsWith(step.hp, 7000, step.state));
+      TLcfBattleStatusWindow fresh(context);
+      open(fresh, rowsWith(step.hp, 7000, step.state));
+      EXPECT_EQ(pixels(w.WindowSheet), pixels(fresh.WindowSheet)) << step.hp << " " << step.state;
+    }
+    EXPECT_NE(pixels(w.WindowSheet), before);
+    // A member more or less lays everything out again.
+    auto four = rowsWith(5, 0, "Normal");
+    four.push_back(four[0]);
+    w.SetRows(four);
+    EXPECT_EQ(w.ItemCount, 4);
   }
 }
 

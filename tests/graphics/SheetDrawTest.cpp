@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "graphics/KivrelSheet.h"
@@ -336,6 +338,122 @@ TEST(SheetDraw, SheetCopyRepeatsWhenOverlapping) {
   EXPECT_EQ(sheet.ScanLine(0)[1], 6);
 }
 
+// The sheet copy against the plain per-pixel rule (clip each pixel on both
+// sheets, leave out index 0 when asked), on rectangles that cut every edge,
+// widths around the sixteen-pixel steps, and runs that are all, some or no
+// index 0.
+TEST(SheetDraw, SheetCopyMatchesPlainPixelRule) {
+  auto makeSheet = [](int w, int h, int seed, int zeroEvery) {
+    auto s = std::make_unique<TKivrelSheet>();
+    s->SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int v = (x * 7 + y * 13 + seed) % 251 + 1;
+        s->ScanLine(y)[x] = zeroEvery > 0 && (x + y) % zeroEvery == 0 ? 0 : static_cast<uint8_t>(v);
+      }
+    return s;
+  };
+  struct TCase {
+    int x, y;
+    TRect rect;
+  };
+  const TCase cases[] = {
+      {0, 0, {0, 0, 40, 20}},     {3, 2, {0, 0, 17, 5}},     {-5, 0, {0, 0, 33, 4}},   {30, 0, {0, 0, 33, 4}},
+      {0, -3, {2, 0, 15, 9}},     {0, 17, {0, 0, 16, 9}},    {2, 2, {-4, -3, 20, 10}}, {1, 1, {25, 12, 60, 30}},
+      {0, 0, {5, 5, 5, 9}},       {0, 0, {9, 9, 5, 5}},      {-100, 0, {0, 0, 40, 20}}, {7, 3, {1, 1, 2, 2}},
+      {4, 0, {0, 0, 31, 1}},      {0, 5, {3, 0, 36, 20}},
+  };
+  for (const int zeroEvery : {0, 1, 2, 3, 17}) {
+    for (const bool nonZero : {false, true}) {
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zeroEvery " << zeroEvery << " nonZero " << nonZero << " at " << c.x << ","
+                                        << c.y << " rect " << c.rect.Left << "," << c.rect.Top << "," << c.rect.Right
+                                        << "," << c.rect.Bottom);
+        auto src = makeSheet(37, 19, 5, zeroEvery);
+        src->Transparent = zeroEvery == 3;
+        auto dst = makeSheet(35, 21, 90, 0);
+        auto expected = makeSheet(35, 21, 90, 0);
+        const bool skipZero = nonZero || src->Transparent;
+        for (int sy = c.rect.Top; sy < c.rect.Bottom; ++sy)
+          for (int sx = c.rect.Left; sx < c.rect.Right; ++sx) {
+            const int tx = c.x + sx - c.rect.Left, ty = c.y + sy - c.rect.Top;
+            if (sx < 0 || sy < 0 || sx >= src->Width() || sy >= src->Height()) continue;
+            if (tx < 0 || ty < 0 || tx >= dst->Width() || ty >= dst->Height()) continue;
+            const uint8_t v = src->ScanLine(sy)[sx];
+            if (!(skipZero && v == 0)) expected->ScanLine(ty)[tx] = v;
+          }
+        if (nonZero)
+          dst->CopyNonZero(c.x, c.y, *src, c.rect);
+        else
+          dst->Copy(c.x, c.y, *src, c.rect);
+        for (int y = 0; y < dst->Height(); ++y)
+          ASSERT_EQ(std::vector<uint8_t>(dst->ScanLine(y), dst->ScanLine(y) + dst->Width()),
+                    std::vector<uint8_t>(expected->ScanLine(y), expected->ScanLine(y) + expected->Width()))
+              << "row " << y;
+      }
+    }
+  }
+}
+
+// Drawing through the colour cache gives the pixels the plain draw gives:
+// every clipped edge, odd widths and heights across the 8-pixel blocks,
+// opaque, transparent and blended sheets, and after the colours, the
+// board's brightness or (with Invalidate) the pixels changed.
+TEST(SheetDraw, CachedDrawMatchesPlainDraw) {
+  auto makeSheet = [] {
+    auto s = std::make_unique<TKivrelSheet>();
+    s->SetSize(29, 21);
+    for (int i = 0; i < 256; ++i) s->SetPaletteEntry(i, uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * 11));
+    for (int y = 0; y < s->Height(); ++y)
+      for (int x = 0; x < s->Width(); ++x) s->ScanLine(y)[x] = (x * 3 + y) % 5 == 0 ? 0 : uint8_t(1 + (x * 7 + y * 5) % 250);
+    s->UpdatePalette();
+    return s;
+  };
+  struct TCase {
+    int x, y;
+    TRect rect;
+  };
+  const TCase cases[] = {
+      {0, 0, {0, 0, 29, 21}},    {5, 3, {1, 1, 10, 4}},     {-3, 0, {0, 0, 16, 16}},  {310, 0, {0, 0, 16, 16}},
+      {0, -7, {8, 0, 24, 16}},   {0, 230, {3, 2, 20, 21}},  {-40, -40, {0, 0, 29, 21}}, {100, 100, {-5, -5, 40, 40}},
+      {7, 7, {13, 9, 14, 10}},   {9, 4, {27, 0, 29, 21}},   {0, 0, {4, 4, 4, 9}},     {1, 2, {0, 0, 17, 1}},
+  };
+  for (const bool transparent : {false, true}) {
+    for (const int opacity : {255, 128, 0}) {
+      auto plainSheet = makeSheet(), cachedSheet = makeSheet();
+      TKivrelColourCache cache;
+      TKivrelBoard plain(320, 240), cached(320, 240);
+      for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) plain.SetPixel(x, y, uint16_t(x * 211 + y * 97)), cached.SetPixel(x, y, uint16_t(x * 211 + y * 97));
+      for (TKivrelSheet* s : {plainSheet.get(), cachedSheet.get()}) s->Transparent = transparent, s->Opacity = opacity;
+      // Each step changes something the cache must follow, then draws all cases.
+      const std::function<void(TKivrelSheet&, TKivrelBoard&, TKivrelColourCache*)> steps[] = {
+          [](TKivrelSheet&, TKivrelBoard&, TKivrelColourCache*) {},
+          [](TKivrelSheet& s, TKivrelBoard&, TKivrelColourCache*) { s.Color.SetTone(150, 60, 100, 100, true); },
+          [](TKivrelSheet&, TKivrelBoard& b, TKivrelColourCache*) { b.Brightness = 40; },
+          [](TKivrelSheet& s, TKivrelBoard&, TKivrelColourCache* c) {
+            s.FillRect(TRect{2, 2, 19, 11}, 77);
+            s.ScanLine(20)[28] = 0;
+            if (c) c->Invalidate();
+          },
+          [](TKivrelSheet& s, TKivrelBoard&, TKivrelColourCache*) { s.ScreenColor.SetFlash(31, 0, 10, 20, true); },
+      };
+      for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](*plainSheet, plain, nullptr);
+        steps[step](*cachedSheet, cached, &cache);
+        for (const TCase& c : cases) {
+          plain.Draw(c.x, c.y, *plainSheet, c.rect);
+          cached.DrawCached(c.x, c.y, *cachedSheet, cache, c.rect);
+          ASSERT_EQ(std::vector<uint16_t>(cached.Pixels(), cached.Pixels() + 320 * 240),
+                    std::vector<uint16_t>(plain.Pixels(), plain.Pixels() + 320 * 240))
+              << "transparent " << transparent << " opacity " << opacity << " step " << step << " at " << c.x << ","
+              << c.y;
+        }
+      }
+    }
+  }
+}
+
 TEST(SheetDraw, SheetHousekeeping) {
   TKivrelSheet sheet;
   sheet.SetSize(3, 2);
@@ -360,6 +478,36 @@ TEST(SheetDraw, SheetHousekeeping) {
   EXPECT_EQ(sheet.ScanLine(0)[0], 0);
   sheet.FreeImage();
   EXPECT_EQ(sheet.Width(), 0);
+}
+
+// Fills of every width up to two SSE steps and more, at odd offsets and cut
+// by the edges, in a colour of two equal bytes and one of two different
+// ones: exactly the rectangle's pixels change.
+TEST(SheetDraw, BoardFillTouchesOnlyItsRectangle) {
+  struct TColour {
+    uint8_t r, g, b;
+  };
+  const TColour colours[] = {{0, 0, 0}, {255, 255, 255}, {16, 132, 80}, {200, 8, 240}};
+  for (const TColour& colour : colours) {
+    for (const TRect& r : {TRect{3, 1, 4, 2}, TRect{1, 0, 8, 3}, TRect{0, 0, 9, 1}, TRect{5, 2, 22, 4},
+                           TRect{-4, -1, 13, 2}, TRect{20, 3, 40, 9}, TRect{7, 2, 7, 5}, TRect{-9, -9, 99, 99}}) {
+      TKivrelBoard board(33, 6);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 33; ++x) board.SetPixel(x, y, 0x0841);
+      board.FillRect(r, colour.r, colour.g, colour.b);
+      const uint16_t c = uint16_t((colour.r >> 3) * 2048 + (colour.g >> 2) * 32 + (colour.b >> 3));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 33; ++x) {
+          const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+          ASSERT_EQ(board.Pixel(x, y), inside ? c : 0x0841) << x << "," << y << " in " << r.Left << "," << r.Top << ","
+                                                            << r.Right << "," << r.Bottom;
+        }
+    }
+  }
+  TKivrelBoard empty;
+  empty.Clear();
+  empty.FillRect(TRect{0, 0, 5, 5}, 1, 2, 3);
+  EXPECT_EQ(empty.SizeInBytes(), 0u);
 }
 
 TEST(SheetDraw, BoardFillCopyAndBrightness) {
