@@ -14,24 +14,13 @@
 #include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
-#include "graphics/FrameHost.h"
 #include "graphics/GR_System.h"
+#include "graphics/NoFrameHost.h"
 
 namespace vsk::test {
 
-class TNoFrames : public IFrameHost {
- public:
-  int Lag() override { return 0; }
-  int MaxLag() const override { return 20; }
-  void Present() override {}
-  void WaitFrame() override {}
-  void ResetTiming() override {}
-  TKivrelBoard& Board() override { return board; }
-  TKivrelBoard board{320, 240};
-};
-
 struct TBattleRig {
-  TNoFrames host;
+  TNoFrameHost host;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   TLcfSystemGraphic graphic;
   TLcfgSaveData* data = nullptr;

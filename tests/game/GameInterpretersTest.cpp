@@ -10,25 +10,15 @@
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
 #include "script/EventCode.h"
+#include "graphics/NoFrameHost.h"
 
 namespace vsk {
 namespace {
 
-class NoHost : public IFrameHost {
- public:
-  int Lag() override { return 0; }
-  int MaxLag() const override { return 20; }
-  void Present() override {}
-  void WaitFrame() override {}
-  void ResetTiming() override {}
-  TKivrelBoard& Board() override { return board; }
-  TKivrelBoard board{320, 240};
-};
-
 // The interpreters as the game wires them, with the field scene, on a
 // database made in code.
 struct GameRig {
-  NoHost host;
+  test::TNoFrameHost host;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   std::unique_ptr<TLcfgSaveData> data;
   std::unique_ptr<TLcfFieldScene> field;

@@ -11,22 +11,12 @@
 #include "data/LD_MapTree.h"
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
+#include "graphics/NoFrameHost.h"
 
 namespace vsk {
 namespace {
 
 namespace fs = std::filesystem;
-
-class NoHost : public IFrameHost {
- public:
-  int Lag() override { return 0; }
-  int MaxLag() const override { return 20; }
-  void Present() override {}
-  void WaitFrame() override {}
-  void ResetTiming() override {}
-  TKivrelBoard& Board() override { return board; }
-  TKivrelBoard board{320, 240};
-};
 
 TEST(GeneratedMap, EnteringItBuildsBothLayersAroundTheArrival) {
   const fs::path game = fs::temp_directory_path() / ("vsk_genmap_" + std::to_string(::getpid()));
@@ -48,7 +38,7 @@ TEST(GeneratedMap, EnteringItBuildsBothLayersAroundTheArrival) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
-  NoHost host;
+  test::TNoFrameHost host;
   TGameFacts facts;
   facts.GameFolder = game;
   TGameRuntime rt(TCommandLine(), facts, host);

@@ -1,0 +1,20 @@
+#pragma once
+// A frame host for tests that run scenes without a display: frames never lag,
+// presenting and waiting do nothing, and the board is the screen's size.
+#include "graphics/FrameHost.h"
+#include "graphics/KivrelSheet.h"
+
+namespace vsk::test {
+
+class TNoFrameHost : public IFrameHost {
+ public:
+  int Lag() override { return 0; }
+  int MaxLag() const override { return 20; }
+  void Present() override {}
+  void WaitFrame() override {}
+  void ResetTiming() override {}
+  TKivrelBoard& Board() override { return board; }
+  TKivrelBoard board{320, 240};
+};
+
+}  // namespace vsk::test
