@@ -17,19 +17,9 @@
 #include "script/LGD_Scripter.h"
 #include "script/ScriptWorld.h"
 #include "shell/GameRuntime.h"
+#include "graphics/NoFrameHost.h"
 
 namespace vsk {
-
-class TNoHost : public IFrameHost {
- public:
-  int Lag() override { return 0; }
-  int MaxLag() const override { return 20; }
-  void Present() override {}
-  void WaitFrame() override {}
-  void ResetTiming() override {}
-  TKivrelBoard& Board() override { return board; }
-  TKivrelBoard board{320, 240};
-};
 
 // Lines: {code, indent, params...}; a tag line is an action-less code whose
 // text the trace records.
@@ -77,7 +67,7 @@ class TFakeWorld : public IScriptWorld {
 };
 
 struct TScriptRig {
-  TNoHost display;
+  test::TNoFrameHost display;
   TGameRuntime rt{TCommandLine(), TGameFacts(), display};
   TLcfSystemGraphic graphic;
   TFakeWorld world;

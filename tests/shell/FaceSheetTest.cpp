@@ -9,20 +9,10 @@
 #include "graphics/KivrelSheet.h"
 #include "shell/GameRuntime.h"
 #include "shell/RuntimeData.h"
+#include "graphics/NoFrameHost.h"
 
 namespace vsk {
 namespace {
-
-class NoHost : public IFrameHost {
- public:
-  int Lag() override { return 0; }
-  int MaxLag() const override { return 20; }
-  void Present() override {}
-  void WaitFrame() override {}
-  void ResetTiming() override {}
-  TKivrelBoard& Board() override { return board; }
-  TKivrelBoard board{320, 240};
-};
 
 TEST(FaceSheet, SystemStateFaceReloadsFillTheFaceCell) {
   namespace fs = std::filesystem;
@@ -40,7 +30,7 @@ TEST(FaceSheet, SystemStateFaceReloadsFillTheFaceCell) {
   WritePng(faces, png);
   png.SaveToFile(dir / "FaceSet" / "hero.png");
 
-  NoHost host;
+  test::TNoFrameHost host;
   TGameRuntime rt(TCommandLine(), TGameFacts(), host);
   TRuntimeDataOptions ro;
   ro.gameFolder = dir;
