@@ -14,7 +14,6 @@
 #include "game/GameInterpreters.h"
 #include "game/MenuScenes.h"
 #include "game/SaveData.h"
-#include "game/StandIns.h"
 #include "ui/LS_SaveFile.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
@@ -69,7 +68,6 @@ void InstallField(TGameRuntime& rt) {
   rt.OpenLoadScreen = [saveScreen] { saveScreen->Open(false, false); };
   rt.SaveSlotHasGame = [save](int slot) { return save->SlotHasGame(slot); };
   InstallMenuScenes(rt, *save);
-  InstallStandInScenes(rt);
 }
 
 void InstallMovies(TGameRuntime& rt, TKivrelDraw& draw) {
