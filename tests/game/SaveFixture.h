@@ -165,6 +165,16 @@ struct SaveGameFixture : ::testing::Test {
     save->StartNewGame();
   }
 
+  // One main-loop frame of `scene` with a key going down at its start.
+  void FrameOf(TLcfScene& scene, int vk) {
+    if (vk) keys.down[size_t(vk)] = true;
+    rt->Input->Sample();
+    rt->Input->Update();
+    scene.Update();
+    keys.down.reset();
+    rt->Input->Sample();
+  }
+
   fs::path SlotFile(int slot) const { return dir / SlotFileName(slot); }
   static std::vector<uint8_t> ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -15,15 +15,7 @@ struct SaveScene : SaveGameFixture {
     rt->System.Scene = kSceneSaveFile;
     Frame();
   }
-  // One main-loop frame with a key going down at its start.
-  void Frame(int vk = 0) {
-    if (vk) keys.down[size_t(vk)] = true;
-    rt->Input->Sample();
-    rt->Input->Update();
-    scene().Update();
-    keys.down.reset();
-    rt->Input->Sample();
-  }
+  void Frame(int vk = 0) { FrameOf(scene(), vk); }
   void SaveAt(int slot, double stamp) {
     now = stamp;
     ASSERT_TRUE(save->SaveSlot(slot));

@@ -61,14 +61,7 @@ struct MainMenu : SaveGameFixture {
     Frame();
     sounds.clear();
   }
-  void Frame(int vk = 0) {
-    if (vk) keys.down[size_t(vk)] = true;
-    rt->Input->Sample();
-    rt->Input->Update();
-    scene().Update();
-    keys.down.reset();
-    rt->Input->Sample();
-  }
+  void Frame(int vk = 0) { FrameOf(scene(), vk); }
   // Moves the command cursor to `index` and chooses it.
   void Choose(int index) {
     for (int i = 0; i < index; ++i) Frame(kVkDown);

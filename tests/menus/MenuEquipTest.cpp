@@ -128,14 +128,7 @@ struct EquipMenu : SaveGameFixture {
     s.menuCommandCount = 3;
     SetVocabulary(rt->DataBase->vocabulary);
   }
-  void Frame(int vk = 0) {
-    if (vk) keys.down[size_t(vk)] = true;
-    rt->Input->Sample();
-    rt->Input->Update();
-    scene().Update();
-    keys.down.reset();
-    rt->Input->Sample();
-  }
+  void Frame(int vk = 0) { FrameOf(scene(), vk); }
   // Opens the menu and the command at `command` for the member at `member`.
   void Open(int command, int member) {
     rt->System.Scene = kSceneMenu;

@@ -315,14 +315,7 @@ struct MenuSkills : SaveGameFixture {
     Frame();
     sounds.clear();
   }
-  void Frame(int vk = 0) {
-    if (vk) keys.down[size_t(vk)] = true;
-    rt->Input->Sample();
-    rt->Input->Update();
-    scene().Update();
-    keys.down.reset();
-    rt->Input->Sample();
-  }
+  void Frame(int vk = 0) { FrameOf(scene(), vk); }
   void Press(int vk, int times = 1) {
     for (int i = 0; i < times; ++i) {
       Frame(vk);

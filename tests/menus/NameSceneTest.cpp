@@ -71,14 +71,7 @@ struct NameScene : SaveGameFixture {
     rt->System.Scene = kSceneName;
     Frame();
   }
-  void Frame(int vk = 0) {
-    if (vk) keys.down[size_t(vk)] = true;
-    rt->Input->Sample();
-    rt->Input->Update();
-    scene().Update();
-    keys.down.reset();
-    rt->Input->Sample();
-  }
+  void Frame(int vk = 0) { FrameOf(scene(), vk); }
   void Keys(std::initializer_list<int> vks) {
     for (int vk : vks) Frame(vk);
   }
