@@ -136,8 +136,18 @@ void TLcfMenuCommandWindow::DrawItem(int x, int y, int index) {
 
 // ------------------------------------------------------------- party status
 
-TLcfMenuStatusWindow1::TLcfMenuStatusWindow1(TWindowContext& context, TLcfgPartyInfo& party)
-    : TLcfWindow(context), party_(party) {}
+TRect TLcfMemberBlocksWindow::GetCursorRect(int index) const {
+  return Bounds(LeftMargin - 4, TopMargin + kBlockHeight * index, ItemWidth + 8, CursorHeight);
+}
+
+void TLcfMemberBlocksWindow::Refresh() {
+  if (!Exists()) return;
+  WindowSheet.Copy(0, 0, SkinSheet, SkinSheet.BoundsRect());
+  ContentsSheet.FillRect(ContentsSheet.BoundsRect(), 0);
+  for (int i = 0; i < party_.MemberCount(); ++i)
+    if (const TLcfgPlayerItem* a = party_.Member(i)) DrawMember(*a, kBlockHeight * i);
+  if (CursorShown) RedrawSlot(Cursor, true);
+}
 
 void TLcfMenuStatusWindow1::SetupParty() {
   Setup(88, 0, 232, 240, false);
@@ -149,37 +159,23 @@ void TLcfMenuStatusWindow1::SetupParty() {
   Refresh();
 }
 
-TRect TLcfMenuStatusWindow1::GetCursorRect(int index) const {
-  return Bounds(LeftMargin - 4, TopMargin + kBlockHeight * index, ItemWidth + 8, CursorHeight);
-}
-
-void TLcfMenuStatusWindow1::Refresh() {
-  if (!Exists()) return;
-  WindowSheet.Copy(0, 0, SkinSheet, SkinSheet.BoundsRect());
-  ContentsSheet.FillRect(ContentsSheet.BoundsRect(), 0);
-  const TLcfDataBase& db = party_.DataBase();
-  const TLcfVocabulary& v = db.vocabulary;
-  for (int i = 0; i < party_.MemberCount(); ++i) {
-    const TLcfgPlayerItem* a = party_.Member(i);
-    if (!a) continue;
-    const int top = kBlockHeight * i;
-    const auto [condition, conditionColour] = ShownCondition(*a);
-    DrawText(64, top + 8, true, 0, a->GetName());
-    DrawText(152, top + 8, true, 0, a->GetTitle());
-    DrawText(64, top + 24, true, 1, v.levelShort);
-    DrawText(76, top + 24, true, 0, Formatted("%2d", a->level));
-    DrawText(106, top + 24, true, conditionColour, condition);
-    DrawText(158, top + 24, true, 1, v.hpShort);
-    DrawText(170, top + 24, true, a->HPColour(), Formatted("%4d", a->HP));
-    DrawText(194, top + 24, true, 0, Formatted("/%4d", a->MaxHP()));
-    DrawText(64, top + 40, true, 0,
-             a->level >= a->MaxLevel() ? std::string("-------/-------")
-                                       : Formatted("%7d/%7d", a->exp, a->NextLevelExp()));
-    DrawText(158, top + 40, true, 1, v.spShort);
-    DrawText(170, top + 40, true, a->MPColour(), Formatted("%4d", a->MP));
-    DrawText(194, top + 40, true, 0, Formatted("/%4d", a->MaxMP()));
-  }
-  if (CursorShown) RedrawSlot(Cursor, true);
+void TLcfMenuStatusWindow1::DrawMember(const TLcfgPlayerItem& a, int top) {
+  const TLcfVocabulary& v = party_.DataBase().vocabulary;
+  const auto [condition, conditionColour] = ShownCondition(a);
+  DrawText(64, top + 8, true, 0, a.GetName());
+  DrawText(152, top + 8, true, 0, a.GetTitle());
+  DrawText(64, top + 24, true, 1, v.levelShort);
+  DrawText(76, top + 24, true, 0, Formatted("%2d", a.level));
+  DrawText(106, top + 24, true, conditionColour, condition);
+  DrawText(158, top + 24, true, 1, v.hpShort);
+  DrawText(170, top + 24, true, a.HPColour(), Formatted("%4d", a.HP));
+  DrawText(194, top + 24, true, 0, Formatted("/%4d", a.MaxHP()));
+  DrawText(64, top + 40, true, 0,
+           a.level >= a.MaxLevel() ? std::string("-------/-------")
+                                   : Formatted("%7d/%7d", a.exp, a.NextLevelExp()));
+  DrawText(158, top + 40, true, 1, v.spShort);
+  DrawText(170, top + 40, true, a.MPColour(), Formatted("%4d", a.MP));
+  DrawText(194, top + 40, true, 0, Formatted("/%4d", a.MaxMP()));
 }
 
 void TLcfMenuStatusWindow1::Draw(TKivrelBoard& board) {
@@ -195,7 +191,7 @@ void TLcfMenuStatusWindow1::Draw(TKivrelBoard& board) {
 // ------------------------------------------------------------- target window
 
 TLcfMenuStatusWindow2::TLcfMenuStatusWindow2(TWindowContext& context, TLcfgPartyInfo& party)
-    : TLcfWindow(context), Name(context), Count(context), party_(party) {}
+    : TLcfMemberBlocksWindow(context, party), Name(context), Count(context) {}
 
 void TLcfMenuStatusWindow2::SetupForItem(const TLcfItemItem& item, int userRow) {
   itemId_ = item.Id;
@@ -254,33 +250,19 @@ void TLcfMenuStatusWindow2::RefreshHeader() {
                    {116, 8, 0, Formatted("%2d", party_.ItemCount(itemId_))}});
 }
 
-TRect TLcfMenuStatusWindow2::GetCursorRect(int index) const {
-  return Bounds(LeftMargin - 4, TopMargin + kBlockHeight * index, ItemWidth + 8, CursorHeight);
-}
-
-void TLcfMenuStatusWindow2::Refresh() {
-  if (!Exists()) return;
-  WindowSheet.Copy(0, 0, SkinSheet, SkinSheet.BoundsRect());
-  ContentsSheet.FillRect(ContentsSheet.BoundsRect(), 0);
-  const TLcfDataBase& db = party_.DataBase();
-  const TLcfVocabulary& v = db.vocabulary;
-  for (int i = 0; i < party_.MemberCount(); ++i) {
-    const TLcfgPlayerItem* a = party_.Member(i);
-    if (!a) continue;
-    const int top = kBlockHeight * i;
-    const auto [condition, conditionColour] = ShownCondition(*a);
-    DrawText(64, top + 8, true, 0, a->GetName());
-    DrawText(64, top + 24, true, 1, v.levelShort);
-    DrawText(76, top + 24, true, 0, Formatted("%2d", a->level));
-    DrawText(64, top + 40, true, conditionColour, condition);
-    DrawText(110, top + 24, true, 1, v.hpShort);
-    DrawText(122, top + 24, true, a->HPColour(), Formatted("%4d", a->HP));
-    DrawText(146, top + 24, true, 0, Formatted("/%4d", a->MaxHP()));
-    DrawText(110, top + 40, true, 1, v.spShort);
-    DrawText(128, top + 40, true, a->MPColour(), Formatted("%3d", a->MP));
-    DrawText(146, top + 40, true, 0, Formatted("/%4d", a->MaxMP()));
-  }
-  if (CursorShown) RedrawSlot(Cursor, true);
+void TLcfMenuStatusWindow2::DrawMember(const TLcfgPlayerItem& a, int top) {
+  const TLcfVocabulary& v = party_.DataBase().vocabulary;
+  const auto [condition, conditionColour] = ShownCondition(a);
+  DrawText(64, top + 8, true, 0, a.GetName());
+  DrawText(64, top + 24, true, 1, v.levelShort);
+  DrawText(76, top + 24, true, 0, Formatted("%2d", a.level));
+  DrawText(64, top + 40, true, conditionColour, condition);
+  DrawText(110, top + 24, true, 1, v.hpShort);
+  DrawText(122, top + 24, true, a.HPColour(), Formatted("%4d", a.HP));
+  DrawText(146, top + 24, true, 0, Formatted("/%4d", a.MaxHP()));
+  DrawText(110, top + 40, true, 1, v.spShort);
+  DrawText(128, top + 40, true, a.MPColour(), Formatted("%3d", a.MP));
+  DrawText(146, top + 40, true, 0, Formatted("/%4d", a.MaxMP()));
 }
 
 void TLcfMenuStatusWindow2::Update() {

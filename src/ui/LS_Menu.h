@@ -76,22 +76,34 @@ class TLcfMenuCommandWindow : public TLcfWindow {
   int count_ = 0;
 };
 
-// One block per member, each with its face; also the member chooser.
-class TLcfMenuStatusWindow1 : public TLcfWindow {
+// A block of 58 pixels per member, the cursor over one block (or several).
+class TLcfMemberBlocksWindow : public TLcfWindow {
  public:
-  TLcfMenuStatusWindow1(TWindowContext& context, TLcfgPartyInfo& party);
-  void SetupParty();
+  TLcfMemberBlocksWindow(TWindowContext& context, TLcfgPartyInfo& party) : TLcfWindow(context), party_(party) {}
   TRect GetCursorRect(int index) const override;
   TRect GetItemRect(int index) const override { return GetCursorRect(index); }
   void Refresh() override;
-  void Draw(TKivrelBoard& board) override;
 
- private:
+ protected:
+  // The texts of one member's block, whose top is `top`.
+  virtual void DrawMember(const TLcfgPlayerItem& member, int top) = 0;
+
   TLcfgPartyInfo& party_;
 };
 
+// One block per member, each with its face; also the member chooser.
+class TLcfMenuStatusWindow1 : public TLcfMemberBlocksWindow {
+ public:
+  using TLcfMemberBlocksWindow::TLcfMemberBlocksWindow;
+  void SetupParty();
+  void Draw(TKivrelBoard& board) override;
+
+ private:
+  void DrawMember(const TLcfgPlayerItem& member, int top) override;
+};
+
 // The member an item is used on, with the item's name and count beside it.
-class TLcfMenuStatusWindow2 : public TLcfWindow {
+class TLcfMenuStatusWindow2 : public TLcfMemberBlocksWindow {
  public:
   TLcfMenuStatusWindow2(TWindowContext& context, TLcfgPartyInfo& party);
   // Lays the window out for the item; whole-party medicine covers every
@@ -104,9 +116,6 @@ class TLcfMenuStatusWindow2 : public TLcfWindow {
   bool WholeParty() const { return wholeParty_; }
   // The block the cursor stays on for a skill cast on its user; -1 otherwise.
   int FixedRow() const { return fixedRow_; }
-  TRect GetCursorRect(int index) const override;
-  TRect GetItemRect(int index) const override { return GetCursorRect(index); }
-  void Refresh() override;
   void Update() override;
   void Draw(TKivrelBoard& board) override;
   void Dispose() override;
@@ -116,8 +125,8 @@ class TLcfMenuStatusWindow2 : public TLcfWindow {
 
  private:
   void Layout(uint8_t scope, bool wholeParty, int userRow);
+  void DrawMember(const TLcfgPlayerItem& member, int top) override;
 
-  TLcfgPartyInfo& party_;
   int32_t itemId_ = 0;
   int32_t skillId_ = 0, skillCost_ = 0;
   bool wholeParty_ = false;

@@ -121,7 +121,7 @@ void TLcfEquipSubWindow2::DrawItem(int x, int y, int index) {
 // ---------------------------------------------------------------- the list
 
 TLcfEquipWindow::TLcfEquipWindow(TWindowContext& context, TLcfgPartyInfo& party)
-    : TLcfWindow(context), Help(context), Stats(context), Slots(context), party_(party) {
+    : TLcfLineListWindow(context), Help(context), Stats(context), Slots(context), party_(party) {
   Columns = 2;
 }
 
@@ -160,13 +160,6 @@ TListLine TLcfEquipWindow::Line(int row) const {
   const TLcfItemItem* item = actor_ ? FindItem(*actor_, ItemAt(row)) : nullptr;
   if (!item) return {};
   return TListLine{item->name, Format(": %2d", party_.ItemCount(item->Id)), 0};
-}
-
-void TLcfEquipWindow::DrawItem(int x, int y, int index) {
-  const TListLine line = Line(index);
-  if (line.Name.empty() && line.Number.empty()) return;
-  DrawText(x, y, false, line.Colour, line.Name);
-  DrawText(x + 120, y, false, line.Colour, line.Number);
 }
 
 bool TLcfEquipWindow::SlotLocked() const {

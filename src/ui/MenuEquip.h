@@ -65,7 +65,7 @@ class TLcfEquipSubWindow2 : public TLcfWindow {
 // The list of what fits the current slot, with the help line, the
 // statistics and the slots it owns. It answers the keys of the screen
 // itself; the scene only switches members and leaves when it is gone.
-class TLcfEquipWindow : public TLcfWindow {
+class TLcfEquipWindow : public TLcfLineListWindow {
  public:
   TLcfEquipWindow(TWindowContext& context, TLcfgPartyInfo& party);
 
@@ -76,13 +76,12 @@ class TLcfEquipWindow : public TLcfWindow {
   int Slot() const { return slot_; }
   // Item id of a list row; 0 for the last row (taking off) and past the end.
   int32_t ItemAt(int row) const;
-  TListLine Line(int row) const;
+  TListLine Line(int row) const override;
   // -1 or +1 when Left or Right asked for another member this frame.
   int MemberStep() const { return memberStep_; }
   // Why a Decision on the slots is refused.
   bool SlotLocked() const;
 
-  void DrawItem(int x, int y, int index) override;
   void Update() override;
   void Draw(TKivrelBoard& board) override;
   void Dispose() override;

@@ -45,27 +45,35 @@ TRect BattleListRect(int layout, bool smallWindows) {
   return Bounds(0, y, 320, height);
 }
 
+// ---------------------------------------------------------------- lists
+
+void TLcfLineListWindow::DrawItem(int x, int y, int index) {
+  const TListLine line = Line(index);
+  DrawText(x, y, false, line.Colour, line.Name);
+  DrawText(x + 120, y, false, line.Colour, line.Number);
+}
+
+void TLcfLineListWindow::OpenWithHelp(TLcfHelpWindow& help, int x, int y, int width, int height, int count) {
+  Columns = 2;
+  help.SetupAndRefresh(0, 0, 320, 32, false);
+  Setup(x, y, width, height, false);
+  ItemCount = count;
+  SetInputEnabled(true);
+  Refresh();
+}
+
 // ---------------------------------------------------------------- items
 
 TLcfItemWindow::TLcfItemWindow(TWindowContext& context, TLcfgPartyInfo& party)
-    : TLcfWindow(context), Help(context), party_(party) {
+    : TLcfLineListWindow(context), Help(context), party_(party) {
   Columns = 2;
-}
-
-void TLcfItemWindow::Open(int x, int y, int width, int height) {
-  Columns = 2;
-  Help.SetupAndRefresh(0, 0, 320, 32, false);
-  Setup(x, y, width, height, false);
-  ItemCount = EntryCount();
-  SetInputEnabled(true);
-  Refresh();
 }
 
 void TLcfItemWindow::SetupMenu() {
   actor_ = nullptr;
   entries_.clear();
   for (int i = 0; i < party_.ItemEntryCount(); ++i) entries_.emplace_back(party_.ItemIdAt(i), party_.ItemCountAt(i));
-  Open(0, 32, 320, 208);
+  OpenWithHelp(Help, 0, 32, 320, 208, EntryCount());
 }
 
 void TLcfItemWindow::SetupBattle(TLcfgPlayerItem& actor, int layout) {
@@ -73,7 +81,7 @@ void TLcfItemWindow::SetupBattle(TLcfgPlayerItem& actor, int layout) {
   actor.BuildBattleItems();
   entries_ = actor.battleItems;
   const TRect r = BattleListRect(layout, SmallWindows(Context));
-  Open(r.Left, r.Top, r.Width(), r.Height());
+  OpenWithHelp(Help, r.Left, r.Top, r.Width(), r.Height(), EntryCount());
 }
 
 int32_t TLcfItemWindow::SelectedItem() const {
@@ -90,12 +98,6 @@ TListLine TLcfItemWindow::Line(int index) const {
   const auto& [id, count] = entries_[size_t(index)];
   const TLcfItemItem* item = party_.DataBase().items.Find(id);
   return TListLine{item ? item->name : std::string(), Format(": %2d", count), Usable(id) ? 0 : 3};
-}
-
-void TLcfItemWindow::DrawItem(int x, int y, int index) {
-  const TListLine line = Line(index);
-  DrawText(x, y, false, line.Colour, line.Name);
-  DrawText(x + 120, y, false, line.Colour, line.Number);
 }
 
 void TLcfItemWindow::Update() {
@@ -120,17 +122,8 @@ void TLcfItemWindow::Dispose() {
 // ---------------------------------------------------------------- skills
 
 TLcfSkillWindow::TLcfSkillWindow(TWindowContext& context)
-    : TLcfWindow(context), Help(context), Status(context), SpellPoints(context) {
+    : TLcfLineListWindow(context), Help(context), Status(context), SpellPoints(context) {
   Columns = 2;
-}
-
-void TLcfSkillWindow::Open(int x, int y, int width, int height) {
-  Columns = 2;
-  Help.SetupAndRefresh(0, 0, 320, 32, false);
-  Setup(x, y, width, height, false);
-  ItemCount = EntryCount();
-  SetInputEnabled(true);
-  Refresh();
 }
 
 void TLcfSkillWindow::ListSkills(int32_t commandId) {
@@ -151,7 +144,7 @@ void TLcfSkillWindow::SetupMenu(TLcfgPlayerItem& actor) {
   SpellPoints.Dispose();
   Status.Setup(0, 32, 320, 32, false);
   RefreshStatus();
-  Open(0, 64, 320, 176);
+  OpenWithHelp(Help, 0, 64, 320, 176, EntryCount());
 }
 
 void TLcfSkillWindow::SetupBattle(TLcfgPlayerItem& actor, int layout, int32_t commandId) {
@@ -168,7 +161,7 @@ void TLcfSkillWindow::SetupBattle(TLcfgPlayerItem& actor, int layout, int32_t co
     RefreshStatus();
   }
   const TRect r = BattleListRect(layout, small);
-  Open(r.Left, r.Top, r.Width(), r.Height());
+  OpenWithHelp(Help, r.Left, r.Top, r.Width(), r.Height(), EntryCount());
 }
 
 TShownCondition ShownCondition(const TLcfgPlayerItem& actor) {
@@ -215,12 +208,6 @@ TListLine TLcfSkillWindow::Line(int index) const {
   const TLcfSkillItem* skill = actor_->DataBase().skills.Find(id);
   if (!skill) return {};
   return TListLine{skill->name, Format("-%3d", actor_->SkillMPCost(*skill)), actor_->CanUseSkill(id) ? 0 : 3};
-}
-
-void TLcfSkillWindow::DrawItem(int x, int y, int index) {
-  const TListLine line = Line(index);
-  DrawText(x, y, false, line.Colour, line.Name);
-  DrawText(x + 120, y, false, line.Colour, line.Number);
 }
 
 void TLcfSkillWindow::Update() {

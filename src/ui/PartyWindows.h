@@ -53,7 +53,21 @@ struct TShownCondition {
 };
 TShownCondition ShownCondition(const TLcfgPlayerItem& actor);
 
-class TLcfItemWindow : public TLcfWindow {
+// A list of lines, a name with its number 120 pixels to the right (items,
+// skills, what can be worn), with its help line above it.
+class TLcfLineListWindow : public TLcfWindow {
+ public:
+  using TLcfWindow::TLcfWindow;
+  virtual TListLine Line(int index) const = 0;
+  void DrawItem(int x, int y, int index) override;
+
+ protected:
+  // Lays the help line out at the top of the screen and the list in two
+  // columns at (x, y, width, height) with `count` lines, input on.
+  void OpenWithHelp(TLcfHelpWindow& help, int x, int y, int width, int height, int count);
+};
+
+class TLcfItemWindow : public TLcfLineListWindow {
  public:
   TLcfItemWindow(TWindowContext& context, TLcfgPartyInfo& party);
 
@@ -65,9 +79,8 @@ class TLcfItemWindow : public TLcfWindow {
   int EntryCount() const { return int(entries_.size()); }
   // Item id under the cursor; 0 past the end.
   int32_t SelectedItem() const;
-  TListLine Line(int index) const;
+  TListLine Line(int index) const override;
 
-  void DrawItem(int x, int y, int index) override;
   void Update() override;
   void Draw(TKivrelBoard& board) override;
   void Dispose() override;
@@ -75,7 +88,6 @@ class TLcfItemWindow : public TLcfWindow {
   TLcfHelpWindow Help;
 
  private:
-  void Open(int x, int y, int width, int height);
   bool Usable(int32_t itemId) const;
 
   TLcfgPartyInfo& party_;
@@ -83,7 +95,7 @@ class TLcfItemWindow : public TLcfWindow {
   std::vector<std::pair<int32_t, int32_t>> entries_;  // item id, count
 };
 
-class TLcfSkillWindow : public TLcfWindow {
+class TLcfSkillWindow : public TLcfLineListWindow {
  public:
   explicit TLcfSkillWindow(TWindowContext& context);
 
@@ -95,9 +107,8 @@ class TLcfSkillWindow : public TLcfWindow {
 
   int EntryCount() const { return int(skills_.size()); }
   int32_t SelectedSkill() const;
-  TListLine Line(int index) const;
+  TListLine Line(int index) const override;
 
-  void DrawItem(int x, int y, int index) override;
   void Update() override;
   void Draw(TKivrelBoard& board) override;
   void Dispose() override;
@@ -107,7 +118,6 @@ class TLcfSkillWindow : public TLcfWindow {
   TLcfLabelWindow SpellPoints;
 
  private:
-  void Open(int x, int y, int width, int height);
   void ListSkills(int32_t commandId);
   void RefreshStatus();
 
