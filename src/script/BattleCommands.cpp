@@ -7,22 +7,6 @@
 
 namespace vsk {
 
-namespace {
-
-bool Compare(int32_t a, int32_t b, int32_t how) {
-  switch (how) {
-    case 0: return a == b;
-    case 1: return a >= b;
-    case 2: return a <= b;
-    case 3: return a > b;
-    case 4: return a < b;
-    case 5: return a != b;
-    default: return false;
-  }
-}
-
-}  // namespace
-
 bool RunBattleCommand(TLcfgBaseScripter& s, IBattleCommands* b, const TLcfEventScriptLine& l) {
   using C = TScriptCommands;
   switch (l.code) {
@@ -46,7 +30,7 @@ bool RunBattleCommand(TLcfgBaseScripter& s, IBattleCommands* b, const TLcfEventS
       case 0: holds = (sys.GetSwitch(l.Param(1)) != 0) == (l.Param(2) == 0); break;
       case 1: {
         const int32_t other = l.Param(2) == 0 ? l.Param(3) : sys.GetVariable(l.Param(3));
-        holds = Compare(sys.GetVariable(l.Param(1)), other, l.Param(4));
+        holds = CompareByOperator(l.Param(4), sys.GetVariable(l.Param(1)), other);
         break;
       }
       case 2:

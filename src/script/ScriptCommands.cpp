@@ -24,8 +24,9 @@ constexpr int64_t kVariableMax = 9999999;
 constexpr int32_t kMaxId = TLcfgSystem::kMaxSwitchOrVariableId;
 
 int32_t ClampToInt(int64_t v) { return int32_t(Clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+}  // namespace
 
-bool Compare(int32_t op, int64_t a, int64_t b) {
+bool CompareByOperator(int32_t op, int64_t a, int64_t b) {
   switch (op) {
     case 0: return a == b;
     case 1: return a >= b;
@@ -36,7 +37,6 @@ bool Compare(int32_t op, int64_t a, int64_t b) {
     default: return false;
   }
 }
-}  // namespace
 
 int32_t TScriptCommands::Operand(TLcfgBaseScripter& s, int32_t kind, int32_t value) {
   if (kind == 0) return value;
@@ -150,7 +150,7 @@ bool TScriptCommands::Condition(TLcfgBaseScripter& s, const TLcfEventScriptLine&
     case 0: return p2 == 0 ? rt.System.GetSwitch(p1) != 0 : rt.System.GetSwitch(p1) == 0;
     case 1: {
       const int32_t with = p2 == 0 ? p3 : rt.System.GetVariable(p3);
-      return Compare(l.Param(4), rt.System.GetVariable(p1), with);
+      return CompareByOperator(l.Param(4), rt.System.GetVariable(p1), with);
     }
     case 2:
     case 10: {

@@ -11,6 +11,10 @@ namespace vsk {
 class TLcfgBaseScripter;
 class TLcfgScriptData;
 
+// A branch's comparison of `a` with `b`: 0 equal, 1 at least, 2 at most,
+// 3 above, 4 below, 5 not equal; any other operator is false.
+bool CompareByOperator(int32_t op, int64_t a, int64_t b);
+
 struct TScriptCommands {
   // An operand pair: kind 0 the value, 1 the value of that variable, else 0.
   static int32_t Operand(TLcfgBaseScripter& s, int32_t kind, int32_t value);
