@@ -28,3 +28,8 @@ endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/smoke/Smoke.cmake)
   include(tests/smoke/Smoke.cmake)
 endif()
+# No test writes into the user's own data folder (the bundled demo keeps its
+# saves there), and every test sees the same language, whatever the desktop's.
+get_property(_vsk_tests DIRECTORY PROPERTY TESTS)
+set_property(TEST ${_vsk_tests} APPEND PROPERTY ENVIRONMENT
+  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data" "LANGUAGE=" "LC_ALL=" "LC_MESSAGES=" "LANG=C")

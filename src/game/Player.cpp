@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Random.h"
+#include "game/GameFolder.h"
 #include "game/GameSession.h"
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
@@ -21,32 +22,6 @@
 namespace vsk {
 
 namespace {
-
-// The demo game as `cmake --install` lays it out beside the player, if there.
-std::optional<std::filesystem::path> InstalledDemoFolder(const std::filesystem::path& programFolder) {
-#ifdef VSK_INSTALLED_DEMO
-  const auto demo = (programFolder / VSK_INSTALLED_DEMO).lexically_normal();
-  if (!FindEntryNoCase(demo, "VSK_RT.ldb").empty()) return demo;
-#else
-  (void)programFolder;
-#endif
-  return std::nullopt;
-}
-
-std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!cl.game.empty()) {
-    if (!fs::is_directory(cl.game, ec)) return std::nullopt;
-    return fs::absolute(cl.game, ec);
-  }
-  const fs::path own = ProgramFolder();
-  if (!FindEntryNoCase(own, "VSK_RT.ldb").empty()) return own;
-  const fs::path demo = own / "demo";
-  if (fs::is_directory(demo, ec)) return demo;
-  if (auto installed = InstalledDemoFolder(own)) return installed;
-  return std::nullopt;
-}
 
 std::optional<std::string> ReadGameTitle(const std::filesystem::path& gameFolder, const std::string& programStem) {
   TSettingsStore ini;
@@ -95,11 +70,7 @@ int RunPlayer(int argc, char** argv) {
 
   TGameFacts facts;
   ApplyEditorWords(cl, facts);
-  facts.GameFolder = *folder;
-  facts.GameFolderName = folder->filename().empty() ? folder->parent_path().filename().string() : folder->filename().string();
-  // Saves go where they can be written: the question is the game folder's,
-  // asked once, whatever the program file's own permission.
-  facts.ExeReadOnly = !IsWritableFolder(*folder);
+  ApplyGameFolder(*folder, facts);
   facts.GameTitle = ReadGameTitle(*folder, ProgramFile().stem().string());
   return RunGame(cl, facts);
 }

@@ -57,7 +57,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--screenshot") {
       const size_t colon = (value(v) ? v.find(':') : std::string::npos);
       TScreenshotRequest r;
-      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), r.frame) || r.frame < 1 ||
+      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), r.frame) || r.frame < 0 ||
           colon + 1 >= v.size())
         return fail("vsk_rt: --screenshot needs FRAME:FILE");
       r.file = v.substr(colon + 1);

@@ -80,6 +80,43 @@ TEST_F(MapViewerTest, ShowsLayersPanoramaAndFirstPagePictures) {
   EXPECT_EQ(view.Counter(), 1);
 }
 
+// The arrow keys move the view over a map larger than the screen, and stop
+// at its edges.
+TEST_F(MapViewerTest, ScrollsAndStopsAtTheEdges) {
+  test::TFolderLocator locator(root);
+  TMapView view(chipSets, root, SheetLoaderFrom(locator));
+  view.Load(1);
+  TLcfMap& file = view.MapFile();
+  file.width = 26;
+  file.height = 17;
+  file.lowerLayer.Resize(26, 17);
+  file.upperLayer.Resize(26, 17);
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 26; ++x) file.lowerLayer.SetTile(x, y, 5000);
+  file.lowerLayer.SetTile(25, 16, 5001);  // the hole, in the far corner
+  view.Show();
+  const int32_t step = TMapView::kScrollStep;
+  struct TCase {
+    int32_t dx, dy, wantX, wantY;
+  } cases[] = {
+      {-step, -step, 0, 0},            // already at the top-left
+      {step, 0, step, 0},
+      {0, step, step, step},
+      {100 * 256, 100 * 256, 6 * 256, 2 * 256},  // the bottom-right edge
+      {-step, 0, 6 * 256 - step, 2 * 256},
+      {step, 0, 6 * 256, 2 * 256},
+  };
+  for (const TCase& c : cases) {
+    view.ScrollBy(c.dx, c.dy);
+    EXPECT_EQ(view.Map().DisplayX, c.wantX) << c.dx << "," << c.dy;
+    EXPECT_EQ(view.Map().DisplayY, c.wantY) << c.dx << "," << c.dy;
+  }
+  TKivrelBoard board(320, 240);
+  view.Draw(board);
+  // Cell (25, 16) is now the screen's bottom-right cell: the panorama shows through it.
+  EXPECT_EQ(test::IndexOfColor(board.Pixel(19 * 16 + 4, 14 * 16 + 4)), 200);
+}
+
 TEST_F(MapViewerTest, MissingMapOrPictureRaises) {
   test::TFolderLocator locator(root);
   TMapView view(chipSets, root, SheetLoaderFrom(locator));
