@@ -12,6 +12,7 @@
 #include "game/GameFolder.h"
 #include "game/GameSession.h"
 #include "platform/FileLookup.h"
+#include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "script/KnownEventCodes.h"
@@ -33,6 +34,7 @@ std::optional<std::string> ReadGameTitle(const std::filesystem::path& gameFolder
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
+  UseDesktopLanguage();
   std::vector<std::string> args(argv + 1, argv + argc);
   TCommandLine cl;
   if (auto err = ParseCommandLine(args, cl)) {
@@ -40,7 +42,7 @@ int RunPlayer(int argc, char** argv) {
     return 2;
   }
   if (cl.help) {
-    std::cout << UsageText() << "\n";
+    std::cout << HelpText();
     return 0;
   }
   if (cl.version) {

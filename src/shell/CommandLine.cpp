@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/Translate.h"
+
 namespace vsk {
 
 const std::string& TCommandLine::Word(size_t n) const {
@@ -15,6 +17,46 @@ std::string UsageText() {
          "              [--view-map ID] [--encoding CP] [--window|--fullscreen] [--soundfont FILE]\n"
          "              [--frame-times FILE] [--help] [--version] [TestPlay|BattleTest [HideTitle [Window [TROOP FORMATION CONDITION "
          "TERRAIN]]]]";
+}
+
+const std::vector<TOptionHelp>& OptionHelp() {
+  static const std::vector<TOptionHelp> options = {
+      {"--game", "DIR", "the game folder (default: the program's folder with a game in it, else the bundled demo)"},
+      {"--rtp", "DIR", "the run-time package folder, instead of the setting"},
+      {"--no-rtp", "", "play a game that needs the run-time package without one (built-in stand-ins)"},
+      {"--headless", "", "no window and no sound device; a simulated clock, as fast as the machine runs"},
+      {"--frames", "N", "end after N frames with status 0"},
+      {"--input", "FILE", "scripted input: lines FRAME KEY [HOLD_FRAMES]"},
+      {"--screenshot", "N:FILE", "write the picture shown at frame N as PNG (0: the first shown; repeatable)"},
+      {"--seed", "N", "a fixed seed for the random source"},
+      {"--check", "", "check every data file, picture, script and save of the game; exit 1 on errors"},
+      {"--dump", "WHAT", "print records as JSON: database, maptree, map ID or save N"},
+      {"--audio-out", "FILE", "headless: write the whole sound mix of the run to a wave file"},
+      {"--view-map", "ID", "show map ID (the arrow keys scroll it)"},
+      {"--encoding", "CP", "the code page of the game's text (default: the game's ini, else detected)"},
+      {"--window", "", "start in a window (instead of the editor's word 3)"},
+      {"--fullscreen", "", "start full screen (instead of the editor's word 3)"},
+      {"--soundfont", "FILE", "the General MIDI soundfont (default: the setting, else TimGM6mb)"},
+      {"--frame-times", "FILE", "write each frame's scene, start and cost there when the run ends"},
+      {"--help", "", "show this help and exit"},
+      {"--version", "", "show the version and exit"},
+  };
+  return options;
+}
+
+std::string HelpText() {
+  std::string text = UsageText() + "\n\n" + Tr("Options:") + "\n";
+  for (const TOptionHelp& o : OptionHelp()) {
+    std::string left = std::string("  ") + o.Name + (*o.Argument ? std::string(" ") + o.Argument : "");
+    if (left.size() < 24) left.resize(24, ' ');
+    text += left + " " + Tr(o.Meaning) + "\n";
+  }
+  text += "\n" + Tr("Words: TestPlay (debug keys F9, F10, Ctrl, Shift), BattleTest (one battle, then end), "
+                    "HideTitle (no title), Window (else full screen).") +
+          "\n" + Tr("Keys: arrows; Enter, Space or Z decide; Escape or X cancel and open the menu; "
+                    "F4 or Alt+Enter full screen; F5 window size; F12 restart; close the window to quit.") +
+          "\n" + Tr("Settings: $XDG_CONFIG_HOME/vsk_rt/settings.ini. See vsk_rt(6).") + "\n";
+  return text;
 }
 
 namespace {
