@@ -6,6 +6,7 @@
 // language (chosen once at start-up, platform/Language.h) gives its
 // translation, in UTF-8. Without a catalogue, or for a text the catalogue
 // lacks, the English text is the text.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,5 +25,8 @@ class ITextCatalogue {
 void SetTextCatalogue(std::shared_ptr<const ITextCatalogue> catalogue);
 
 std::string Tr(std::string_view original);
+// The same with %1, %2 ... replaced by the arguments (file names, option
+// names), in whatever order the language puts them.
+std::string Tr(std::string_view original, std::initializer_list<std::string_view> args);
 
 }  // namespace vsk

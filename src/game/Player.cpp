@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Random.h"
+#include "common/Translate.h"
 #include "game/GameFolder.h"
 #include "game/GameSession.h"
 #include "platform/FileLookup.h"
@@ -53,7 +54,9 @@ int RunPlayer(int argc, char** argv) {
 
   const auto folder = ResolveGameFolder(cl);
   if (!folder) {
-    std::cerr << "vsk_rt: no game folder " << (cl.game.empty() ? std::string("found (use --game DIR)") : "\"" + cl.game + "\"") << "\n";
+    std::cerr << "vsk_rt: "
+              << (cl.game.empty() ? Tr("no game folder found (use --game DIR)") : Tr("no game folder \"%1\"", {cl.game}))
+              << "\n";
     return 1;
   }
 
