@@ -24,6 +24,7 @@ class TMoCatalogue final : public ITextCatalogue {
 
   const std::string* Find(std::string_view original) const override;
   size_t Size() const { return texts_.size(); }
+  const std::unordered_map<std::string, std::string>& Texts() const { return texts_; }
 
  private:
   std::unordered_map<std::string, std::string> texts_;

@@ -9,6 +9,8 @@
 
 #include "common/Messages.h"
 #include "common/Translate.h"
+#include "common/Utf8.h"
+#include "shell/CommandLine.h"
 #include "common/VskError.h"
 
 namespace vsk {
@@ -128,6 +130,30 @@ TEST(Language, BuiltCataloguesAndTheirFallback) {
   EXPECT_EQ(Tr("Cancel"), "Cancel");
   EXPECT_EQ(Message(kMsgActor), "An event script refers to a hero that does not exist.");
   SetTextCatalogue(nullptr);
+}
+
+// Every catalogue translates every text the English one lists (none falls
+// back to English unnoticed), and the status view's row word fits its four
+// half cells in every language.
+TEST(Language, EveryCatalogueIsWholeAndFits) {
+  const auto folders = CatalogueFolders();
+  const auto english = FindCatalogue({"en"}, folders);
+  ASSERT_NE(english, nullptr);
+  for (const TOptionHelp& o : OptionHelp()) EXPECT_NE(english->Find(o.Meaning), nullptr) << o.Name;
+  for (const char* lang : {"fr", "de", "es", "pt", "ja", "zh_CN", "zh_TW", "ko"}) {
+    const auto c = FindCatalogue({lang}, folders);
+    ASSERT_NE(c, nullptr) << lang;
+    for (const auto& [original, text] : english->Texts()) {
+      const std::string* t = c->Find(original);
+      EXPECT_TRUE(t && !t->empty()) << lang << ": " << original;
+    }
+    for (const char* row : {"Fore", "Back"}) {
+      const std::string text = *c->Find(row);
+      int halfCells = 0;
+      for (size_t pos = 0; pos < text.size();) halfCells += IsWideCodePoint(NextCodePoint(text, pos)) ? 2 : 1;
+      EXPECT_LE(halfCells, 4) << lang << ": " << text;
+    }
+  }
 }
 
 TEST(Language, AnUnreadableCatalogueIsPassedOver) {
