@@ -184,7 +184,7 @@ TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
     if (bitmap.TrueColor()) {
       c.colors = CountOpaqueColors(bitmap);
     } else if (bitmap.BitsPerPixel() != 8 || !bitmap.HasPixels()) {
-      c.problem = std::string(kMsgInvalidPicture) + " (" + std::to_string(bitmap.BitsPerPixel()) +
+      c.problem = Tr(kMsgInvalidPicture) + " (" + std::to_string(bitmap.BitsPerPixel()) +
                   " bits per pixel, not a 256-colour or true-colour picture)";
     }
   } catch (const EVskError& e) {

@@ -10,6 +10,16 @@
 namespace vsk {
 namespace {
 
+// A map of w by h cells of lower tile 0, with empty upper tiles.
+void PlainMap(TLcfMap& map, int w, int h) {
+  map.width = w;
+  map.height = h;
+  map.lowerLayer.Resize(w, h);
+  map.upperLayer.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) map.lowerLayer.SetTile(x, y, 5000);
+}
+
 // A game folder with one map, its tileset, a character set and a panorama,
 // read back through the resource locator as the viewer does.
 class MapViewerTest : public ::testing::Test {
@@ -33,12 +43,7 @@ class MapViewerTest : public ::testing::Test {
 
     chipSets.Get(1)->graphicName = "Tiles";
     TLcfMap map(1);
-    map.width = 20;
-    map.height = 15;
-    map.lowerLayer.Resize(20, 15);
-    map.upperLayer.Resize(20, 15);
-    for (int y = 0; y < 15; ++y)
-      for (int x = 0; x < 20; ++x) map.lowerLayer.SetTile(x, y, 5000);
+    PlainMap(map, 20, 15);
     map.lowerLayer.SetTile(3, 3, 5001);
     map.upperLayer.SetTile(6, 6, 10048);
     map.panoramaEnabled = 1;
@@ -87,12 +92,7 @@ TEST_F(MapViewerTest, ScrollsAndStopsAtTheEdges) {
   TMapView view(chipSets, root, SheetLoaderFrom(locator));
   view.Load(1);
   TLcfMap& file = view.MapFile();
-  file.width = 26;
-  file.height = 17;
-  file.lowerLayer.Resize(26, 17);
-  file.upperLayer.Resize(26, 17);
-  for (int y = 0; y < 17; ++y)
-    for (int x = 0; x < 26; ++x) file.lowerLayer.SetTile(x, y, 5000);
+  PlainMap(file, 26, 17);
   file.lowerLayer.SetTile(25, 16, 5001);  // the hole, in the far corner
   view.Show();
   const int32_t step = TMapView::kScrollStep;
