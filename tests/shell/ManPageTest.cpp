@@ -10,8 +10,8 @@
 namespace vsk {
 namespace {
 
-std::string ManPage() {
-  std::ifstream in(VSK_PACKAGING_DIR "/vsk_rt.6");
+std::string Packaged(const char* name) {
+  std::ifstream in(std::string(VSK_PACKAGING_DIR "/") + name);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -38,7 +38,7 @@ std::set<std::string> ManOptions(const std::string& page) {
 // The manual and --help list the same options, with the same arguments, and
 // --help gives each its own line.
 TEST(ManPage, ListsEveryOptionOfHelp) {
-  const std::string page = ManPage();
+  const std::string page = Packaged("vsk_rt.6");
   ASSERT_FALSE(page.empty()) << "packaging/vsk_rt.6 not found";
   std::set<std::string> fromHelp;
   const std::string help = HelpText();
@@ -52,6 +52,12 @@ TEST(ManPage, ListsEveryOptionOfHelp) {
     EXPECT_NE(page.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
   for (const char* word : {"TestPlay", "BattleTest", "HideTitle", "Window"})
     EXPECT_NE(page.find(std::string(".B ") + word + "\n"), std::string::npos) << word;
+}
+
+// The manual and the metainfo name the version being built.
+TEST(ManPage, NamesThisVersion) {
+  EXPECT_NE(Packaged("vsk_rt.6").find("\"vsk_rt " VSK_VERSION "\""), std::string::npos);
+  EXPECT_NE(Packaged("vsk_rt.metainfo.xml").find("<release version=\"" VSK_VERSION "\""), std::string::npos);
 }
 
 // Every option --help lists is one the command line takes.
