@@ -45,7 +45,7 @@ struct TGameFacts {
   std::filesystem::path SaveFolder;
   bool StartWindowed = false;
   // "GameTitle" of the game's ini, in the game's code page; none when the
-  // ini does not say (the caption is then "Sin título").
+  // ini does not say (the caption is then the player's word for untitled).
   std::optional<std::string> GameTitle;
 };
 
