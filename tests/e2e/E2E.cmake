@@ -60,6 +60,10 @@ vsk_e2e_case(lose --mode shot --shot 1150 --shot 4800 --shot 5000 --shot 5200 --
 # victory, and the field again.
 vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --shot 2560 --shot 3080 --shot 3170
   --input ${_e2e_dir}/input/walk.txt)
+# The walk's battle and a second one on the shore: its victory raises both
+# to level 2 with their messages, and the menu shows the new level and the
+# experience the next one needs.
+vsk_e2e_case(levelup --mode shot --shot 4380 --shot 4560 --input ${_e2e_dir}/input/levelup.txt)
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
@@ -109,9 +113,8 @@ foreach(_lang de ja)
   vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 3080 --shot 3170 --same-as walk ${_game}
     --input ${_e2e_dir}/input/walk.txt)
   vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
-  # The seer's cut-scene as in the original, but for the hero's translated
-  # name in her first message.
-  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 --same-as cutscene ${_game}
+  # The seer's cut-scene, her every line translated.
+  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 ${_game}
     --input ${_e2e_dir}/input/cutscene.txt)
   vsk_e2e_case(heroname_${_lang} --mode shot --shot 600 ${_game} --input ${_e2e_dir}/input/cutscene.txt)
 endforeach()
