@@ -119,13 +119,12 @@ int main(int argc, char** argv) {
     return bytes;
   };
   {
-    TLcfgScreen screen;
+    TLcfgScreen screen(NoPictures());
     screen.SetTone(50, 120, 80, 100, 30);
     screen.SetFlash(31, 0, 0, 20, 12, 1);
     screen.SetWeather(1, 2);
     Put("fieldsave", "screen.bin", section(0, screen.SaveToBytes()));
-    TLcfgPicture slots;
-    slots.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
+    TLcfgPicture slots([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
     TPictureShow show;
     show.Name = "A";
     show.X = 40;
@@ -136,7 +135,7 @@ int main(int argc, char** argv) {
     move.Frames = 10;
     slots.Slot(1)->MoveTo(move);
     Put("fieldsave", "pictures.bin", section(1, slots.SaveToBytes()));
-    TLcfgMap map;
+    TLcfgMap map(NoPictures());
     map.DisplayX = 320;
     Put("fieldsave", "map.bin", section(2, map.SaveToBytes()));
   }

@@ -44,6 +44,7 @@ void SortDrawList(std::vector<TOrder>& list) {
 // What the scene keeps per party position for one battle: the pictures, the
 // pose sequence of an action, the pop-up.
 struct TLcfBattleScene::TActorState {
+  explicit TActorState(const TSheetLoader& loader) : Graphic(loader), StrikeAnimation(loader), PoseAnimation(loader) {}
   TLcfBattlerGraphic Graphic;
   TBattlePopup Popup;
   int Cell = 0;
@@ -124,12 +125,14 @@ class TLcfBattleScene::TActorSide : public IBattleAnimationSide {
 
 TLcfBattleScene::TLcfBattleScene(TGameRuntime& runtime)
     : TLcfScene(runtime),
+      loader_(runtime.PictureLoader()),
+      actorAnimation_(loader_),
       statusWindow_(runtime.Windows),
       partyCommand_(runtime.Windows),
       actorCommand_(runtime.Windows),
       monsterWindow_(runtime.Windows),
       messageWindow_(runtime.Windows) {
-  for (auto& a : actors_) a = std::make_unique<TActorState>();
+  for (auto& a : actors_) a = std::make_unique<TActorState>(loader_);
   actorSide_ = std::make_unique<TActorSide>(*this);
   actorAnimation_.SetSide(actorSide_.get());
   backdrop_.AutoSize = true;
@@ -145,8 +148,7 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
   links_->Party = parts_.Party;
   TTroopLinks troopLinks;
   troopLinks.SwitchOn = [this](int32_t id) { return Runtime.System.GetSwitch(id) != 0; };
-  troop_ = std::make_unique<TLcfgMonster>(*links_, troopLinks);
-  if (parts_.Loader) troop_->SetLoader(parts_.Loader);
+  troop_ = std::make_unique<TLcfgMonster>(*links_, troopLinks, loader_);
   TBattleAnimationScreen screen;
   screen.Flash = [this](const TAnimationFlash& f) {
     if (services_.FlashScreen) services_.FlashScreen(f.Red, f.Green, f.Blue, f.Level, 0);
@@ -160,14 +162,7 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
   for (TLcfgBattleAnimation* side : {&actorAnimation_, &troop_->Animation}) {
     side->SetScreen(screen);
     side->Graphic().PlaySound = sound;
-    if (parts_.Loader) side->Graphic().SetLoader(parts_.Loader);
   }
-  for (auto& a : actors_)
-    if (parts_.Loader) {
-      a->Graphic.SetLoader(parts_.Loader);
-      a->StrikeAnimation.SetLoader(parts_.Loader);
-      a->PoseAnimation.SetLoader(parts_.Loader);
-    }
   if (parts_.Party) {
     skillWindow_ = std::make_unique<TLcfSkillWindow>(Runtime.Windows);
     itemWindow_ = std::make_unique<TLcfItemWindow>(Runtime.Windows, *parts_.Party);
@@ -452,13 +447,7 @@ void TLcfBattleScene::StartBattle() {
   backdrop_.AutoSize = true;
   terrainBackground_ = request.terrainId > 0 && services_.SetUpTerrainBackground &&
                        services_.SetUpTerrainBackground(request.terrainId);
-  if (!terrainBackground_ && !request.backdrop.empty() && parts_.Loader) {
-    try {
-      parts_.Loader("Backdrop", request.backdrop, backdrop_);
-    } catch (const EVskError&) {
-      throw;
-    }
-  }
+  if (!terrainBackground_ && !request.backdrop.empty()) loader_("Backdrop", request.backdrop, backdrop_);
   if (condition_ == bcBackAttack || condition_ == bcPincer) firstStrike_ = false;
   // Troop and party.
   troop_->SetupTroop(request.troopId, condition_, request.formation, request.terrainId,
@@ -574,14 +563,7 @@ void TLcfBattleScene::SyncParty() {
     }
   }
   for (auto& st : states)
-    if (!st) {
-      st = std::make_unique<TActorState>();
-      if (parts_.Loader) {
-        st->Graphic.SetLoader(parts_.Loader);
-        st->StrikeAnimation.SetLoader(parts_.Loader);
-        st->PoseAnimation.SetLoader(parts_.Loader);
-      }
-    }
+    if (!st) st = std::make_unique<TActorState>(loader_);
   actors_ = std::move(states);
   // The queues and the aims at one member follow the members.
   std::vector<int> input;
@@ -1342,7 +1324,7 @@ void TLcfBattleScene::SetBackdrop(const std::string& name) {
   terrainBackground_ = false;
   backdrop_.FreeImage();
   backdrop_.AutoSize = true;
-  if (!name.empty() && parts_.Loader) parts_.Loader("Backdrop", name, backdrop_);
+  if (!name.empty()) loader_("Backdrop", name, backdrop_);
 }
 
 // ------------------------------------------------------------ the actors' pose sequence

@@ -8,7 +8,7 @@
 
 namespace vsk {
 
-TLcfgPictureItem::TLcfgPictureItem(int32_t id) : TCatalogItem(id) {
+TLcfgPictureItem::TLcfgPictureItem(int32_t id, TSheetLoader loader) : TCatalogItem(id), loader_(std::move(loader)) {
   SheetTop.AutoSize = true;
   SheetBottom.AutoSize = true;
 }
@@ -254,16 +254,11 @@ void TLcfgPictureItem::LoadImage() {
   }
 }
 
-TLcfgPicture::TLcfgPicture() { CreateSlots(); }
+TLcfgPicture::TLcfgPicture(TSheetLoader loader) : loader_(std::move(loader)) { CreateSlots(); }
 
 void TLcfgPicture::CreateSlots() {
   Clear();
-  for (int i = 1; i <= kSlots; ++i) Get(i)->SetLoader(loader_);
-}
-
-void TLcfgPicture::SetLoader(TSheetLoader loader) {
-  loader_ = std::move(loader);
-  for (TLcfgPictureItem& p : *this) p.SetLoader(loader_);
+  for (int i = 1; i <= kSlots; ++i) Get(i);
 }
 
 TLcfgPictureItem& TLcfgPicture::Item(int number) {
@@ -311,7 +306,7 @@ void TLcfgPicture::LoadFromStream(TMemoryStream& s) {
   ReadCatalogEntries(s, [&](int32_t id) {
     if (id < 1 || id > kSlots) {
       // Only slots 1..50 exist; a stored record for another id is read past.
-      TLcfgPictureItem ignored(id);
+      TLcfgPictureItem ignored(id, loader_);
       ignored.LoadFromStream(s);
       return;
     }

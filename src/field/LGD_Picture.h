@@ -37,7 +37,7 @@ struct TPictureMove {
 
 class TLcfgPictureItem : public TCatalogItem {
  public:
-  explicit TLcfgPictureItem(int32_t id = 0);
+  TLcfgPictureItem(int32_t id, TSheetLoader loader);
   TLcfgPictureItem(const TLcfgPictureItem&) = delete;
   TLcfgPictureItem& operator=(const TLcfgPictureItem&) = delete;
 
@@ -45,7 +45,6 @@ class TLcfgPictureItem : public TCatalogItem {
   void Clear() override;
   int MaxChunkId() const override { return 53; }
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
   void Show(const TPictureShow& show);
   void MoveTo(const TPictureMove& move);
   void Erase();
@@ -81,20 +80,22 @@ class TLcfgPictureItem : public TCatalogItem {
   int32_t WaveCounter = 0;
 
  private:
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
  public:
   static constexpr int kSlots = 50;
 
-  TLcfgPicture();
+  explicit TLcfgPicture(TSheetLoader loader);
+  std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override {
+    return std::make_unique<TLcfgPictureItem>(id, loader_);
+  }
   // Slot 1..50; another number is an internal error.
   TLcfgPictureItem& Item(int number);
   // Slot 1..50, or none for a number a script or a save got wrong.
   TLcfgPictureItem* Slot(int number) { return number >= 1 && number <= kSlots ? Find(number) : nullptr; }
 
-  void SetLoader(TSheetLoader loader);
   void Update();
   void Draw(TKivrelBoard& board, const TLcfgScreen& screen);
   void EraseAll();
@@ -107,7 +108,7 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
 
  private:
   void CreateSlots();
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 }  // namespace vsk

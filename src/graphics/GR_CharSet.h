@@ -23,11 +23,10 @@ class TLcfCharSetGraphic {
   // Trimming never drops a picture while fewer than this many are cached.
   static constexpr int kKeepCount = 20;
 
-  TLcfCharSetGraphic() = default;
+  explicit TLcfCharSetGraphic(TSheetLoader loader) : loader_(std::move(loader)) {}
   TLcfCharSetGraphic(const TLcfCharSetGraphic&) = delete;
   TLcfCharSetGraphic& operator=(const TLcfCharSetGraphic&) = delete;
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
   // The game's code page, whose lead bytes name matching steps over.
   void SetTextRules(const TCodePageRules& rules) { textRules_ = &rules; }
 
@@ -56,7 +55,7 @@ class TLcfCharSetGraphic {
   std::vector<std::string> names_;
   std::vector<std::unique_ptr<TKivrelSheet>> sheets_;
   std::vector<bool> used_;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
   const TCodePageRules* textRules_ = &CodePageRules(1252);
 };
 

@@ -29,6 +29,15 @@ TGameRuntime::TGameRuntime(TCommandLine options, TGameFacts facts, IFrameHost& d
 
 TGameRuntime::~TGameRuntime() = default;
 
+TSheetLoader TGameRuntime::PictureLoader() {
+  return [this](const std::string& folder, const std::string& name, TKivrelSheet& sheet) {
+    if (Resources)
+      LoadSheet(*Resources, folder, name, sheet);
+    else
+      ClearMissingSheet(sheet);
+  };
+}
+
 void InstallFaceSheet(TGameRuntime& rt) {
   rt.FaceSheet = std::make_unique<TKivrelSheet>();
   rt.System.Services().ReloadFace = [&rt](const std::string& name, int32_t index, bool flipped) {

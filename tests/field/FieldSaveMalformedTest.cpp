@@ -35,7 +35,7 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
   for (size_t i = 0; i < inputs.size(); ++i) {
     SCOPED_TRACE(i);
     {
-      TLcfgScreen screen;
+      TLcfgScreen screen(NoPictures());
       TMemoryStream s(inputs[i]);
       try {
         screen.LoadFromStream(s);
@@ -49,13 +49,12 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
       }
     }
     {
-      TLcfgPicture slots;
-      slots.SetLoader(pictures.Loader());
+      TLcfgPicture slots(pictures.Loader());
       TMemoryStream s(inputs[i]);
       try {
         slots.LoadFromStream(s);
         slots.Update();
-        TLcfgScreen screen;
+        TLcfgScreen screen(NoPictures());
         slots.Draw(board, screen);
         EXPECT_EQ(slots.Count(), 50u);
         EXPECT_TRUE(std::isfinite(slots.Item(1).Magnify));
@@ -65,7 +64,7 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
     }
     {
       TLcfMap file;
-      TLcfgMap map;
+      TLcfgMap map(NoPictures());
       TMapLinks links;
       links.MapFile = &file;
       map.SetLinks(links);

@@ -19,7 +19,6 @@ class PictureTest : public ::testing::Test {
     big.SetSize(40, 40);
     big.FillRect(big.BoundsRect(), 9);
     pictures.Add("Picture/Big", big);
-    slots.SetLoader(pictures.Loader());
     board.SetSize(320, 240);
   }
 
@@ -40,8 +39,8 @@ class PictureTest : public ::testing::Test {
   int RedAt(int x, int y) const { return board.Pixel(x, y) >> 11; }
 
   test::TFakePictures pictures;
-  TLcfgPicture slots;
-  TLcfgScreen screen;
+  TLcfgPicture slots{pictures.Loader()};
+  TLcfgScreen screen{NoPictures()};
   TKivrelBoard board;
 };
 
@@ -212,15 +211,14 @@ TEST_F(PictureTest, SaveKeepsMovementsAndIgnoresSlotsThatDoNotExist) {
   std::vector<uint8_t> bytes = out.TakeBytes();
   ASSERT_EQ(bytes[0], 50);
   bytes[0] = 51;
-  TLcfgPictureItem stray(60);
+  TLcfgPictureItem stray(60, NoPictures());
   stray.Name = "Card";
   TMemoryStream strayBytes;
   strayBytes.WriteVarInt(60);
   stray.SaveToStream(strayBytes);
   bytes.insert(bytes.end(), strayBytes.Bytes().begin(), strayBytes.Bytes().end());
 
-  TLcfgPicture loaded;
-  loaded.SetLoader(pictures.Loader());
+  TLcfgPicture loaded(pictures.Loader());
   TMemoryStream in(bytes);
   loaded.LoadFromStream(in);
   EXPECT_EQ(loaded.Count(), 50u);

@@ -21,12 +21,11 @@ class CharSetTest : public ::testing::Test {
     white.SetSize(288, 256);
     white.FillRect(white.BoundsRect(), 31);  // index 31 shows as full red
     pictures.Add("CharSet/Red", white);
-    graphic.SetLoader(pictures.Loader());
     board.SetSize(320, 240);
   }
 
   test::TFakePictures pictures;
-  TLcfCharSetGraphic graphic;
+  TLcfCharSetGraphic graphic{pictures.Loader()};
   TKivrelBoard board;
 };
 
@@ -130,8 +129,7 @@ TEST_F(CharSetTest, DoubleByteNamesFoldOnlyTheirSingleByteLetters) {
       {1252, "\x83\x41", "\x83\x61", true},  // two single-byte characters: "ƒA" and "ƒa"
   };
   for (const Case& c : cases) {
-    TLcfCharSetGraphic g;
-    g.SetLoader(pictures.Loader());
+    TLcfCharSetGraphic g(pictures.Loader());
     g.SetTextRules(CodePageRules(c.page));
     if (c.same) pictures.Add(std::string("CharSet/") + c.second, plain);
     const int a = g.Acquire(c.first);

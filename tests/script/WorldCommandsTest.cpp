@@ -24,8 +24,8 @@ struct FieldRig : TScriptRig {
   TLcfgShip boat{TLcfgShip::kBoat, &field};
   TLcfgShip ship{TLcfgShip::kShip, &field};
   TLcfgShip airship{TLcfgShip::kAirship, &field};
-  TLcfgScreen screen;
-  TLcfgPicture pictures;
+  TLcfgScreen screen{NoPictures()};
+  TLcfgPicture pictures{[](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(8, 8); }};
   TFieldScriptWorld fieldWorld{field, &pictures, nullptr};
   std::vector<std::string> requests;
   bool mapChanges = true;
@@ -38,7 +38,6 @@ struct FieldRig : TScriptRig {
     field.Vehicles = {&boat, &ship, &airship};
     field.Screen = &screen;
     host.World = &fieldWorld;
-    pictures.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(8, 8); });
     for (int32_t id : {1, 2}) {
       TLcfgEventItem* e = events.Get(id);
       e->X = id;
