@@ -59,8 +59,9 @@ class TLcfCharSetGraphic {
   const TCodePageRules* textRules_ = &CodePageRules(1252);
 };
 
-// Face i (0..15) of a face-set picture into a 48 by 48 sheet; with no name
-// the sheet is cleared. `mirror` turns a message face the other way.
+// Face i (0..15) of a face-set picture into a 48 by 48 sheet; with no name,
+// or a picture missing under --no-rtp, the sheet is left empty (0 by 0, so
+// it draws nothing). `mirror` turns a message face the other way.
 void LoadFace(TKivrelSheet& sheet, const IResourceLocator& locator, const std::string& name, int index,
               bool mirror = false);
 TRect FaceRect(int index);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "field/FieldFixtures.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "graphics/KivrelPng.h"
 
 namespace vsk {
 namespace {
@@ -264,6 +268,43 @@ TEST_F(PictureTest, RotatedAndWavedPicturesDraw) {
   slots.Update();
   slots.Draw(board, screen);
   EXPECT_EQ(RedAt(160, 120), 9);
+}
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST(MissingPictureTest, AMissingPictureLeavesItsPlaceUntouched) {
+  const auto root = std::filesystem::temp_directory_path() / ("vsk_missing_picture_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Picture");
+  TKivrelSheet card;
+  card.SetSize(20, 10);
+  card.FillRect(card.BoundsRect(), 5);
+  test::SetIndexPalette(card);
+  SavePng(card, root / "Picture" / "Card.png");
+  test::TFolderLocator locator(root);
+  locator.NoRtp = true;
+  TLcfgPicture slots(SheetLoaderFrom(locator));
+  TLcfgScreen screen(NoPictures());
+  TPictureShow show;
+  show.X = 160;
+  show.Y = 120;
+  for (const bool transparentColour : {false, true}) {
+    show.UseTransparentColor = transparentColour;
+    show.Name = "Card";
+    slots.Item(1).Show(show);  // a picture shown before, of another size
+    show.Name = "Gone";
+    slots.Item(1).Show(show);
+    TKivrelBoard board(320, 240);
+    board.FillRect(Bounds(0, 0, board.Width(), board.Height()), 40, 80, 120);
+    const uint16_t background = board.Pixel(0, 0);
+    slots.Draw(board, screen);
+    EXPECT_TRUE(test::BoardIs(board, background)) << transparentColour;
+  }
+  EXPECT_FALSE(locator.Missing.empty());
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
