@@ -38,6 +38,14 @@ static void Put(const std::string& format, const std::string& name, const std::v
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Inputs that once hung or broke a target, kept beside the corpus.
+static void PutRegression(const std::string& format, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const fs::path dir = root.parent_path() / "regressions" / format;
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 static std::vector<uint8_t> ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -232,6 +240,17 @@ int main(int argc, char** argv) {
     Put("interpreter", "two_frames.bin", main.SaveToBytes());
     TLcfgScripter empty(host);
     Put("interpreter", "empty.bin", empty.SaveToBytes());
+    // A loop that sets every switch and every variable there can be, over
+    // and over: it once held one frame for seconds.
+    TLcfgScripter ranges(host);
+    TLcfEventScriptList loop;
+    loop.Append(TLcfEventScriptLine{12210, 0, "", {}});
+    loop.Append(TLcfEventScriptLine{10210, 1, "", {1, -100000, 100000, 2}});
+    loop.Append(TLcfEventScriptLine{10220, 1, "", {1, -100000, 100000, 1, 0, 1}});
+    loop.Append(TLcfEventScriptLine{22210, 0, "", {}});
+    loop.Append(TLcfEventScriptLine{});
+    ranges.Push(loop);
+    PutRegression("interpreter", "huge_ranges.bin", ranges.SaveToBytes());
   }
   // Whole save files of the small game the save target loads into: a new
   // game, and one that has moved on in most sections.
