@@ -23,6 +23,9 @@ struct TPictureShow {
   double Red = 100, Green = 100, Blue = 100, Saturation = 100;
   int32_t Effect = 0;
   double Power = 0;
+  // A sheet of cells (newer editor versions): columns and rows, 0 or 1 for
+  // the whole picture, and the cell shown, counted row by row from 0.
+  int32_t CellColumns = 0, CellRows = 0, Cell = 0;
 };
 
 struct TPictureMove {
@@ -43,7 +46,7 @@ class TLcfgPictureItem : public TCatalogItem {
 
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
   void Clear() override;
-  int MaxChunkId() const override { return 53; }
+  int MaxChunkId() const override { return 63; }
 
   void Show(const TPictureShow& show);
   void MoveTo(const TPictureMove& move);
@@ -56,6 +59,9 @@ class TLcfgPictureItem : public TCatalogItem {
 
   // The byte angle the picture is drawn with.
   int DrawAngle() const;
+  // The part of the sheet drawn: the whole picture, or one cell of it when
+  // the picture is cut into cells (empty for a cell that is not there).
+  TRect SourceRect() const;
 
   TKivrelSheet SheetTop;
   TKivrelSheet SheetBottom;
@@ -78,8 +84,10 @@ class TLcfgPictureItem : public TCatalogItem {
   int32_t Frames = 0;
   double Angle = 0;
   int32_t WaveCounter = 0;
+  int32_t CellColumns = 0, CellRows = 0, Cell = 0;
 
  private:
+  bool HasCells() const;
   TSheetLoader loader_;
 };
 
