@@ -11,9 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "common/VskError.h"
-
 #include "common/Messages.h"
+#include "common/VskError.h"
 #include "data/StreamUtils.h"
 
 namespace vsk {

@@ -31,6 +31,7 @@ enum : int32_t {
   kWeather = 11070,
   kShowPicture = 11110,
   kErasePicture = 11130,
+  kMapAnimation = 11210,
   kPlayMusic = 11510,
   kPlaySound = 11550,
   kPlayMovie = 11560,
@@ -162,6 +163,8 @@ void AddCottage(TLcfMap& map) {
     p.layer = 1;
     TScript s;
     if (page == 1) {
+      // A spark over the barrel as the lid comes off.
+      s(kMapAnimation, 0, {2, 10005, 1, 0});
       s.Say(0, {"Under the lid of the old barrel:", "\\C[6]50 G\\C[0]!"});
       s(kGold, 0, {0, 0, 50});
       s(kSwitch, 0, {0, kBarrelSwitch, 0, 0});
