@@ -138,6 +138,10 @@ int main(int argc, char** argv) {
     show.X = 40;
     show.Y = 30;
     slots.Slot(1)->Show(show);
+    show.CellColumns = show.CellRows = 2;
+    show.Cell = 3;
+    show.UseTransparentColor = true;
+    slots.Slot(2)->Show(show);
     TPictureMove move;
     move.X = 80;
     move.Frames = 10;
