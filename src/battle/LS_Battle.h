@@ -9,6 +9,16 @@
 // The scene sits in src/battle and reaches the field, the screen effects,
 // the interpreter and the debug scene through TBattleServices and
 // IBattleEvents, which the composition root fills.
+//
+// One class in files by phase:
+//   LS_Battle.cpp               parts, the frame loop, Update
+//   LS_BattleStart.cpp          start and placement, members joining
+//   LS_BattleCommands.cpp       gauges, party and actor commands, targets
+//   LS_BattleActions.cpp        the action queue, monsters' actions, skills
+//   LS_BattleActorSequence.cpp  an actor's action: poses, strikes, items
+//   LS_BattleEnd.cpp            escape, victory and rewards, defeat, routing
+//   LS_BattleDraw.cpp           drawing
+// LS_BattleActorState.h holds what they share per party position.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -168,20 +178,26 @@ class TLcfBattleScene : public TLcfScene {
   struct TActorState;
   class TActorSide;
 
-  // Start.
-  void StartBattle();
-  void PlaceParty();
-  void PlaceMember(int position, bool frontFree);
-  void OpenPartyCommand();
-  void RecomputeFacing();
-  // The frame loop inside the scene: input, the common update, drawing.
+  // LS_Battle.cpp: the parts, the frame loop inside the scene (input, the
+  // common update, drawing), lines and messages, troop pages.
+  TLcfgUnitItem* Unit(TBattlerRef ref) const;
+  TLcfgPlayerItem* Actor(int position) const;
+  TLcfgMonsterItem* Monster(int position) const;
   void NestedFrame();
   void RunEvents(int kind, const TLcfgUnitItem* acting);
   void ShowLine(const std::string& text);
   void CloseLine();
   void ShowMessagePool();
 
-  // Running.
+  // LS_BattleStart.cpp: start and placement.
+  void StartBattle();
+  void PlaceParty();
+  void PlaceMember(int position, bool frontFree);
+  void OpenPartyCommand();
+  void RecomputeFacing();
+
+  // LS_BattleCommands.cpp: gauges, the party and actor commands, target
+  // choice, the action queue filling.
   void UpdateGauges();
   void UpdatePartyCommand();
   void UpdateCommandInput();
@@ -193,28 +209,25 @@ class TLcfBattleScene : public TLcfScene {
   void CloseSubWindows();
   void TakeActorInput(int position);
   void BecomeReady(TBattlerRef ref);
+
+  // LS_BattleActions.cpp: running the queue's head, targets, the monsters'
+  // actions, skills and their animations.
   void ExecuteActions();
   bool CanStillAct(TBattlerRef ref);
   void RunAction(TBattlerRef ref);
-  void CheckEnd();
-  void Victory();
-  void Defeat();
-  void EscapeByPhase();
-
-  // Actions.
-  TLcfgUnitItem* Unit(TBattlerRef ref) const;
-  TLcfgPlayerItem* Actor(int position) const;
-  TLcfgMonsterItem* Monster(int position) const;
   void MonsterAct(TLcfgMonsterItem& m);
   void MonsterAttack(TLcfgMonsterItem& m, bool twice);
   void MonsterSkill(TLcfgMonsterItem& m);
   void SelfDestruct(TLcfgMonsterItem& m);
   void MonsterEscape(TLcfgMonsterItem& m);
-  void ActorEscape(int position);
   void WaitAnimation();
   void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
   void PlaySkillAnimation(const TLcfSkillItem& skill, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
+  int RandomLivingActorPosition() const;
+
+  // LS_BattleActorSequence.cpp: an actor's action as a pose sequence
+  // (forward, strikes, projectiles, items, back).
   void StartActorAction(int position);
   void UpdateActor(int position);
   // Readies the strike of the hand whose turn it is: its pose, the battle
@@ -227,11 +240,17 @@ class TLcfBattleScene : public TLcfScene {
   bool StrikeDue(int position) const;
   void ActorStrike(int position);
   void UseItem(int position);
+
+  // LS_BattleEnd.cpp: escape, victory with rewards, defeat, routing.
+  void ActorEscape(int position);
+  void CheckEnd();
+  void Victory();
+  void Defeat();
+  void EscapeByPhase();
   int LivingActorCount() const;
   bool AllActorsOut() const;
-  int RandomLivingActorPosition() const;
 
-  // Drawing.
+  // LS_BattleDraw.cpp: drawing, and the rows the windows show.
   void DrawActor(TKivrelBoard& board, int position);
   void DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list);
   std::vector<TBattleStatusRow> StatusRows() const;
