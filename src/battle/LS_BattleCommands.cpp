@@ -7,9 +7,9 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
