@@ -43,6 +43,7 @@ std::vector<TBattleStatusRow> TLcfBattleScene::StatusRows() const {
     r.HpColour = a->HPColour();
     r.MpColour = a->MPColour();
     r.Gauge = a->gauge;
+    if (layout_ == blGauge) r.Face = &parts_.Party->FaceSheet(i);
     rows.push_back(std::move(r));
   }
   return rows;
@@ -152,9 +153,15 @@ void TLcfBattleScene::Draw() {
   partyCommand_.Draw(board);
   if (skillWindow_) skillWindow_->Draw(board);
   if (itemWindow_) itemWindow_->Draw(board);
-  monsterWindow_.Draw(board);
+  // The status window is the target window of a member chosen from a list,
+  // and the traditional monster list shows over a list only to aim.
+  if (choosingActor_ && subWindow_ != 0) statusWindow_.Draw(board);
+  if (subWindow_ == 0 || choosingMonster_) monsterWindow_.Draw(board);
   actorCommand_.Draw(board);
-  messageWindow_.Draw(board);
+  if (choosingMonster_ && stateWindow_.Exists())
+    stateWindow_.Draw(board);
+  else
+    messageWindow_.Draw(board);
   Runtime.MessageWindow.Draw(board);
   if (choosingMonster_ && Runtime.SystemGraphic) {
     const int target = monsterWindow_.SelectedTroopIndex();

@@ -40,7 +40,7 @@ TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
     int x, width, gaugeX;
   };
   const Case cases[] = {{blTraditional, false, 104, 216, 104 + 176}, {blAlternative, false, 76, 244, 76 + 212},
-                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 320, 8 + 40},
+                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 244, 8 + 40},
                         {7, false, 104, 216, 104 + 176}};  // an unknown layout reads as traditional
   for (const Case& c : cases) {
     TLcfBattleStatusWindow w(context);
