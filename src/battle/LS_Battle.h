@@ -181,6 +181,11 @@ class TLcfBattleScene : public TLcfScene {
   const TLcfBattleMessageWindow& StateWindow() const { return stateWindow_; }
   // The list open for the actor's command: 0 none, 1 skills, 2 items.
   int SubWindow() const { return subWindow_; }
+  // The monster list shows over a list only to aim (the traditional layout
+  // places it over the list's first column); the status window shows over
+  // a list as the target window of a member chosen from it.
+  bool MonsterListShown() const { return subWindow_ == 0 || choosingMonster_; }
+  bool TargetStatusShown() const { return choosingActor_ && subWindow_ != 0; }
 
  private:
   struct TActorState;

@@ -153,10 +153,8 @@ void TLcfBattleScene::Draw() {
   partyCommand_.Draw(board);
   if (skillWindow_) skillWindow_->Draw(board);
   if (itemWindow_) itemWindow_->Draw(board);
-  // The status window is the target window of a member chosen from a list,
-  // and the traditional monster list shows over a list only to aim.
-  if (choosingActor_ && subWindow_ != 0) statusWindow_.Draw(board);
-  if (subWindow_ == 0 || choosingMonster_) monsterWindow_.Draw(board);
+  if (TargetStatusShown()) statusWindow_.Draw(board);
+  if (MonsterListShown()) monsterWindow_.Draw(board);
   actorCommand_.Draw(board);
   if (choosingMonster_ && stateWindow_.Exists())
     stateWindow_.Draw(board);

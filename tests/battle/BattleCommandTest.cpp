@@ -12,6 +12,8 @@
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
+#include "script/EventCode.h"
+#include "script/ScriptRig.h"
 
 namespace vsk {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 using test::TBattleRig;
 using Scene = TLcfBattleScene;
 
-constexpr int kUp = 38, kDown = 40;
+constexpr int kUp = 38, kRight = 39, kDown = 40;
 enum : int32_t { kAttackCommand = 1, kSkillCommand = 2, kDefendCommand = 3 };
 
 class TKeys : public IKeySource {
@@ -243,6 +245,31 @@ TEST(BattleCommands, CommandWindowGivesWayToListsAndTargetsAndComesBackOnItsComm
     }
 }
 
+TEST(BattleCommands, TraditionalListsShowOverTheMonsterListAndUnderTheirTargetWindows) {
+  TInputRig rig(blTraditional);
+  rig.Actor(1).LearnSkill(test::kFireball);
+  rig.Actor(1).MP = 99;
+  rig.ToBothReady();
+  ASSERT_EQ(rig.battle->Phase(), Scene::phActorCommand);
+  rig.Frame(kDown);
+  rig.Frame(kVkReturn);  // skills
+  ASSERT_EQ(rig.battle->SubWindow(), 1);
+  for (int i = 0; i < 10; ++i) rig.Frame();
+  EXPECT_FALSE(rig.battle->MonsterListShown());
+  EXPECT_FALSE(rig.battle->TargetStatusShown());
+  rig.Frame(kVkReturn);  // Heal: a member to choose
+  EXPECT_TRUE(rig.battle->TargetStatusShown());
+  EXPECT_FALSE(rig.battle->MonsterListShown());
+  rig.Frame(kVkEscape);
+  EXPECT_FALSE(rig.battle->TargetStatusShown());
+  rig.Frame(kRight);
+  rig.Frame(kVkReturn);  // Fireball: a monster to aim at
+  EXPECT_TRUE(rig.battle->MonsterListShown());
+  rig.Frame(kVkEscape);
+  EXPECT_FALSE(rig.battle->MonsterListShown());
+  EXPECT_EQ(rig.battle->SubWindow(), 1);
+}
+
 TEST(BattleCommands, MonsterAimedAtShowsUpToFiveOfItsStatesInTheirColours) {
   TInputRig rig(blAlternative, [](TLcfDataBase& db) {
     for (int id = 2; id <= 7; ++id) {
@@ -284,6 +311,28 @@ TEST(BattleCommands, GaugeLayoutHandsTheStatusWindowEachMembersFace) {
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(rows[size_t(i)].Face, layout == blGauge ? &rig.data->PartyInfo.FaceSheet(i) : nullptr) << layout;
   }
+}
+
+TEST(BattleCommands, TraditionalLayoutOpensItsWindowsOnlyOnceTheStartPagesRan) {
+  TInputRig rig(blTraditional, [](TLcfDataBase& db) {
+    test::AddTroopPage(db, TLcfBattleEventTrigger::kSwitchA, Script({Line(ecWait, 0, {10})})).trigger.switchA = 1;
+    db.vocabulary.battleStart = "Monsters!";
+  });
+  rig.rt.System.SetSwitch(1, 1);
+  int frames = 0, windows = 0;
+  rig.host.OnWait = [&] {
+    ++frames;
+    const TLcfBattleScene& b = *rig.battle;
+    if (b.StatusWindow().Exists() || b.MonsterWindow().Exists() || b.ActorCommandWindow().Exists() ||
+        b.PartyCommandWindow().Exists() || b.SubWindow() != 0)
+      ++windows;
+  };
+  rig.battle->Update();  // the start: its line, then the page's second of waiting
+  EXPECT_GE(frames, 60);
+  EXPECT_EQ(windows, 0);
+  EXPECT_TRUE(rig.battle->StatusWindow().Exists());
+  EXPECT_TRUE(rig.battle->MonsterWindow().Exists());
+  EXPECT_FALSE(rig.battle->PartyCommandWindow().Exists());
 }
 
 }  // namespace
