@@ -222,6 +222,8 @@ class TLcfBattleScene : public TLcfScene {
   void AimByScope(int scope, bool skill);
   void ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex);
   void CloseSubWindows();
+  // Every window of a command being entered closed (phase 1).
+  void CloseCommandInput();
   void TakeActorInput(int position);
   // The command window of the member at `position`, taking its input or only
   // shown (the one under the status cursor while a member is chosen).

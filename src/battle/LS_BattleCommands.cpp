@@ -25,6 +25,18 @@ void TLcfBattleScene::CloseSubWindows() {
   subWindow_ = 0;
 }
 
+void TLcfBattleScene::CloseCommandInput() {
+  CloseSubWindows();
+  choosingMonster_ = choosingActor_ = false;
+  monsterWindow_.SetInputEnabled(false);
+  monsterWindow_.SetCursorShown(false);
+  statusWindow_.SetInputEnabled(false);
+  statusWindow_.SetCursorShown(false);
+  actorCommand_.Dispose();
+  commandActor_ = -1;
+  if (phase_ == phActorCommand) phase_ = phRunning;
+}
+
 void TLcfBattleScene::ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex) {
   TLcfgPlayerItem* a = Actor(currentActor_);
   if (!a) return;
@@ -38,14 +50,7 @@ void TLcfBattleScene::ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemI
   lastTargetIndex_ = targetIndex;
   lastCommandActor_ = a->Id;
   a->lastCommand = pendingCommand_;
-  CloseSubWindows();
-  choosingMonster_ = choosingActor_ = false;
-  monsterWindow_.SetInputEnabled(false);
-  monsterWindow_.SetCursorShown(false);
-  statusWindow_.SetInputEnabled(false);
-  statusWindow_.SetCursorShown(false);
-  actorCommand_.Dispose();
-  commandActor_ = -1;
+  CloseCommandInput();
   BecomeReady({true, currentActor_});
   phase_ = phRunning;
 }
@@ -391,12 +396,7 @@ void TLcfBattleScene::ShowTargetStates() {
 void TLcfBattleScene::UpdateCommandInput() {
   TLcfgPlayerItem* a = Actor(currentActor_);
   if (!a || !a->CanAct()) {
-    actorCommand_.Dispose();
-    commandActor_ = -1;
-    CloseSubWindows();
-    choosingActor_ = false;
-    monsterWindow_.SetCursorShown(false);
-    choosingMonster_ = false;
+    CloseCommandInput();
     phase_ = phRunning;
     return;
   }

@@ -187,15 +187,7 @@ void TLcfBattleScene::SyncParty() {
     currentActor_ = remap(currentActor_);
     if (currentActor_ == kGone) {
       currentActor_ = -1;
-      actorCommand_.Dispose();
-      commandActor_ = -1;
-      CloseSubWindows();
-      choosingMonster_ = choosingActor_ = false;
-      monsterWindow_.SetInputEnabled(false);
-      monsterWindow_.SetCursorShown(false);
-      statusWindow_.SetInputEnabled(false);
-      statusWindow_.SetCursorShown(false);
-      if (phase_ == phActorCommand) phase_ = phRunning;
+      CloseCommandInput();
     }
   }
   // Newcomers take their places as at the start of the battle.

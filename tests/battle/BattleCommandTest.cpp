@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 
 #include "battle/BattleSceneRig.h"
+#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
@@ -24,19 +24,11 @@ using Scene = TLcfBattleScene;
 constexpr int kUp = 38, kRight = 39, kDown = 40;
 enum : int32_t { kAttackCommand = 1, kSkillCommand = 2, kDefendCommand = 3 };
 
-class TKeys : public IKeySource {
- public:
-  void Sample(TKeySample& out) override { out.Down = down; }
-  bool JoystickCaps(TJoystickCaps&) override { return false; }
-  bool ReadJoystick(TJoystickState&) override { return false; }
-  bool KeyHeld(int vk) override { return down[size_t(vk)]; }
-  std::bitset<256> down;
-};
 
 // The rig with a keyboard, the hero and actor 2 in the party, and the
 // commands attack, skills and defend (then the row entry).
 struct TInputRig : TBattleRig {
-  TKeys keys;
+  test::THeldKeys keys;
   TSimulatedClock clock;
 
   explicit TInputRig(int layout, const std::function<void(TLcfDataBase&)>& adjust = {})
