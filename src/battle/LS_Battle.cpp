@@ -153,9 +153,9 @@ void TLcfBattleScene::WaitFrames(int minimum, int maximum) {
   FlushInput();
 }
 
-void TLcfBattleScene::ShowLine(const std::string& text) {
+void TLcfBattleScene::ShowLine(const std::string& text, bool own) {
   if (!messageWindow_.Exists()) messageWindow_.Open();
-  messageWindow_.SetLine(0, text);
+  messageWindow_.SetLine(0, text, own);
 }
 
 void TLcfBattleScene::CloseLine() {

@@ -198,7 +198,7 @@ class TLcfBattleScene : public TLcfScene {
   TLcfgMonsterItem* Monster(int position) const;
   void NestedFrame();
   void RunEvents(int kind, const TLcfgUnitItem* acting);
-  void ShowLine(const std::string& text);
+  void ShowLine(const std::string& text, bool own = false);
   void CloseLine();
   void ShowMessagePool();
 

@@ -9,6 +9,7 @@
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Unit.h"
+#include "common/Translate.h"
 #include "common/VskError.h"
 #include "data/DataBaseObj.h"
 #include "shell/GameRuntime.h"
@@ -185,7 +186,7 @@ void TLcfBattleScene::MonsterAct(TLcfgMonsterItem& m) {
       switch (act.basicKind) {
         case A::bkAttack: MonsterAttack(m, false); break;
         case A::bkDoubleAttack:
-          ShowLine("Attaque double");
+          ShowLine(Tr("Double attack"), true);
           MonsterAttack(m, true);
           break;
         case A::bkDefend:
