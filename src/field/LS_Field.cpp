@@ -140,6 +140,10 @@ void TLcfFieldScene::CarryOutTeleport() {
   if (!wasBlack) ShowTransition(Runtime.System.Transition(tkTeleportShow));
 }
 
+void TLcfFieldScene::EraseScreen(int type) {
+  if (!ScreenIsBlack()) EraseTransition(type);
+}
+
 void TLcfFieldScene::UpdateEventsOnce() {
   UpdateCharacters();
   TFieldContext* ctx = links_.Context;

@@ -29,7 +29,7 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
     s->CarryOutTeleport();
     return ctx->Party && ctx->Party->MapId != before;
   };
-  h.EraseScreen = [s](int32_t type) { s->EraseTransition(type); };
+  h.EraseScreen = [s](int32_t type) { s->EraseScreen(type); };
   h.ShowScreen = [s](int32_t type) { s->ShowTransition(type); };
   h.InnRest = [s] { s->InnRest(); };
   TGameRuntime* rt = Host.Runtime;
