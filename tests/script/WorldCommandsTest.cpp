@@ -167,6 +167,19 @@ TEST(WorldCommands, MovementAndPositions) {
   EXPECT_FALSE(rig.main.IsRunning());
 }
 
+TEST(WorldCommands, WaitingForAllMovementCountsOnlyTheCharactersOfThisMap) {
+  // A vehicle parked on another map never moves, so its route never ends.
+  for (int32_t boatMap : {1, 2}) {
+    FieldRig rig;
+    rig.party.MapId = 1;
+    rig.boat.MapId = boatMap;
+    rig.main.Push(Script({Line(ecMoveRoute, 0, {kRefBoat, 3, 0, 1, 1}), Line(ecWaitMovement), Tag("on")}));
+    rig.main.RunMain();
+    EXPECT_EQ(rig.boat.RouteForced, 1) << boatMap;
+    EXPECT_EQ(rig.Trace(), boatMap == 1 ? "" : "on") << boatMap;
+  }
+}
+
 TEST(WorldCommands, CharacterValuesAndFacing) {
   FieldRig rig;
   rig.party.MapId = 9;
