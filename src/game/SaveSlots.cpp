@@ -189,8 +189,9 @@ bool TLcfgSaveData::LoadSlot(int slot) {
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return false;
   try {
+    // The slot last saved to comes with the file: the save screen opens
+    // there, whichever slot the game was loaded from.
     LoadFile(path);
-    rt_.System.lastSaveSlot = slot;
     return true;
   } catch (const EKivrelDrawReset&) {
     throw;

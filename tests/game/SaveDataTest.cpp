@@ -161,6 +161,7 @@ TEST_F(SaveData, AWriteThatFailsHalfwayKeepsTheOldSaveAndTheGame) {
 
 TEST_F(SaveData, ASectionTheGameDoesNotKnowIsSkipped) {
   PlaySome();
+  rt->System.lastSaveSlot = 6;
   auto sections = Sections(save->EncodeState());
   sections[120] = {0xFF, 0xFF, 0x7F, 1, 2, 3};
   sections[99] = {9, 9, 9};
@@ -168,7 +169,7 @@ TEST_F(SaveData, ASectionTheGameDoesNotKnowIsSkipped) {
   save->StartNewGame();
   ASSERT_TRUE(save->LoadSlot(4));
   EXPECT_EQ(save->PartyInfo.gold, 777);
-  EXPECT_EQ(rt->System.lastSaveSlot, 4);
+  EXPECT_EQ(rt->System.lastSaveSlot, 6);  // as the file says, not the slot it was loaded from
 }
 
 TEST_F(SaveData, ALastSlotOutsideTheFifteenReadsAsTheFirst) {
