@@ -368,7 +368,10 @@ void TScriptCommands::CallEvent(TLcfgBaseScripter& s, const TLcfEventScriptLine&
   TGameRuntime& rt = s.Rt();
   int32_t kind = l.Param(0), id = l.Param(1), page = l.Param(2);
   if (kind == 0) {
-    s.PushCommonEvent(id);
+    // Shared common events that move, place and animate "this event" are
+    // written for the map event that calls them: the called frame keeps the
+    // caller's event.
+    s.PushCommonEvent(id, s.Top() ? s.Top()->EventId : 0);
     return;
   }
   if (kind == 2) {
