@@ -56,7 +56,13 @@ class TLcfgEventItem : public TLcfgCharacter {
 
  private:
   bool PageQualifies(const TLcfEventPageItem& page) const;
+  const TLcfEventPageItem* QualifyingPage() const;
+  void ShowNoPage();
   void LinkMapEvent();
+
+  // Set while a save is read: the record starts from the character's
+  // defaults, not from its page, so that every stored field comes back.
+  bool restoring_ = false;
 };
 
 class TLcfgEvent : public TLookupCatalog<TLcfgEventItem, kMsgMapEvent>, public IMapEventList {
