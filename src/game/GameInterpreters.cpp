@@ -37,6 +37,12 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
   h.RequestSaveScreen = [rt] {
     if (rt->OpenSaveScreen) rt->OpenSaveScreen(true, false);
   };
+  // The load screen as Continue on the title opens it, but back to the map.
+  h.RequestLoadScreen = [rt] {
+    if (!rt->OpenLoadScreen) return false;
+    rt->OpenLoadScreen(true);
+    return true;
+  };
   h.PlayMovie = [rt](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t hgt) {
     TLcfgSystem& sys = rt->System;
     TSystemServices& svc = sys.Services();

@@ -331,9 +331,11 @@ bool TLcfgBaseScripter::ExecuteOne() {
     case ecErasePicture:
     case ecPlayMovie:
     case ecOpenSave:
+    case ecOpenLoad:
     case ecOpenMenu:
     case ecGameOver:
     case ecReturnToTitle:
+    case ecQuitGame:
       if (MessageShown()) return false;
       break;
     default: break;

@@ -15,6 +15,7 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptWorld.h"
 #include "shell/GameRuntime.h"
+#include "shell/LS_Base.h"
 
 namespace vsk {
 
@@ -181,6 +182,7 @@ bool TScriptCommands::Condition(TLcfgBaseScripter& s, const TLcfEventScriptLine&
     case 7: return w.VehicleKind() - 1 == p1;
     case 8: return s.Top() && s.Top()->ByKey != 0;
     case 9: return rt.System.Services().MusicHasLooped && rt.System.Services().MusicHasLooped();
+    case 11: return rt.AnySaveHoldsGame();  // newer editor versions
     default: return false;
   }
 }
@@ -404,6 +406,18 @@ void TScriptCommands::GameOver(TLcfgBaseScripter& s) {
   rt.System.Scene = kSceneGameOver;
 }
 
+void TScriptCommands::QuitGame(TLcfgBaseScripter& s) {
+  TGameRuntime& rt = s.Rt();
+  if (TLcfScene* scene = rt.Scene(rt.System.Scene))
+    scene->QuitGame();
+  else if (rt.RequestQuit)
+    rt.RequestQuit();
+  else
+    throw EKivrelDrawAbort();
+  // Nothing more of the script runs: the program ends at the frame's end.
+  s.WaitFrames = 1;
+}
+
 void TScriptCommands::ReturnToTitle(TLcfgBaseScripter& s) {
   TGameRuntime& rt = s.Rt();
   if (rt.StopAllAudio) rt.StopAllAudio();
@@ -560,6 +574,7 @@ void TLcfgBaseScripter::Execute(const TLcfEventScriptLine& l) {
     }
     case ecGameOver: C::GameOver(*this); break;
     case ecReturnToTitle: C::ReturnToTitle(*this); break;
+    case ecQuitGame: C::QuitGame(*this); break;
     case ecPlayMusic:
     case ecFadeOutMusic:
     case ecMemorizeMusic:

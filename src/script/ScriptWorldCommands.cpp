@@ -446,6 +446,9 @@ void TScriptCommands::SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
       w.RequestSaveScreen();
       rt.System.Scene = kSceneSaveFile;
       break;
+    case ecOpenLoad:
+      if (w.RequestLoadScreen()) rt.System.Scene = kSceneSaveFile;
+      break;
     case ecOpenMenu: rt.System.Scene = kSceneMenu; break;
     case ecPlayMovie: {
       TLcfgSystem& sys = rt.System;
@@ -498,6 +501,7 @@ void TScriptCommands::WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
     case ecInn:
     case ecNameInput:
     case ecOpenSave:
+    case ecOpenLoad:
     case ecOpenMenu:
     case ecPlayMovie: SceneCommand(s, l); break;
     case ecChangeItems:

@@ -163,11 +163,16 @@ class TGameRuntime {
   // The battle test's party, inventory and sounds (steps the party's owner
   // carries out once the troop words are checked).
   std::function<void()> PrepareBattleTest;
-  std::function<void()> OpenLoadScreen;
+  // Puts the save/load scene in load mode; cancel goes back to the map
+  // when it was opened from there, else to the title.
+  std::function<void(bool fromMap)> OpenLoadScreen;
   // Puts the save/load scene in a mode before the scene id becomes 5: the
   // event command that opens the save screen, and the main menu.
   std::function<void(bool saving, bool fromMenu)> OpenSaveScreen;
   std::function<void()> RequestQuit;
+
+  // Some save slot holds a game.
+  bool AnySaveHoldsGame() const;
 };
 
 // Makes the system state's face reloads fill the runtime's face sheet from
