@@ -159,7 +159,9 @@ void TLcfgSaveData::InitializeState() {
   Map.Clear();
   Panorama.Clear();
   Header.Clear();
-  // The main interpreter restarts with the events it would take.
+  // A script cut short by a reset or a game over must not go on in the
+  // next game; a load reads the main interpreter back from its section.
+  if (Interpreters) Interpreters->EndAll();
   Events.TCatalog::Clear();
   CommonEvents.Rebuild();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Random.h"
 #include "shell/CommandLine.h"
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
@@ -139,6 +140,9 @@ class TGameRuntime {
   // The field scene asks for its frame to be drawn even when late; its Draw
   // clears the request.
   bool FieldForceDraw = false;
+  // With --seed: the random source as the first reset found it; every later
+  // reset starts it from there again.
+  std::optional<TRandom> RandomAtStart;
 
   TBattleTestSetup BattleTest;
   // The shop's and name entry's outcome targets, set with their requests.
