@@ -447,7 +447,8 @@ void TScriptCommands::SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
       rt.System.Scene = kSceneSaveFile;
       break;
     case ecOpenLoad:
-      if (w.RequestLoadScreen()) rt.System.Scene = kSceneSaveFile;
+      // From the map only: a battle's page has no map to come back to.
+      if (rt.System.Scene == kSceneField && w.RequestLoadScreen()) rt.System.Scene = kSceneSaveFile;
       break;
     case ecOpenMenu: rt.System.Scene = kSceneMenu; break;
     case ecPlayMovie: {

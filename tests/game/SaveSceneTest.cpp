@@ -179,6 +179,10 @@ TEST_F(EventTitle, TheBranchOnSavesAndTheLoadScreenThatReturnsToTheMap) {
       EXPECT_EQ(save->PartyInfo.gold, 77);  // the saved game's
     }
   }
+  // A battle's page has no map to return to: nothing opens.
+  rt->System.Scene = kSceneBattle;
+  RunScript({TLcfEventScriptLine{ecOpenLoad, 0, "", {}}});
+  EXPECT_EQ(rt->System.Scene, kSceneBattle);
   // The title's own Continue still cancels to the title.
   rt->System.Scene = kSceneTitle;
   rt->OpenLoadScreen(false);
