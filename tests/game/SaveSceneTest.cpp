@@ -2,8 +2,8 @@
 
 #include "game/GameInterpreters.h"
 #include "game/SaveFixture.h"
+#include "scenes/LS_SaveFile.h"
 #include "script/EventCode.h"
-#include "ui/LS_SaveFile.h"
 
 namespace vsk::test {
 namespace {
