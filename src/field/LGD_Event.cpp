@@ -34,13 +34,6 @@ void TLcfgEventItem::LinkMapEvent() {
 
 void TLcfgEventItem::Clear() {
   TLcfgCharacter::Clear();
-  if (restoring_) {
-    Started = StartedByKey = 0;
-    PageRouteIndex = 0;
-    Page = nullptr;
-    if (Interpreter) Interpreter->Clear();
-    return;
-  }
   LinkMapEvent();
   const TLcfMap* file = ctx_ && ctx_->Map ? ctx_->Map->Links().MapFile : nullptr;
   MapId = file ? file->Id : 0;
@@ -53,7 +46,7 @@ void TLcfgEventItem::Clear() {
   StartedByKey = 0;
   Page = nullptr;
   if (Interpreter) Interpreter->Clear();
-  SelectPage();
+  if (!restoring_) SelectPage();
 }
 
 void TLcfgEventItem::LoadFromStream(TMemoryStream& s) {

@@ -61,7 +61,8 @@ class TLcfgEventItem : public TLcfgCharacter {
   void LinkMapEvent();
 
   // Set while a save is read: the record starts from the character's
-  // defaults, not from its page, so that every stored field comes back.
+  // defaults at the map event's place, not from its page, so that every
+  // stored field comes back as it was.
   bool restoring_ = false;
 };
 
