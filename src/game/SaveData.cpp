@@ -145,6 +145,7 @@ TPartyServices TLcfgSaveData::ServicesFor(TGameRuntime& rt, TLcfgSaveData& data)
 }
 
 void TLcfgSaveData::InitializeState() {
+  holdsGame_.fill(-1);
   rt_.System.Clear();
   Screen.Clear();
   // The fifty slots stay; a catalog clear would drop them.

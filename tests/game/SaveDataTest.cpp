@@ -112,6 +112,18 @@ TEST_F(SaveData, TheHeaderNamesTheLeaderAndTheFacesAndIsReadAlone) {
   EXPECT_FALSE(save->ReadSlotHeader(16, h));
 }
 
+TEST_F(SaveData, WhetherASlotHoldsAGameIsReadOncePerGame) {
+  // A script may ask on every pass of a loop: the files are not read again
+  // until a save is written or another game begins.
+  EXPECT_FALSE(save->SlotHasGame(5));
+  ASSERT_TRUE(save->SaveSlot(5));
+  EXPECT_TRUE(save->SlotHasGame(5));
+  fs::remove(SlotFile(5));
+  EXPECT_TRUE(save->SlotHasGame(5));
+  save->StartNewGame();
+  EXPECT_FALSE(save->SlotHasGame(5));
+}
+
 TEST_F(SaveData, AnExistingSlotFileIsFoundWhateverTheCaseOfItsName) {
   ASSERT_TRUE(save->SaveSlot(2));
   fs::rename(SlotFile(2), dir / "save02.LSD");
