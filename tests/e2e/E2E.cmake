@@ -189,7 +189,7 @@ vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2
 # by the logo and the game played before.
 vsk_e2e_case(reset_f12 --mode shot --shot 750=title@300 --shot 930=newgame@480 --shot 990=main_menu@540
   --input ${_e2e_dir}/input/reset_f12.txt)
-vsk_e2e_case(reset_gameover --mode shot --shot 3690=title@300 --shot 3870=newgame@480 --shot 3930=main_menu@540
+vsk_e2e_case(reset_gameover --mode shot --shot 4290=title@300 --shot 4470=newgame@480 --shot 4530=main_menu@540
   --input ${_e2e_dir}/input/reset_gameover.txt)
 # Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
 # cursor, then the fields at the cave mouth once the map has faded in.
