@@ -48,6 +48,9 @@ class IResourceLocator {
   virtual void ReportRefused(const std::string& subFolder, const std::string& name) const {
     ReportMissing(subFolder, name);
   }
+  // A name from the data as a message shows it: read in the game's code
+  // page, as UTF-8 fit for a terminal.
+  virtual std::string ShownName(const std::string& name) const { return name; }
 };
 
 }  // namespace vsk
