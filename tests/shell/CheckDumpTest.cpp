@@ -238,7 +238,8 @@ TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
   s.Append({55555, 0, "", {}});                // unknown
   s.Append({12010, 0, "", {0, 1, 0}});         // a branch whose block ends
   s.Append({10110, 1, "Hi", {}});
-  s.Append({4444, 1, "", {}});                 // with an unknown code: a block end
+  s.Append({55555, 1, "", {}});                // unknown, the body's last line
+  s.Append({4444, 0, "", {}});                 // closes the block: any code
   s.Append({55555, 0, "", {}});                // unknown again
   s.Append({});
   m.events.Get(3)->pages.Items(0)->SetScript(s);
@@ -256,13 +257,13 @@ TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
            "warning: " + at + "5: calls common event 8, which does not exist\n",
            "warning: " + at + "7: calls page 2 of event 3, which has no such page\n",
            "warning: " + at + "8: calls event 6, which is not on map 2\n",
-           "warning: command code 55555 is not one the player knows; it is skipped (2 places: " + at + "10; " + at +
-               "14)\n",
+           "warning: command code 55555 is not one the player knows; it is skipped (3 places: " + at + "10; " + at +
+               "13; " + at + "15)\n",
        })
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
   EXPECT_EQ(report.find("4444"), std::string::npos) << report;
   EXPECT_EQ(report.find("line 9:"), std::string::npos) << report;
-  EXPECT_NE(report.find("1 missing map, 2 missing common event, 2 missing event, 1 unknown command (2 places)\n"),
+  EXPECT_NE(report.find("1 missing map, 2 missing common event, 2 missing event, 1 unknown command (3 places)\n"),
             std::string::npos)
       << report;
   // Without the interpreter's answer, codes are not judged.
