@@ -195,7 +195,8 @@ bool TAudioCantrel::PlayMusic(const std::string& path) {
       wave_->MusicChannel().Play(100, 100, true, 50);
       return true;
     }
-    if (Lower(std::filesystem::path(path).extension().string()) == ".mp3" && mp3_) {
+    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    if ((extension == ".mp3" || magic == "OggS") && mp3_) {
       mp3_->Play(path);
       return true;
     }
@@ -308,7 +309,7 @@ int TAudioCantrel::ChooseChannel() {
 }
 
 void TAudioCantrel::AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile) {
-  memorySounds_[name] = std::make_shared<const TWaveData>(ReadWave(waveFile));
+  memorySounds_[name] = std::make_shared<const TWaveData>(ReadSound(waveFile));
 }
 
 std::string TAudioCantrel::SoundKey(const std::string& path) const {

@@ -35,6 +35,12 @@ struct TWaveData {
 // header or block) raises EInvalidWaveFile; nothing is read outside `bytes`.
 TWaveData ReadWave(const std::vector<uint8_t>& bytes);
 
+// A sound effect's file: a wave file, or an Ogg Vorbis stream decoded whole
+// to 16-bit stereo (at most kMaxSoundSeconds of it; what is past that is
+// cut). A damaged Ogg stream raises EVskError.
+inline constexpr int kMaxSoundSeconds = 300;
+TWaveData ReadSound(const std::vector<uint8_t>& bytes);
+
 // The fields of an ADPCM format chunk after the common 16 bytes.
 struct TAdpcmFormat {
   int channels = 1;

@@ -14,8 +14,8 @@ using TExtensionList = std::vector<std::string>;
 
 // Extension lists, tried in this order.
 inline const TExtensionList kPictureExtensions = {"bmp", "png", "xyz"};
-inline const TExtensionList kMusicExtensions = {"mid", "wav", "mp3"};
-inline const TExtensionList kSoundExtensions = {"wav"};
+inline const TExtensionList kMusicExtensions = {"mid", "wav", "mp3", "ogg"};
+inline const TExtensionList kSoundExtensions = {"wav", "ogg"};
 inline const TExtensionList kMovieExtensions = {"avi", "mpg"};
 
 struct TResourceFile {
