@@ -295,6 +295,17 @@ TEST_F(ResourceLookup, MissingResourcesAreReportedOnce) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+TEST_F(ResourceLookup, OggMusicAndSoundsAreFound) {
+  Touch(game / "Music" / "Theme.ogg");
+  Touch(game / "Sound" / "Bell.OGG");
+  Touch(game / "Music" / "Both.mp3");
+  Touch(game / "Music" / "Both.ogg");
+  auto d = Data(rtp.string());
+  EXPECT_EQ(d.FindResourceFile("Theme", "Music", kMusicExtensions).path, game / "Music" / "Theme.ogg");
+  EXPECT_EQ(d.FindResourceFile("Bell", "Sound", kSoundExtensions).path, game / "Sound" / "Bell.OGG");
+  EXPECT_EQ(d.FindResourceFile("Both", "Music", kMusicExtensions).path, game / "Music" / "Both.mp3");
+}
+
 TEST_F(ResourceLookup, MissingPictureErrorNamesItInUtf8) {
   // The name as the data holds it, in the game's page; the error the player
   // shows and prints is UTF-8.
