@@ -96,7 +96,7 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
     try {
       mixer_->OpenDevice();
     } catch (const std::exception& e) {
-      std::cerr << "No sound: " << e.what() << "\n";
+      std::cerr << "vsk_rt: " << e.what() << "; the game plays without sound\n";
     }
   } else if (!options_.audioOut.empty()) {
     try {
