@@ -1,8 +1,8 @@
 #include "shell/GameCodePage.h"
 
 #include "common/Messages.h"
-#include "data/DataBaseObj.h"
 #include "common/VskError.h"
+#include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
@@ -75,6 +75,16 @@ void AppendAuthorsText(const TLcfBaseEventPageItem& page, std::string& out) {
 constexpr size_t kOwnTextBytes = 256 * 1024;
 
 }  // namespace
+
+void HoldProgramTextsIn(TLcfDataBase& dataBase, const TTextCodec& codec) {
+  for (size_t i = 0; i < dataBase.battlerAnimations.Count(); ++i) {
+    TLcfAnimation2Item& set = *dataBase.battlerAnimations.Items(i);
+    for (size_t p = 0; p < set.poses.Count() && p < 12; ++p) {
+      std::string& name = set.poses.Items(p)->name;
+      if (name == Message(kMsgPoseFirst + int(p))) name = codec.FromUtf8(name);
+    }
+  }
+}
 
 std::string GameOwnText(const std::filesystem::path& gameFolder, const TLcfDataBase* dataBase,
                         const TLcfMapTree* mapTree) {

@@ -23,6 +23,11 @@ std::string GameTextSample(const TLcfDataBase* dataBase, const TLcfMapTree* mapT
 std::string GameOwnText(const std::filesystem::path& gameFolder, const TLcfDataBase* dataBase,
                         const TLcfMapTree* mapTree);
 
+// The player's own default texts in the database's records (the names of a
+// battler set's first poses) are written in UTF-8 when a record is made;
+// once the game's page is known they are held in it like every other text.
+void HoldProgramTextsIn(TLcfDataBase& dataBase, const TTextCodec& codec);
+
 TCodePageChoice ChooseGameCodePageFor(const std::string& option, const std::filesystem::path& gameFolder,
                                       const TLcfDataBase* dataBase, const TLcfMapTree* mapTree = nullptr);
 inline std::string ChooseGameCodePage(const std::string& option, const std::filesystem::path& gameFolder,
