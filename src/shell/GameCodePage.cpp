@@ -72,7 +72,8 @@ void AppendAuthorsText(const TLcfBaseEventPageItem& page, std::string& out) {
 
 // Enough of the maps' text to judge by; a game of hundreds of maps need not
 // be read whole before its title shows.
-constexpr size_t kOwnTextBytes = 256 * 1024;
+constexpr size_t kOwnTextBytes = 256 * 1024, kOwnTextNonAscii = 16 * 1024;
+constexpr int kOwnTextMaps = 200;
 
 }  // namespace
 
@@ -92,9 +93,13 @@ std::string GameOwnText(const std::filesystem::path& gameFolder, const TLcfDataB
   if (dataBase)
     for (size_t i = 0; i < dataBase->commonEvents.Count(); ++i) AppendAuthorsText(*dataBase->commonEvents.Items(i), out);
   if (!mapTree || gameFolder.empty()) return out;
+  int maps = 0;
+  size_t nonAscii = 0;
   for (const auto& item : *mapTree) {
-    if (out.size() >= kOwnTextBytes) break;
+    if (out.size() >= kOwnTextBytes || nonAscii >= kOwnTextNonAscii || maps >= kOwnTextMaps) break;
     if (item.nodeType != TLcfMapTreeItem::kMap) continue;
+    ++maps;
+    const size_t before = out.size();
     TLcfMap map;
     try {
       map.LoadMap(gameFolder, item.Id);
@@ -106,6 +111,7 @@ std::string GameOwnText(const std::filesystem::path& gameFolder, const TLcfDataB
       if (!event.name.empty()) out.append(event.name).push_back('\n');
       for (size_t p = 0; p < event.pages.Count(); ++p) AppendAuthorsText(*event.pages.Items(p), out);
     }
+    for (size_t i = before; i < out.size(); ++i) nonAscii += static_cast<unsigned char>(out[i]) >= 0x80;
   }
   return out;
 }
