@@ -26,6 +26,8 @@ struct TAnswerPage {
 };
 constexpr TAnswerPage kAnswers[] = {
     {"ASCII", 1252},        {"WINDOWS-1252", 1252}, {"ISO-8859-1", 1252},   {"ISO-8859-15", 1252},
+    // The South European page, which short German text is often taken for.
+    {"ISO-8859-3", 1252},
     {"WINDOWS-1250", 1250}, {"ISO-8859-2", 1250},   {"ISO-8859-16", 1250},
     {"WINDOWS-1251", 1251}, {"ISO-8859-5", 1251},   {"KOI8-R", 1251},      {"IBM866", 1251},
     {"IBM855", 1251},       {"MAC-CYRILLIC", 1251},
@@ -243,16 +245,17 @@ TCodePageGuess PreferCleanReading(TCodePageGuess g, std::string_view text) {
 }
 
 TCodePageGuess GuessCodePage(std::string_view sample, std::string_view ownText) {
-  // Enough of the author's own text decides alone.
+  // Enough of the author's own text decides alone, unless the detector
+  // cannot decide on it (half-width katakana only, say): then all of it.
   constexpr size_t kEnoughOwnText = 24;
-  std::string all;
-  std::string_view judged = ownText;
-  if (NonAsciiBytes(ownText) < kEnoughOwnText) {
-    all.reserve(sample.size() + ownText.size() + 1);
-    all.append(sample).append("\n").append(ownText);
-    judged = all;
+  if (NonAsciiBytes(ownText) >= kEnoughOwnText) {
+    const TCodePageGuess own = Detect(ownText);
+    if (!own.Answer.empty()) return PreferCleanReading(own, ownText);
   }
-  return PreferCleanReading(Detect(judged), judged);
+  std::string all;
+  all.reserve(sample.size() + ownText.size() + 1);
+  all.append(sample).append("\n").append(ownText);
+  return PreferCleanReading(Detect(all), all);
 }
 
 }  // namespace vsk

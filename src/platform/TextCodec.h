@@ -108,9 +108,9 @@ struct TCodePageGuess {
 // `sample`: every name, description, word and message line of the database
 // and the map tree. `ownText`: what the game's author wrote in its maps and
 // common events (messages, choices, names); when it holds enough non-ASCII
-// text it alone is judged, so that stock entries left in a database in
-// another language do not outvote the game. Plain ASCII, or nothing, gives
-// 1252.
+// text (and the detector can decide on it) it alone is judged, so that stock
+// entries left in a database in another language do not outvote the game.
+// Plain ASCII, or nothing, gives 1252.
 TCodePageGuess GuessCodePage(std::string_view sample, std::string_view ownText = {});
 inline int DetectCodePage(std::string_view sample) { return GuessCodePage(sample).CodePage; }
 

@@ -266,5 +266,15 @@ TEST_F(GameCodePageFolder, AJapaneseGameStaysJapanese) {
   EXPECT_FALSE(c.Guess.Cleaner);
 }
 
+TEST_F(GameCodePageFolder, AnOldJapaneseGameInHalfWidthKatakanaStaysJapanese) {
+  // Its messages in half-width katakana alone, which other pages read as
+  // valid (if meaningless) pairs; its database in full width.
+  TLcfMapTree unused;
+  FillGame(db, unused, *std::find_if(std::begin(kGames), std::end(kGames), [](const TGameText& g) { return g.page == 932; }));
+  WriteMaps(932, {"ｱｲﾃﾑ ｦ ﾃﾆｲﾚﾀ!", "ﾔﾄﾞﾆ ﾄﾏﾘﾏｽｶ?", "ｿｳﾋﾞ ｦ ｶｴﾏｽｶ?", "ｹﾞｰﾑ ｦ ｵﾜﾘﾏｽｶ?"});
+  const TCodePageChoice c = ChooseGameCodePageFor("", dir, &db, &tree);
+  EXPECT_EQ(c.Page, "932") << c.Describe();
+}
+
 }  // namespace
 }  // namespace vsk
