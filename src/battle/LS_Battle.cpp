@@ -1,5 +1,7 @@
 #include "battle/LS_Battle.h"
 
+#include "common/Translate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -352,9 +354,9 @@ void TLcfBattleScene::WaitFrames(int minimum, int maximum) {
   FlushInput();
 }
 
-void TLcfBattleScene::ShowLine(const std::string& text) {
+void TLcfBattleScene::ShowLine(const std::string& text, bool own) {
   if (!messageWindow_.Exists()) messageWindow_.Open();
-  messageWindow_.SetLine(0, text);
+  messageWindow_.SetLine(0, text, own);
 }
 
 void TLcfBattleScene::CloseLine() {
@@ -1170,7 +1172,7 @@ void TLcfBattleScene::MonsterAct(TLcfgMonsterItem& m) {
       switch (act.basicKind) {
         case A::bkAttack: MonsterAttack(m, false); break;
         case A::bkDoubleAttack:
-          ShowLine("Attaque double");
+          ShowLine(Tr("Double attack"), true);
           MonsterAttack(m, true);
           break;
         case A::bkDefend:

@@ -177,7 +177,7 @@ class TLcfBattleScene : public TLcfScene {
   // The frame loop inside the scene: input, the common update, drawing.
   void NestedFrame();
   void RunEvents(int kind, const TLcfgUnitItem* acting);
-  void ShowLine(const std::string& text);
+  void ShowLine(const std::string& text, bool own = false);
   void CloseLine();
   void ShowMessagePool();
 

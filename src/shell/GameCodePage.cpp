@@ -19,7 +19,7 @@ namespace {
 // game's page.
 bool IsProgramDefault(const std::string& s) {
   for (int i = 0; i < 12; ++i)
-    if (s == Message(kMsgPoseFirst + i)) return true;
+    if (s == DefaultPoseName(i)) return true;
   return false;
 }
 
@@ -82,7 +82,7 @@ void HoldProgramTextsIn(TLcfDataBase& dataBase, const TTextCodec& codec) {
     TLcfAnimation2Item& set = *dataBase.battlerAnimations.Items(i);
     for (size_t p = 0; p < set.poses.Count() && p < 12; ++p) {
       std::string& name = set.poses.Items(p)->name;
-      if (name == Message(kMsgPoseFirst + int(p))) name = codec.FromUtf8(name);
+      if (name == DefaultPoseName(int(p))) name = codec.FromUtf8(name);
     }
   }
 }

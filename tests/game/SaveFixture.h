@@ -126,13 +126,14 @@ struct SaveGameFixture : ::testing::Test {
     fs::remove_all(dir);
   }
 
-  void Build(bool readOnlyFolder) {
+  void Build(bool readOnlyFolder, const fs::path& saveFolder = {}) {
     if (dir.empty()) dir = MakeSaveGame(::testing::UnitTest::GetInstance()->current_test_info()->name());
     rt.reset();
     TGameFacts facts;
     facts.GameFolder = dir;
     facts.GameFolderName = dir.filename().string();
     facts.ExeReadOnly = readOnlyFolder;
+    facts.SaveFolder = saveFolder;
     rt = std::make_unique<TGameRuntime>(TCommandLine(), facts, host);
     TRuntimeDataOptions options;
     options.gameFolder = dir;
