@@ -14,6 +14,7 @@
 #include "audio/MovieSound.h"
 #include "audio/WaveFile.h"
 #include "audio/WavePlayer.h"
+#include "common/Translate.h"
 #include "data/LD_Music.h"
 #include "platform/SynthDevice.h"
 
@@ -96,7 +97,7 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
     try {
       mixer_->OpenDevice();
     } catch (const std::exception& e) {
-      std::cerr << "vsk_rt: " << e.what() << "; the game plays without sound\n";
+      std::cerr << "vsk_rt: " << Tr("%1; the game plays without sound", {e.what()}) << "\n";
     }
   } else if (!options_.audioOut.empty()) {
     try {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 
 namespace vsk {
@@ -29,7 +30,7 @@ void QuietAlsa() {
   (void)done;
 }
 
-[[noreturn]] void RaiseNoDevice(const std::string& why) { throw EVskError("No sound device (" + why + ")"); }
+[[noreturn]] void RaiseNoDevice(const std::string& why) { throw EVskError(Tr("No sound device (%1)", {why})); }
 
 class TSdlAudioSink : public IAudioSink {
  public:

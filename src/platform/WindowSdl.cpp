@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 #include "platform/KeysSdl.h"
 #include "platform/Window.h"
@@ -36,8 +37,8 @@ void OpenVideo() {
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
   if (!named && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
-    throw EVskError("No display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set "
-                    "(--headless runs the game without one)");
+    throw EVskError(Tr("No display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                       "(--headless runs the game without one)"));
   RaiseSdl("Cannot open a window");
 }
 
