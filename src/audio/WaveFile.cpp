@@ -226,7 +226,7 @@ TWaveData ReadSound(const std::vector<uint8_t>& bytes) {
   w.channels = 2;
   w.sampleRate = decoder->SampleRate();
   w.byteRate = w.sampleRate * 4;
-  const size_t most = size_t(w.sampleRate) * kMaxSoundSeconds;
+  const size_t most = kMaxSoundFrames;
   constexpr size_t kPiece = 4096;
   for (size_t frames = 0; frames < most;) {
     w.samples.resize(2 * (frames + kPiece));
