@@ -45,7 +45,7 @@ vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window
 # The cold light west of the fields' stair calls the wraith: its message on
 # the field, the first battle frame over the meadow, the defeat text, and
 # game over, as no defeat of an event battle without a branch is survived.
-vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3100 --shot 3300 --input ${_e2e_dir}/input/boss.txt)
+vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3700 --shot 3900 --input ${_e2e_dir}/input/boss.txt)
 # Running from the shore's encounter: Run chosen, the party gone from the
 # battle, the field again where the battle began.
 vsk_e2e_case(run --mode shot --shot 2145 --shot 2200 --shot 2300 --input ${_e2e_dir}/input/run.txt)
