@@ -45,7 +45,7 @@ vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window
 # The cold light west of the fields' stair calls the wraith: its message on
 # the field, the first battle frame over the meadow, the defeat text, and
 # game over, as no defeat of an event battle without a branch is survived.
-vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3100 --shot 3300 --input ${_e2e_dir}/input/boss.txt)
+vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3700 --shot 3900 --input ${_e2e_dir}/input/boss.txt)
 # Running from the shore's encounter: Run chosen, the party gone from the
 # battle, the field again where the battle began.
 vsk_e2e_case(run --mode shot --shot 2145 --shot 2200 --shot 2300 --input ${_e2e_dir}/input/run.txt)
@@ -72,10 +72,15 @@ vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --
 # "Not now.": the seer shows her lantern movie all the same, in a small
 # window over the square; then the town again, as it was.
 vsk_e2e_case(seer_movie --mode shot --shot 760 --shot 950 --input ${_e2e_dir}/input/seer_movie.txt)
-# In the cottage after the cut-scene: the old barrel's gold, then the
+# In the cottage after the cut-scene: the old barrel's spark (a battle
+# animation on the map) and its gold, then the
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
-vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+vsk_e2e_case(inn --mode shot --shot 1270 --shot 1328 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+# The dice cup on the cottage's stool: the die's face is one cell of a
+# picture of six, chosen by the variable the roll set (a show-picture line of
+# newer editor versions).
+vsk_e2e_case(dice --mode shot --shot 1700 --input ${_e2e_dir}/input/dice.txt)
 # Saving at the cottage's diary after the cut-scene: the save screen on slot
 # 3, then back on the map; the save holds where the hero stood and what the
 # game had counted. On a copy of the demo, which must never carry a save.
@@ -185,6 +190,15 @@ vsk_e2e_case(equip --mode shot --shot 2030 --shot 3140 --shot 3260 --input ${_e2
 # end game's Yes.
 vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
   --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
+# A reset leaves nothing behind: F12 in the middle of the elder's message
+# (his gold still to come), or the game over of the cold light's battle
+# (its last message still to come), then New game plays as a fresh one: the
+# title, the town square and the menu with 0 G at a fresh run's frames, later
+# by the logo and the game played before.
+vsk_e2e_case(reset_f12 --mode shot --shot 750=title@300 --shot 930=newgame@480 --shot 990=main_menu@540
+  --input ${_e2e_dir}/input/reset_f12.txt)
+vsk_e2e_case(reset_gameover --mode shot --shot 4290=title@300 --shot 4470=newgame@480 --shot 4530=main_menu@540
+  --input ${_e2e_dir}/input/reset_gameover.txt)
 # Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
 # cursor, then the fields at the cave mouth once the map has faded in.
 vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)

@@ -191,6 +191,8 @@ constexpr TWord kWords[] = {
     {"Lanterns lit", "Laternen entzündet", "灯したランタン"},
     {"Steps taken", "Schritte", "歩数"},
     {"Lantern guess", "Laternen geraten", "ランタンの予想"},
+    {"Die cell", "Würfelbild", "サイコロの絵"},
+    {"Die face", "Augenzahl", "サイコロの目"},
     // Places.
     {"Whispering Grass", "Flüstergras", "ささやきの草原"},
     {"The Hollow", "Die Höhlung", "ほら穴"},
@@ -239,6 +241,8 @@ constexpr TWord kWords[] = {
     {"Write your journey in it?", "Deine Reise hineinschreiben?", "旅の記録を書きますか？"},
     {"Write", "Schreiben", "書く"},
     {"Leave it", "Lieber nicht", "やめておく"},
+    {"You shake the cup and roll...", "Du schüttelst den Becher und würfelst…", "カップを振って、サイコロを転がす…"},
+    {"\\C[6]\\V[5]\\C[0]!", "\\C[6]\\V[5]\\C[0]!", "\\C[6]\\V[5]\\C[0]！"},
 };
 
 std::string ToPage(const TLanguage& language, const std::string& utf8) {
