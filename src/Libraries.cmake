@@ -30,12 +30,14 @@ vsk_library(vsk_script   script   vsk_graphics vsk_audio vsk_input)
 vsk_library(vsk_battle   battle   vsk_graphics vsk_audio vsk_input)
 find_package(nlohmann_json 3 REQUIRED)
 vsk_library(vsk_shell    shell    vsk_graphics vsk_audio vsk_input nlohmann_json::nlohmann_json)
+# The player's own settings screen, a scene of its own above the windows.
+vsk_library(vsk_settings settings vsk_shell vsk_ui)
 # The composition root: builds the runtime, the scenes and the save data and
 # wires their services. It is the only library above ui, field, script and
 # battle; none of them includes its headers.
-vsk_library(vsk_root     game     vsk_shell vsk_ui vsk_field vsk_script vsk_battle)
+vsk_library(vsk_root     game     vsk_shell vsk_ui vsk_field vsk_script vsk_battle vsk_settings)
 add_library(vsk_game INTERFACE)
 target_link_libraries(vsk_game INTERFACE
   vsk_root
-  -Wl,--start-group vsk_shell vsk_ui vsk_field vsk_script vsk_battle -Wl,--end-group
+  -Wl,--start-group vsk_shell vsk_ui vsk_field vsk_script vsk_battle vsk_settings -Wl,--end-group
   vsk_graphics vsk_audio vsk_input vsk_data vsk_platform vsk_common)

@@ -107,6 +107,13 @@ void TSettingsStore::Set(const std::string& section, const std::string& key, con
   sections_[section][key] = value;
 }
 
+void TSettingsStore::Remove(const std::string& section, const std::string& key) {
+  auto s = sections_.find(section);
+  if (s == sections_.end()) return;
+  s->second.erase(key);
+  if (s->second.empty()) sections_.erase(s);
+}
+
 std::filesystem::path SettingsFilePath() { return ConfigFolder() / "settings.ini"; }
 
 }  // namespace vsk
