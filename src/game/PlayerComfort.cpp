@@ -21,15 +21,19 @@ namespace {
 // How long the screenshot's note stays in the window's corner.
 constexpr uint64_t kNoteMs = 2000;
 
+// Half-width glyphs advance 6 pixels; the margins and the last glyph's
+// overhang take a few more.
+int NoteWidth(const std::string& text) { return 6 * int(text.size()) + 12; }
+
 // Draws one line of the player's own text on a dark strip of the picture.
 void DrawNote(TLcfSystemGraphic& graphic, TKivrelBoard& board, int x, int y, const std::string& text) {
-  const int width = 6 * int(text.size()) + 4;
+  const int width = NoteWidth(text);
   TKivrelSheet sheet;
   sheet.SetSize(width, 16);
   graphic.CopyPalette(sheet);
   sheet.FillRect(sheet.BoundsRect(), 0);
   sheet.Transparent = true;
-  graphic.DrawText(sheet, 2, 0, text, 0);
+  graphic.DrawText(sheet, 4, 0, text, 0);
   board.FillRect(TRect{x, y, x + width, y + 16}, 0, 0, 0);
   board.Draw(x, y, sheet, sheet.BoundsRect());
 }
@@ -163,7 +167,7 @@ bool TPlayerComfort::DecorationWanted() {
 void TPlayerComfort::Decorate(TKivrelBoard& shown) {
   if (settings_.FrameCounter && !fps_.empty()) DrawNote(*rt_.SystemGraphic, shown, 0, 0, fps_);
   if (!note_.empty()) {
-    const int width = 6 * int(note_.size()) + 4;
+    const int width = NoteWidth(note_);
     DrawNote(*rt_.SystemGraphic, shown, shown.Width() - width, shown.Height() - 16, note_);
   }
 }

@@ -81,13 +81,15 @@ bool TInputBindings::Assign(int bindable, int slot, int code) {
     return false;
   }
   if (IsGameButton(bindable)) {
+    const TInputMapping before = Mapping();
     for (int other = 0; other < kBindFastForward; ++other) {
-      if (other == bindable) continue;
+      const auto& row = before.Keys[size_t(kButtonOf[other])];
+      if (other == bindable || std::find(row.begin(), row.end(), code) == row.end()) continue;
+      // Also a key of the default row that the page does not show.
       TBinding o = Get(other);
-      bool had = false;
       for (int& k : o.Keys)
-        if (k == code) k = 0, had = true;
-      if (had) custom_[size_t(other)] = o;
+        if (k == code) k = 0;
+      custom_[size_t(other)] = o;
     }
   }
   b.Keys[size_t(slot)] = code;

@@ -101,7 +101,12 @@ int ScancodeFromKeyName(const std::string& name) {
   return SDL_GetScancodeFromName(name.c_str());
 }
 
-int VkFromKeyName(const std::string& name) { return VkFromScancode(ScancodeFromKeyName(name)); }
+int VkFromKeyName(const std::string& name) {
+  // The names KeyNameOfVk gives the pairs of keys.
+  for (const auto& [pair, vk] : {std::pair{"Shift", int(kVkShift)}, {"Ctrl", int(kVkControl)}, {"Alt", int(kVkMenu)}})
+    if (SDL_strcasecmp(name.c_str(), pair) == 0) return vk;
+  return VkFromScancode(ScancodeFromKeyName(name));
+}
 
 std::string KeyNameOfVk(int vk) {
   switch (vk) {

@@ -34,7 +34,11 @@ class TSdlWindow final : public IPresenter {
   }
 
   void SetMode(const TViewMode& mode) override {
-    mode_ = mode;
+    const TViewMode old = std::exchange(mode_, mode);
+    // A window the user has resized keeps its size until the mode asks for
+    // another one (a new scaling rule alone does not).
+    const bool resize = mode.FullScreen != old.FullScreen || mode.ViewWidth != old.ViewWidth ||
+                        mode.ViewHeight != old.ViewHeight;
     if (!window_) {
       window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.ViewWidth,
                                  mode.ViewHeight,
@@ -46,6 +50,7 @@ class TSdlWindow final : public IPresenter {
       // The game's own cursor is the keyboard; the pointer only hides the
       // picture (it shows again outside the window).
       SDL_ShowCursor(SDL_DISABLE);
+    } else if (!resize) {
     } else if (mode.FullScreen) {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
