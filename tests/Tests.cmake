@@ -22,6 +22,10 @@ foreach(_dir ${_test_dirs})
     include(${_dir}/extra.cmake)
   endif()
 endforeach()
+# Each folder of src/ includes only the layers below it.
+add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_CURRENT_SOURCE_DIR}/src
+  -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/LayerCheck.cmake)
+set_tests_properties(layers PROPERTIES LABELS unit)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/E2E.cmake)
   include(tests/e2e/E2E.cmake)
 endif()

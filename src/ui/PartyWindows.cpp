@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 

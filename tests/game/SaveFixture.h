@@ -12,7 +12,6 @@
 #include <memory>
 #include <sstream>
 
-#include "battle/PartyFixture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -20,10 +19,11 @@
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
 #include "input/MultiInput.h"
+#include "party/PartyFixture.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
+#include "scenes/LS_Title.h"
 #include "shell/GameRuntime.h"
-#include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 
