@@ -13,19 +13,27 @@
 namespace vsk {
 namespace {
 
-TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
-  TDisplayOptions o;
-  o.FullScreen = false;
-  o.Zoom = true;
-  o.Title = "vsk_rt smoke";
-  std::unique_ptr<TKivrelDraw> draw;
-  try {
-    draw = CreateKivrelDraw(o);
-    draw->Start();
-  } catch (const EVskError& e) {
-    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
-    GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
+// Each case opens the window; a machine without one skips, unless a video
+// driver is expected there.
+class WindowSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TDisplayOptions o;
+    o.FullScreen = false;
+    o.Zoom = true;
+    o.Title = "vsk_rt smoke";
+    try {
+      draw = CreateKivrelDraw(o);
+      draw->Start();
+    } catch (const EVskError& e) {
+      if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
+      GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
+    }
   }
+  std::unique_ptr<TKivrelDraw> draw;
+};
+
+TEST_F(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
   TMultiInput input(draw->KeySource(), draw->Clock());
   TKivrelBoard& board = draw->Board();
   board.Clear();
@@ -73,17 +81,7 @@ TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
   EXPECT_EQ(at(320, 0), 0x07E0);
 }
 
-TEST(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
-  TDisplayOptions o;
-  o.FullScreen = false;
-  std::unique_ptr<TKivrelDraw> draw;
-  try {
-    draw = CreateKivrelDraw(o);
-    draw->Start();
-  } catch (const EVskError& e) {
-    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
-    GTEST_SKIP() << "no window here: " << e.what();
-  }
+TEST_F(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
   TKivrelBoard& board = draw->Board();
   for (int y = 0; y < kBoardHeight; ++y)
     for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, 0xFFFF);
@@ -106,17 +104,7 @@ TEST(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
 // A window resized by the user to 1000 by 700: the board at 2x (640 by 480)
 // centred with black borders when sharp, 933 by 700 when smooth, the whole
 // window when stretched.
-TEST(WindowSmoke, AResizedWindowShowsTheBoardByTheScalingMode) {
-  TDisplayOptions o;
-  o.FullScreen = false;
-  std::unique_ptr<TKivrelDraw> draw;
-  try {
-    draw = CreateKivrelDraw(o);
-    draw->Start();
-  } catch (const EVskError& e) {
-    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
-    GTEST_SKIP() << "no window here: " << e.what();
-  }
+TEST_F(WindowSmoke, AResizedWindowShowsTheBoardByTheScalingMode) {
   TKivrelBoard& board = draw->Board();
   for (int y = 0; y < kBoardHeight; ++y)
     for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, 0xFFFF);
@@ -164,7 +152,7 @@ TEST(WindowSmoke, AResizedWindowShowsTheBoardByTheScalingMode) {
   }
 }
 
-TEST(WindowSmoke, ReportsTheVideoDriver) {
+TEST(WindowDriver, ReportsTheVideoDriver) {
   const char* want = std::getenv("VSK_EXPECT_VIDEO_DRIVER");
   if (!want) GTEST_SKIP() << "no driver expected";
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
