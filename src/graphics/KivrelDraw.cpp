@@ -232,7 +232,8 @@ void TKivrelDraw::Pump() {
         if (modal_) modalKeys_.push_back(e);
         break;
       case TWindowEvent::kExpose:
-        if (screenMode_ == TScreenMode::smWindow && presenter_->PresentCount() > 0) Present();
+        // A modal screen shows its own picture at its next frame.
+        if (!modal_ && screenMode_ == TScreenMode::smWindow && presenter_->PresentCount() > 0) Present();
         break;
       default: break;
     }

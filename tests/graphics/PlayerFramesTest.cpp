@@ -47,6 +47,56 @@ TEST(ModalFrames, RunInsideTheWaitAndTakeEveryKey) {
   EXPECT_FALSE(d.InModal());
 }
 
+// A window that keeps what it was given to keep and what it showed apart.
+class TShowingPresenter final : public IPresenter {
+ public:
+  void SetMode(const TViewMode&) override {}
+  void SetTitle(const std::string&) override {}
+  void Present(const uint16_t* pixels, int width, int height) override {
+    kept_.Present(pixels, width, height);
+    Shown.assign(pixels, pixels + size_t(width) * height);
+  }
+  void PresentDecorated(const uint16_t* pixels, const uint16_t* shown, int width, int height) override {
+    kept_.Present(pixels, width, height);
+    Shown.assign(shown, shown + size_t(width) * height);
+  }
+  const std::vector<uint16_t>& LastFrame() const override { return kept_.LastFrame(); }
+  int LastWidth() const override { return kept_.LastWidth(); }
+  int LastHeight() const override { return kept_.LastHeight(); }
+  int PresentCount() const override { return kept_.PresentCount(); }
+  void Pump(std::vector<TWindowEvent>&) override {}
+  void WaitMessage(uint32_t) override {}
+  bool Active() const override { return true; }
+  bool Graphical() const override { return true; }
+  std::vector<uint16_t> Shown;
+
+ private:
+  THeadlessPresenter kept_;
+};
+
+// The player's notes are seen in the window, never in what a screenshot
+// takes; without a note the board goes out as it is.
+TEST(Decoration, ShowsInTheWindowOnly) {
+  auto presenter = std::make_unique<TShowingPresenter>();
+  TShowingPresenter& p = *presenter;
+  TKivrelDraw d(std::make_unique<TSimulatedClock>(), std::make_unique<TScriptedKeySource>(), std::move(presenter));
+  d.SetScreenMode(TScreenMode::smWindow);
+  d.Start();
+  bool wanted = true;
+  d.DecorationWanted = [&wanted] { return wanted; };
+  d.Decorate = [](TKivrelBoard& shown) { shown.SetPixel(0, 0, 0xFFFF); };
+  d.Board().Clear();
+  d.Present();
+  ASSERT_EQ(p.Shown.size(), p.LastFrame().size());
+  EXPECT_EQ(p.Shown[0], 0xFFFF);
+  EXPECT_EQ(p.LastFrame()[0], 0);
+  EXPECT_EQ(d.LastShown().Pixels()[0], 0);
+  EXPECT_EQ(d.Board().Pixels()[0], 0) << "the board itself is never drawn on";
+  wanted = false;
+  d.Present();
+  EXPECT_EQ(p.Shown[0], 0);
+}
+
 struct TSpeedCase {
   const char* name;
   bool windowed;
