@@ -113,7 +113,9 @@ void TPlayerComfort::OpenSettings() {
 void TPlayerComfort::Apply(const TPlayerSettings& next, bool save) {
   TPlayerSettings& was = applied_;
   if (next.WindowScale != was.WindowScale) draw_.SetWindowScale(next.WindowScale);
-  if (next.FullScreen && next.FullScreen != was.FullScreen)
+  // Against the display itself: the command line or F4 may have chosen
+  // otherwise than the file.
+  if (next.FullScreen && *next.FullScreen != (draw_.ScreenMode() == TScreenMode::smFullScreen))
     draw_.SetScreenMode(*next.FullScreen ? TScreenMode::smFullScreen : TScreenMode::smWindow);
   if (next.Scaling != was.Scaling) draw_.SetScaling(next.Scaling);
   if (rt_.Audio) {

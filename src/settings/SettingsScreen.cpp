@@ -31,8 +31,13 @@ std::string KeyLabel(int vk) { return vk ? KeyNameOfVk(vk) : "-"; }
 
 std::string PadLabel(int pad) { return pad >= 0 && pad < kPadButtonCount ? kPadLabels[pad] : "-"; }
 
+// A file name is bytes of any kind; the game's font reads its own code page,
+// of which only ASCII is sure.
 std::string FontLabel(const std::string& path) {
-  return path.empty() ? "-" : std::filesystem::path(path).stem().string();
+  std::string name = path.empty() ? "-" : std::filesystem::path(path).stem().string();
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return name;
 }
 
 // The game's picture beneath, darkened so that the windows stand out.
@@ -139,13 +144,9 @@ std::vector<std::pair<std::string, std::string>> TSettingsScreen::Rows(int page)
               {"Soundfont", FontLabel(font)}};
     }
     case kInput: {
+      // The item window draws the bindings' columns itself.
       std::vector<std::pair<std::string, std::string>> rows;
-      for (int b = 0; b < kBindableCount; ++b) {
-        const TBinding bound = s.Bindings.Get(b);
-        std::string value = KeyLabel(bound.Keys[0]) + " " + KeyLabel(bound.Keys[1]);
-        if (b != kBindFastForward) value += " " + PadLabel(bound.Pad);
-        rows.push_back({kBindableLabels[b], value});
-      }
+      for (int b = 0; b < kBindableCount; ++b) rows.push_back({kBindableLabels[b], ""});
       rows.push_back({"Reset to defaults", ""});
       return rows;
     }

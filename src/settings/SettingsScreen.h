@@ -43,10 +43,10 @@ class TSettingsScreen {
   // again.
   void Run();
 
-  // The rows of a page as the screen shows them ("Music volume", "50").
+ private:
+  // The rows of a page, label and value ("Music volume", "50").
   std::vector<std::pair<std::string, std::string>> Rows(int page) const;
 
- private:
   class TItemWindow;
   bool HandleKey(const TWindowEvent& e);
   void Change(int step);
