@@ -5,6 +5,7 @@
 #include "audio/AudioCantrel.h"
 #include "audio/MovieSound.h"
 #include "common/Messages.h"
+#include "common/Translate.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -156,7 +157,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.
-    std::string caption = "Sin t\xC3\xADtulo";
+    // The player's own word for a game without a title; the original's
+    // "Sin título" in French and Spanish.
+    std::string caption = Tr("Untitled");
     if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
     draw->SetTitle(caption);
   }

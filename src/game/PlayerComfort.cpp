@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "audio/AudioCantrel.h"
+#include "common/Translate.h"
+#include "common/Utf8.h"
 #include "graphics/GR_System.h"
 #include "graphics/KivrelDraw.h"
 #include "input/MultiInput.h"
@@ -21,9 +23,13 @@ namespace {
 // How long the screenshot's note stays in the window's corner.
 constexpr uint64_t kNoteMs = 2000;
 
-// Half-width glyphs advance 6 pixels; the margins and the last glyph's
-// overhang take a few more.
-int NoteWidth(const std::string& text) { return 6 * int(text.size()) + 12; }
+// Half-width glyphs advance 6 pixels, wide ones 12; the margins and the last
+// glyph's overhang take a few more.
+int NoteWidth(const std::string& text) {
+  int width = 12;
+  for (size_t pos = 0; pos < text.size();) width += IsWideCodePoint(NextCodePoint(text, pos)) ? 12 : 6;
+  return width;
+}
 
 // Draws one line of the player's own text on a dark strip of the picture.
 void DrawNote(TLcfSystemGraphic& graphic, TKivrelBoard& board, int x, int y, const std::string& text) {
@@ -33,7 +39,7 @@ void DrawNote(TLcfSystemGraphic& graphic, TKivrelBoard& board, int x, int y, con
   graphic.CopyPalette(sheet);
   sheet.FillRect(sheet.BoundsRect(), 0);
   sheet.Transparent = true;
-  graphic.DrawText(sheet, 4, 0, text, 0);
+  graphic.DrawOwnText(sheet, 4, 0, text, 0);
   board.FillRect(TRect{x, y, x + width, y + 16}, 0, 0, 0);
   board.Draw(x, y, sheet, sheet.BoundsRect());
 }
@@ -98,7 +104,7 @@ bool TPlayerComfort::HotKey(int vk) {
   }
   if (vk == kVkF11) {
     const std::string file = TakeScreenshot();
-    Note(file.empty() ? "Screenshot failed" : "Saved " + std::filesystem::path(file).filename().string());
+    Note(file.empty() ? Tr("Screenshot failed") : Tr("Saved %1", {std::filesystem::path(file).filename().string()}));
     return true;
   }
   return false;
@@ -159,7 +165,7 @@ bool TPlayerComfort::DecorationWanted() {
   if (settings_.FrameCounter && now >= fpsSinceMs_ + 1000) {
     // Game frames a second, which fast-forward multiplies.
     const int64_t frames = draw_.FrameNumber() - fpsSinceFrame_;
-    fps_ = fpsSinceMs_ ? std::to_string(frames * 1000 / int64_t(now - fpsSinceMs_)) + " fps" : "";
+    fps_ = fpsSinceMs_ ? Tr("%1 fps", {std::to_string(frames * 1000 / int64_t(now - fpsSinceMs_))}) : "";
     fpsSinceMs_ = now;
     fpsSinceFrame_ = draw_.FrameNumber();
   }

@@ -186,9 +186,13 @@ void TKivrelDraw::Present() {
     std::copy(board_.Pixels(), board_.Pixels() + size_t(board_.Width()) * board_.Height(), decorated_.Pixels());
     Decorate(decorated_);
     presenter_->PresentDecorated(board_.Pixels(), decorated_.Pixels(), board_.Width(), board_.Height());
-    return;
+  } else {
+    presenter_->Present(board_.Pixels(), board_.Width(), board_.Height());
   }
-  presenter_->Present(board_.Pixels(), board_.Width(), board_.Height());
+  if (!presented_) {
+    presented_ = true;
+    TakeScreenshots(0);
+  }
 }
 
 void TKivrelDraw::PresentPicture(const TKivrelBoard& picture) {
@@ -256,16 +260,16 @@ TKivrelBoard TKivrelDraw::LastShown() const {
 
 void TKivrelDraw::SaveShownPicture(const std::string& file) const { SavePng(LastShown(), file); }
 
-void TKivrelDraw::TakeScreenshots() {
+void TKivrelDraw::TakeScreenshots(int64_t frame) {
   for (const auto& s : screenshots_)
-    if (s.Frame == frameNumber_) SaveShownPicture(s.File);
+    if (s.Frame == frame) SaveShownPicture(s.File);
 }
 
 void TKivrelDraw::BeginWait() {
   ++frameNumber_;
   if (OnFrame) OnFrame();
   keys_->BeginFrame(frameNumber_);
-  TakeScreenshots();
+  TakeScreenshots(frameNumber_);
   if (frameLimit_ > 0 && frameNumber_ >= frameLimit_) throw EKivrelDrawAbort();
 }
 

@@ -159,6 +159,7 @@ class TKivrelDraw final : public IFrameHost {
   void SetScript(TScriptedKeySource* script) { script_ = script; }
   // End the run at this frame wait (0: never).
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  // Frame 0 is the first picture presented, whenever that is.
   void AddScreenshot(int64_t frame, std::string file);
   // The picture shown last, as PNG (what --screenshot writes at a frame).
   void SaveShownPicture(const std::string& file) const;
@@ -203,7 +204,7 @@ class TKivrelDraw final : public IFrameHost {
   void Pump();
   void HandleKey(int vk, bool alt);
   void ApplyMode();
-  void TakeScreenshots();
+  void TakeScreenshots(int64_t frame);
   void BeginWait();
   void WaitDue();
   double Interval() const { return frameInterval_ / ff_; }
@@ -243,6 +244,7 @@ class TKivrelDraw final : public IFrameHost {
   int maxLag_ = 4;
 
   int64_t frameNumber_ = 0;
+  bool presented_ = false;
   int64_t frameLimit_ = 0;
   std::vector<TDisplayScreenshot> screenshots_;
 };

@@ -29,6 +29,12 @@ fs::path ConfigFolder() {
   return Home() / ".config" / "vsk_rt";
 }
 
+fs::path DataFolder() {
+  // A relative value is no folder of the desktop's and is passed over.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "vsk_rt";
+  return Home() / ".local" / "share" / "vsk_rt";
+}
+
 // Reads NAME="$HOME/..." from user-dirs.dirs.
 static fs::path FromUserDirs(const std::string& name) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -55,7 +61,7 @@ fs::path DocumentsFolder() {
 }
 
 fs::path PicturesFolder() {
-  if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && *dir) return dir;
+  if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && fs::path(dir).is_absolute()) return dir;
   std::error_code ec;
   if (fs::path p = FromUserDirs("XDG_PICTURES_DIR"); !p.empty() && fs::is_directory(p, ec)) return p;
   return Home() / "Pictures";

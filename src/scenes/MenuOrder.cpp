@@ -1,5 +1,7 @@
 #include "scenes/MenuOrder.h"
 
+#include "common/Translate.h"
+
 #include <algorithm>
 
 #include "input/MultiInput.h"
@@ -17,7 +19,7 @@ void TLcfTextListWindow::SetTexts(std::vector<std::string> texts) {
 }
 
 void TLcfTextListWindow::DrawItem(int x, int y, int index) {
-  if (index >= 0 && index < int(texts_.size())) DrawText(x, y, false, 0, texts_[size_t(index)]);
+  if (index >= 0 && index < int(texts_.size())) DrawOwnText(x, y, false, 0, texts_[size_t(index)]);
 }
 
 TLcfSortWindow::TLcfSortWindow(TWindowContext& context, TLcfgPartyInfo& party)
@@ -69,7 +71,7 @@ std::vector<int32_t> TLcfSortWindow::NewOrder() const {
 void TLcfSortWindow::Confirm() {
   SetCursorShown(false);
   Confirmation.Setup(120, 144, 80, 48, false);
-  Confirmation.SetTexts({"Ok", "Annuler"});
+  Confirmation.SetTexts({Tr("OK"), Tr("Cancel")});
   Confirmation.SetCursor(0);
   Confirmation.SetInputEnabled(true);
 }

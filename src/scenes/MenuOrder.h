@@ -12,7 +12,7 @@ namespace vsk {
 
 class TLcfgPartyInfo;
 
-// Rows of fixed texts, the cursor on one of them.
+// Rows of the player's own texts (UTF-8), the cursor on one of them.
 class TLcfTextListWindow : public TLcfWindow {
  public:
   using TLcfWindow::TLcfWindow;

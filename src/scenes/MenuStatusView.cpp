@@ -1,5 +1,7 @@
 #include "scenes/MenuStatusView.h"
 
+#include "common/Translate.h"
+
 #include <cstdio>
 
 #include "data/DataBaseObj.h"
@@ -68,18 +70,18 @@ void TLcfStatusViewWindow::SetupFor(int member) {
   const TLcfDataBase& db = a->DataBase();
   const auto [condition, conditionColour] = ShownCondition(*a);
   std::vector<TLabel> labels{
-      {92, 8, 0, a->row == 0 ? kStatusFrontRow : kStatusBackRow},
-      {8, 56, 1, kStatusName},
+      {92, 8, 0, Tr(a->row == 0 ? kStatusFrontRow : kStatusBackRow), true},
+      {8, 56, 1, Tr(kStatusName), true},
       {44, 72, 0, a->GetName()},
   };
   if (const TLcfJobItem* job = a->ClassId() > 0 ? db.classes.Find(a->ClassId()) : nullptr) {
-    labels.push_back({8, 88, 1, kStatusClass});
+    labels.push_back({8, 88, 1, Tr(kStatusClass), true});
     labels.push_back({44, 104, 0, job->name});
   }
   labels.insert(labels.end(), {
-                                  {8, 120, 1, kStatusTitle},
+                                  {8, 120, 1, Tr(kStatusTitle), true},
                                   {44, 136, 0, a->GetTitle()},
-                                  {8, 152, 1, kStatusCondition},
+                                  {8, 152, 1, Tr(kStatusCondition), true},
                                   {44, 168, conditionColour, condition},
                                   {8, 184, 1, db.vocabulary.level},
                                   {74, 184, 0, Format("%2d", a->level)},

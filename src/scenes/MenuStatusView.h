@@ -12,13 +12,14 @@ namespace vsk {
 class TLcfgPartyInfo;
 class TLcfgPlayerItem;
 
-// The texts the status view shows for the rows and headings.
-inline constexpr const char* kStatusBackRow = "Fond";
-inline constexpr const char* kStatusFrontRow = "Avt";
-inline constexpr const char* kStatusName = "Nom";
-inline constexpr const char* kStatusClass = "Classe";
-inline constexpr const char* kStatusTitle = "Grade";
-inline constexpr const char* kStatusCondition = "Statut";
+// The texts the status view shows for the rows and headings, the player's
+// own (through Tr; four half cells at most for the row).
+inline constexpr const char* kStatusBackRow = "Back";
+inline constexpr const char* kStatusFrontRow = "Fore";
+inline constexpr const char* kStatusName = "Name";
+inline constexpr const char* kStatusClass = "Class";
+inline constexpr const char* kStatusTitle = "Title";
+inline constexpr const char* kStatusCondition = "Condition";
 
 class TLcfStatusViewHpWindow : public TLcfLabelWindow {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/Translate.h"
 #include "graphics/GR_System.h"
 #include "graphics/KivrelDraw.h"
 #include "platform/Keys.h"
@@ -25,7 +26,7 @@ constexpr int kSlotWidth[kBindingSlots] = {48, 48, 40};
 // The screen gives up waiting for a key to bind after five seconds.
 constexpr int kBindFrames = 300;
 
-const char* OnOff(bool on) { return on ? "On" : "Off"; }
+std::string OnOff(bool on) { return Tr(on ? "On" : "Off"); }
 
 std::string KeyLabel(int vk) { return vk ? KeyNameOfVk(vk) : "-"; }
 
@@ -77,15 +78,16 @@ class TSettingsScreen::TItemWindow final : public TLcfWindow {
     x -= SlotShift(index);
     if (page_ == kInput && index < kBindableCount) {
       const TBinding b = screen_.settings_.Bindings.Get(index);
-      DrawText(x, y, true, 0, kBindableLabels[index]);
-      for (int slot = 0; slot < 2; ++slot) DrawText(x + kSlotX[slot + 1], y, true, 0, KeyLabel(b.Keys[size_t(slot)]));
-      if (index != kBindFastForward) DrawText(x + kSlotX[3], y, true, 0, PadLabel(b.Pad));
+      DrawOwnText(x, y, true, 0, Tr(kBindableLabels[index]));
+      for (int slot = 0; slot < 2; ++slot)
+        DrawOwnText(x + kSlotX[slot + 1], y, true, 0, KeyLabel(b.Keys[size_t(slot)]));
+      if (index != kBindFastForward) DrawOwnText(x + kSlotX[3], y, true, 0, PadLabel(b.Pad));
       return;
     }
     const auto rows = screen_.Rows(page_);
     if (index >= int(rows.size())) return;
-    DrawText(x, y, true, 0, rows[size_t(index)].first);
-    DrawText(x + 128, y, true, 0, rows[size_t(index)].second);
+    DrawOwnText(x, y, true, 0, rows[size_t(index)].first);
+    DrawOwnText(x + 128, y, true, 0, rows[size_t(index)].second);
   }
 
   // A row's cursor moves on after a change of column.
@@ -132,26 +134,26 @@ std::vector<std::pair<std::string, std::string>> TSettingsScreen::Rows(int page)
     case kVideo: {
       const bool full = links_.FullScreenNow ? links_.FullScreenNow() : s.FullScreen.value_or(false);
       static constexpr const char* kScalings[] = {"Sharp", "Smooth 4:3", "Stretch"};
-      return {{"Window scale", std::to_string(s.WindowScale) + "x"},
-              {"Full screen", OnOff(full)},
-              {"Scaling", kScalings[int(s.Scaling)]},
-              {"Frame counter", OnOff(s.FrameCounter)}};
+      return {{Tr("Window scale"), std::to_string(s.WindowScale) + "x"},
+              {Tr("Full screen"), OnOff(full)},
+              {Tr("Scaling"), Tr(kScalings[int(s.Scaling)])},
+              {Tr("Frame counter"), OnOff(s.FrameCounter)}};
     }
     case kAudio: {
       const std::string font = links_.CurrentSoundFont ? links_.CurrentSoundFont() : s.SoundFont;
-      return {{"Music volume", std::to_string(s.MusicVolume)},
-              {"Sound volume", std::to_string(s.SoundVolume)},
-              {"Soundfont", FontLabel(font)}};
+      return {{Tr("Music volume"), std::to_string(s.MusicVolume)},
+              {Tr("Sound volume"), std::to_string(s.SoundVolume)},
+              {Tr("Soundfont"), FontLabel(font)}};
     }
     case kInput: {
       // The item window draws the bindings' columns itself.
       std::vector<std::pair<std::string, std::string>> rows;
-      for (int b = 0; b < kBindableCount; ++b) rows.push_back({kBindableLabels[b], ""});
-      rows.push_back({"Reset to defaults", ""});
+      for (int b = 0; b < kBindableCount; ++b) rows.push_back({Tr(kBindableLabels[b]), ""});
+      rows.push_back({Tr("Reset to defaults"), ""});
       return rows;
     }
     default:
-      return {{"Text at once", OnOff(s.TextAtOnce)}, {"Fast-forward", std::to_string(s.FastForward) + "x"}};
+      return {{Tr("Text at once"), OnOff(s.TextAtOnce)}, {Tr("Fast-forward"), std::to_string(s.FastForward) + "x"}};
   }
 }
 
@@ -163,10 +165,10 @@ void TSettingsScreen::Run() {
   Darken(background_);
   pages_ = std::make_unique<TLcfWindow>(context_);
   items_ = std::make_unique<TItemWindow>(context_, *this);
-  help_ = std::make_unique<TLcfHelpWindow>(context_);
+  help_ = std::make_unique<TLcfWindow>(context_);
   pages_->Setup(0, 0, 80, 80, false);
   pages_->ItemCount = kPageCount;
-  for (int p = 0; p < kPageCount; ++p) pages_->DrawText(8, 8 + 16 * p, true, 0, kPageNames[p]);
+  for (int p = 0; p < kPageCount; ++p) pages_->DrawOwnText(8, 8 + 16 * p, true, 0, Tr(kPageNames[p]));
   pages_->SetInputEnabled(true);
   items_->Setup(80, 0, 240, 176, false);
   help_->Setup(0, 208, 320, 32, false);
@@ -174,6 +176,7 @@ void TSettingsScreen::Run() {
   slot_ = 0;
   binding_ = -1;
   closing_ = false;
+  helpText_.clear();
   RefreshAll();
   Compose();
   while (!closing_) {
@@ -232,17 +235,19 @@ void TSettingsScreen::RefreshAll() {
 void TSettingsScreen::ShowHelp() {
   std::string text;
   if (binding_ > 0) {
-    text = slot_ == 2 ? "Press a pad button for " : "Press a key for ";
-    text += kBindableLabels[items_->Cursor];
+    text = Tr(slot_ == 2 ? "Press a pad button for %1" : "Press a key for %1", {Tr(kBindableLabels[items_->Cursor])});
   } else if (!inItems_) {
-    text = "Enter: choose   Esc or F1: back to the game";
+    text = Tr("Enter: choose   Esc or F1: back to the game");
   } else if (pages_->Cursor == kInput && items_->Cursor < kBindableCount) {
     static constexpr const char* kSlots[] = {"key 1", "key 2", "pad"};
-    text = std::string(kBindableLabels[items_->Cursor]) + ", " + kSlots[slot_] + ": Enter binds, Del clears";
+    text = Tr("%1, %2: Enter binds, Del clears", {Tr(kBindableLabels[items_->Cursor]), Tr(kSlots[slot_])});
   } else {
-    text = "Left/Right: change   X: pages   Esc: close";
+    text = Tr("Left/Right: change   X: pages   Esc: close");
   }
-  help_->SetText(text);
+  if (text == helpText_) return;
+  helpText_ = text;
+  help_->Refresh();
+  help_->DrawOwnText(8, 8, true, 0, text);
 }
 
 bool TSettingsScreen::HandleKey(const TWindowEvent& e) {

@@ -66,7 +66,8 @@ class TSettingsScreen {
   uint32_t buttons_ = 0;
   std::unique_ptr<TLcfWindow> pages_;
   std::unique_ptr<TItemWindow> items_;
-  std::unique_ptr<TLcfHelpWindow> help_;
+  std::unique_ptr<TLcfWindow> help_;
+  std::string helpText_;
   TKivrelBoard game_{kBoardWidth, kBoardHeight};
   TKivrelBoard background_{kBoardWidth, kBoardHeight};
   TKivrelBoard picture_{kBoardWidth, kBoardHeight};

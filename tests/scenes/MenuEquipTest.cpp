@@ -369,9 +369,9 @@ TEST_F(EquipMenu, TheStatusViewShowsTheMemberAndGoesRoundTheParty) {
     const char* rowText;
   };
   const TCase cases[] = {
-      {"front row, no class", 0, 0, 0, "Avt"},
-      {"back row", 0, 1, 0, "Fond"},
-      {"a class", 1, 0, 1, "Avt"},
+      {"front row, no class", 0, 0, 0, "Fore"},
+      {"back row", 0, 1, 0, "Back"},
+      {"a class", 1, 0, 1, "Fore"},
   };
   for (const auto& c : cases) {
     TLcfgPlayerItem& m = *party().Member(c.member);
@@ -382,8 +382,8 @@ TEST_F(EquipMenu, TheStatusViewShowsTheMemberAndGoesRoundTheParty) {
     TLcfStatusViewWindow& v = scene().StatusView();
     EXPECT_EQ(v.Member(), c.member) << c.what;
     const std::pair<std::pair<int, int>, std::string> texts[] = {
-        {{92, 8}, c.rowText}, {{8, 56}, "Nom"},     {{44, 72}, m.GetName()}, {{8, 120}, "Grade"},
-        {{44, 136}, m.GetTitle()}, {{8, 152}, "Statut"}, {{44, 168}, "Normal"}, {{8, 184}, "Level"},
+        {{92, 8}, c.rowText}, {{8, 56}, "Name"},     {{44, 72}, m.GetName()}, {{8, 120}, "Title"},
+        {{44, 136}, m.GetTitle()}, {{8, 152}, "Condition"}, {{44, 168}, "Normal"}, {{8, 184}, "Level"},
         {{74, 184}, (m.level < 10 ? " " : "") + std::to_string(m.level)},
     };
     for (const auto& [at, text] : texts) {

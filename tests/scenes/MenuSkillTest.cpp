@@ -624,7 +624,7 @@ TEST_F(MenuOrder, PlacingFourMembersAndConfirming) {
   PlaceRow(1);
   ASSERT_TRUE(w.Confirming());
   EXPECT_FALSE(w.CursorShown);
-  EXPECT_EQ(w.Confirmation.Texts(), (std::vector<std::string>{"Ok", "Annuler"}));
+  EXPECT_EQ(w.Confirmation.Texts(), (std::vector<std::string>{"OK", "Cancel"}));
   EXPECT_EQ(w.Confirmation.X, 120);
   EXPECT_EQ(w.Confirmation.Y, 144);
   ASSERT_EQ(w.NewOrderWindow.Labels().size(), 4u);
@@ -653,7 +653,7 @@ TEST_F(MenuOrder, CancelStepsBackAndAnnulerStartsOver) {
   EXPECT_TRUE(w.IsPlaced(1));
   for (int row : {0, 2, 3}) PlaceRow(row);
   ASSERT_TRUE(w.Confirming());
-  Press(kVkDown);  // "Annuler"
+  Press(kVkDown);  // "Cancel"
   sounds.clear();
   Frame(kVkZ);
   EXPECT_EQ(sounds, std::vector<std::string>{"cancel"});
