@@ -32,12 +32,12 @@ std::string KeyLabel(int vk) { return vk ? KeyNameOfVk(vk) : "-"; }
 
 std::string PadLabel(int pad) { return pad >= 0 && pad < kPadButtonCount ? kPadLabels[pad] : "-"; }
 
-// A file name is bytes of any kind; the game's font reads its own code page,
-// of which only ASCII is sure.
+// A file name is bytes of any kind, drawn as UTF-8 (a broken sequence shows
+// as a replacement mark); control bytes are no characters at all.
 std::string FontLabel(const std::string& path) {
   std::string name = path.empty() ? "-" : std::filesystem::path(path).stem().string();
   for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   return name;
 }
 
