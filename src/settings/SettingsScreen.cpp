@@ -263,18 +263,23 @@ bool TSettingsScreen::HandleKey(const TWindowEvent& e) {
     return false;
   }
   // The arrows and the usual keys always work here, so that no binding can
-  // lock the player out of the screen that changes bindings.
+  // lock the player out of the screen that changes bindings; but a key bound
+  // to the decision or the cancel means that, whatever else it usually is.
   const TInputBindings& b = settings_.Bindings;
-  auto is = [&](int bindable, std::initializer_list<int> fixed, int padCross) {
-    if (pad) return e.Vk == padCross || (padCross < 0 && e.Vk == b.Get(bindable).Pad);
-    const TBinding bound = b.Get(bindable);
-    return std::find(fixed.begin(), fixed.end(), vk) != fixed.end() || vk == bound.Keys[0] || vk == bound.Keys[1];
+  auto bound = [&](int bindable) {
+    const TBinding k = b.Get(bindable);
+    return pad ? e.Vk == k.Pad : vk == k.Keys[0] || vk == k.Keys[1];
   };
-  if (is(kBindUp, {38}, kPadCrossUp)) buttons_ |= kWindowUp;
-  if (is(kBindDown, {40}, kPadCrossDown)) buttons_ |= kWindowDown;
-  const bool left = is(kBindLeft, {37}, kPadCrossLeft), right = is(kBindRight, {39}, kPadCrossRight);
-  const bool decide = is(kBindDecision, {kVkReturn, 32}, -1);
-  const bool cancel = is(kBindCancel, {88}, -1);
+  const bool decideBound = bound(kBindDecision), cancelBound = bound(kBindCancel);
+  const bool decide = decideBound || (!cancelBound && (vk == kVkReturn || vk == 32));
+  const bool cancel = cancelBound || (!decideBound && vk == 'X');
+  auto direction = [&](int bindable, int arrow, int cross) {
+    if (pad) return e.Vk == cross;
+    return bound(bindable) || (vk == arrow && !decideBound && !cancelBound);
+  };
+  if (direction(kBindUp, 38, kPadCrossUp)) buttons_ |= kWindowUp;
+  if (direction(kBindDown, 40, kPadCrossDown)) buttons_ |= kWindowDown;
+  const bool left = direction(kBindLeft, 37, kPadCrossLeft), right = direction(kBindRight, 39, kPadCrossRight);
   if (!inItems_) {
     if (decide || right) {
       Sound(skDecision);

@@ -196,11 +196,13 @@ vsk_e2e_case(settings_nortp --mode shot --shot 312 --shot 335 --shot 355 --same-
   --input ${_e2e_dir}/input/settings.txt -- --no-rtp)
 set_tests_properties(e2e_settings_nortp PROPERTIES FIXTURES_REQUIRED nortp_game)
 vsk_e2e_case(settings_input --mode shot --shot 365 --shot 385 --input ${_e2e_dir}/input/settings_input.txt)
+# A key moved onto the decision means the decision on the screen too.
+vsk_e2e_case(settings_rebind --mode shot --shot 385 --input ${_e2e_dir}/input/settings_rebind.txt)
 # The screen's texts are the player's own: English under the C locale above,
 # Japanese here (in the Japanese demo, code page 932).
 vsk_e2e_case(settings_ja --mode shot --shot 312 --shot 365 --game ${CMAKE_BINARY_DIR}/demo_ja
   --input ${_e2e_dir}/input/settings_input.txt)
-foreach(_case "settings;C" "settings_nortp;C" "settings_input;C" "settings_ja;ja_JP.UTF-8")
+foreach(_case "settings;C" "settings_nortp;C" "settings_input;C" "settings_rebind;C" "settings_ja;ja_JP.UTF-8")
   list(GET _case 0 _name)
   list(GET _case 1 _locale)
   set_tests_properties(e2e_${_name} PROPERTIES ENVIRONMENT
