@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   Put("wave", "pcm8.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, tmp));
   Put("wave", "msadpcm.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, tmp));
   Put("mp3", "tone.mp3", SoundFile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, tmp));
+  Put("ogg", "tone.ogg", SoundFile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, tmp));
   {
     // The main interpreter with two frames: a message with a choice and a
     // loop waiting below, the keys it waits for, a wait of frames.

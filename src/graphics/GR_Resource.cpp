@@ -8,8 +8,9 @@ namespace vsk {
 
 namespace {
 
-[[noreturn]] void RaiseMissing(const std::string& folder, const std::string& name) {
-  throw EVskError("Cannot open file \"" + name + "\"", folder + "/" + name);
+// `shown`: the name as the user reads it (UTF-8).
+[[noreturn]] void RaiseMissing(const std::string& folder, const std::string& shown) {
+  throw EVskError("Cannot open file \"" + shown + "\"", folder + "/" + shown);
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ std::filesystem::path ResolvePicture(const IResourceLocator& locator, const std:
     locator.ReportMissing(folder, name);
     return {};
   }
-  RaiseMissing(folder, name);
+  RaiseMissing(folder, locator.ShownName(name));
 }
 
 TSheetLoader SheetLoaderFrom(const IResourceLocator& locator) {

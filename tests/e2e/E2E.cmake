@@ -182,6 +182,15 @@ vsk_e2e_case(equip --mode shot --shot 2030 --shot 3140 --shot 3260 --input ${_e2
 # end game's Yes.
 vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
   --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
+# A reset leaves nothing behind: F12 in the middle of the elder's message
+# (his gold still to come), or the game over of the cold light's battle
+# (its last message still to come), then New game plays as a fresh one: the
+# title, the town square and the menu with 0 G at a fresh run's frames, later
+# by the logo and the game played before.
+vsk_e2e_case(reset_f12 --mode shot --shot 750=title@300 --shot 930=newgame@480 --shot 990=main_menu@540
+  --input ${_e2e_dir}/input/reset_f12.txt)
+vsk_e2e_case(reset_gameover --mode shot --shot 4290=title@300 --shot 4470=newgame@480 --shot 4530=main_menu@540
+  --input ${_e2e_dir}/input/reset_gameover.txt)
 # Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
 # cursor, then the fields at the cave mouth once the map has faded in.
 vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)
@@ -211,8 +220,8 @@ endforeach()
 # The game does not see the settings screen: the walk with it opened and
 # closed for ten frames on the square meets everything ten frames later,
 # its random encounter too.
-vsk_e2e_case(walk_settings --mode shot --shot 1700 --shot 2570 --shot 3090 --shot 3180 --same-as walk --shift -10
-  --input ${_e2e_dir}/input/walk_settings.txt)
+vsk_e2e_case(walk_settings --mode shot --shot 1700=walk@1690 --shot 2570=walk@2560 --shot 3090=walk@3080
+  --shot 3180=walk@3170 --input ${_e2e_dir}/input/walk_settings.txt)
 # A key bound on the settings screen in one run starts the new game in the
 # next (the settings file between them).
 vsk_e2e_case(bind_next_run --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_use.txt

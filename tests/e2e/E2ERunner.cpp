@@ -1,10 +1,10 @@
 // vsk_e2e: one end-to-end case of the demo game, run by ctest.
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
-//           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
+//           --case NAME [--shot FRAME[=CASE@FRAME]]... [--frames N] [--input FILE]
 //           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [--copy-game]
 //           [--first-input FILE --first-frames N] [--dump-save N --dump-expect FILE]
-//           [--setting SECTION.KEY=VALUE]... [--volume KEY] [--shift N]
+//           [--setting SECTION.KEY=VALUE]... [--volume KEY]
 //           [-- PLAYER_ARGS...]
 //
 // Every case has a settings folder of its own (VSK_RT_CONFIG_DIR, emptied at
@@ -27,7 +27,9 @@
 //        seen, and the differing pixels in red) into the out folder.
 //        With --same-as the shots must equal CASE's goldens instead (the
 //        same game under other names shows the same board); such a case
-//        records nothing. --shift N compares shot F with CASE's F + N.
+//        records nothing. A shot FRAME=CASE@FRAME2 must equal that one
+//        golden of another case (a game after a reset plays as a fresh one,
+//        later) and records nothing either.
 // quit:  a headless run with the input script must end by itself, with
 //        status 0, before frame N.
 // audio: a headless run of N frames writes the whole sound mix; its last
@@ -73,6 +75,8 @@ constexpr int kPass = 0, kFail = 1, kSkip = 77;
 struct TOptions {
   std::string mode, player, game, golden, out, name, input, needs, sameAs;
   std::vector<int> shots;
+  // Per shot: another case's golden it must equal ("CASE@FRAME"), or empty.
+  std::vector<std::string> shotGoldens;
   std::vector<std::string> expects;
   int frames = 0;
   bool copyGame = false;
@@ -85,8 +89,6 @@ struct TOptions {
   std::vector<std::string> extra;
   std::vector<std::string> settings;
   std::string volumeKey;
-  // --same-as CASE --shift N: shot F is compared with CASE's golden at F + N.
-  int sameAsShift = 0;
 };
 
 // Writes the case's settings file: SECTION.KEY=VALUE lines, grouped.
@@ -301,14 +303,17 @@ int RunShots(const TOptions& o) {
   bool anyGolden = false;
   for (size_t i = 0; i < o.shots.size(); ++i) {
     const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
-    const fs::path golden =
-        fs::path(o.golden) / ((o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i] + o.sameAsShift) + ".png");
+    const std::string& other = o.shotGoldens[i];
+    const std::string goldenName =
+        other.empty() ? (o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) : other;
+    const fs::path golden = fs::path(o.golden) / (goldenName + ".png");
     if (!fs::exists(seenPaths[i])) {
       std::cerr << shot << ": no screenshot was written\n";
       return kFail;
     }
     vsk::TKivrelBitmap seen = ReadPicture(seenPaths[i]);
     std::cout << shot << ": board hash " << std::hex << Hash(seen) << std::dec << "\n";
+    if (o.rebaseline && !other.empty()) continue;
     if (o.rebaseline) {
       if (Blank(seen)) {
         // Nothing to record yet (a scene or viewer still to come).
@@ -564,7 +569,9 @@ bool Parse(int argc, char** argv, TOptions& o) {
       if (!next(o.needs)) return false;
     } else if (a == "--shot") {
       if (!next(v)) return false;
-      o.shots.push_back(std::stoi(v));
+      const size_t eq = v.find('=');
+      o.shots.push_back(std::stoi(v.substr(0, eq)));
+      o.shotGoldens.push_back(eq == std::string::npos ? std::string() : v.substr(eq + 1));
     } else if (a == "--expect") {
       std::string text;
       if (!next(text)) return false;
@@ -597,9 +604,6 @@ bool Parse(int argc, char** argv, TOptions& o) {
     } else if (a == "--setting") {
       if (!next(v)) return false;
       o.settings.push_back(v);
-    } else if (a == "--shift") {
-      if (!next(v)) return false;
-      o.sameAsShift = std::stoi(v);
     } else if (a == "--volume") {
       if (!next(o.volumeKey)) return false;
     } else {

@@ -76,7 +76,10 @@ struct Title : ::testing::Test {
     };
     rt.RequestQuit = [this] { ++quits; };
     rt.StartNewGame = [this] { ++newGames; };
-    rt.OpenLoadScreen = [this] { ++loads; };
+    rt.OpenLoadScreen = [this](bool fromMap) {
+      EXPECT_FALSE(fromMap);
+      ++loads;
+    };
     host.board.Brightness = 0;
     title().Initialize();
     rt.System.Scene = kSceneTitle;
