@@ -20,7 +20,6 @@ bool IsEnemyScope(uint8_t scope) { return scope <= 1; }
 
 // Normal skills are type 0 and the skill subsets (4 and above); 1 teleports,
 // 2 escapes and 3 turns a switch on.
-bool IsNormalSkill(const TLcfSkillItem& s) { return s.skillType == 0 || s.skillType >= 4; }
 
 // The row rules of the battle condition: the attacker's bonus and the
 // defender's protection and evasion use the same three cases.
@@ -601,7 +600,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
       if (s.HasState(st.Id) && st.persistence == 1) return true;
     return false;
   }
-  if (services.InBattle()) return IsNormalSkill(s) || (s.skillType == 3 && s.usableInBattle);
+  if (services.InBattle()) return s.IsNormal() || (s.IsSwitch() && s.usableInBattle);
   return false;
 }
 
@@ -620,7 +619,7 @@ int32_t TLcfgUnitItem::SkillPower(const TLcfgUnitItem& u, const TLcfSkillItem& s
 
 bool TLcfgUnitItem::IsSkillEffective(const TLcfgUnitItem& t, const TLcfSkillItem& s) {
   if (s.skillType == 3) return true;
-  if (!IsNormalSkill(s)) return false;
+  if (!s.IsNormal()) return false;
   if (IsEnemyScope(s.scope)) return t.IsAlive();
   const bool curesDeath = s.stateEffect == 0 && s.HasState(kDeathState);
   if (t.IsDead()) return curesDeath;

@@ -257,14 +257,14 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
                                  bool payCost) {
   const TLcfSkillItem& s = parts_.DataBase->skills.Lookup(skillId);
   if (payCost) user.LoseMP(user.SkillMPCost(s));
-  if (s.skillType == 3) {
+  if (s.IsSwitch()) {
     Runtime.System.PlaySound(s.sound);
     Runtime.System.SetSwitch(s.switchId, 1);
     CloseLine();
     RunEvents(bpAfterAction, &user);
     return;
   }
-  if (s.skillType != 0) return;
+  if (!s.IsNormal()) return;
   const bool cures = s.stateEffect == 0 && s.HasState(kDeathState) && s.scope >= 2;
   std::vector<TLcfgUnitItem*> targets = Targets(targetKind, targetIndex, cures);
   if (targets.empty()) return;

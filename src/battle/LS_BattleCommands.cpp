@@ -95,7 +95,7 @@ void TLcfBattleScene::UpdateSubWindow() {
     Runtime.System.PlaySound(skDecision);
     pendingSkill_ = id;
     pendingItem_ = 0;
-    if (s->skillType != 0) {
+    if (!s->IsNormal()) {
       ConfirmAction(A::akSkill, id, 0, A::tkNone, 0);
       return;
     }
@@ -114,7 +114,7 @@ void TLcfBattleScene::UpdateSubWindow() {
   const TLcfSkillItem* s = item->skillId > 0 ? db.skills.Find(item->skillId) : nullptr;
   if ((item->useSkill || item->itemType == itSpecial) && s) {
     pendingSkill_ = s->Id;
-    if (s->skillType != 0) {
+    if (!s->IsNormal()) {
       ConfirmAction(A::akItem, s->Id, id, A::tkNone, 0);
       return;
     }
