@@ -538,12 +538,12 @@ TAttackResult TLcfgUnitItem::NormalAttack(TLcfgUnitItem& a, TLcfgUnitItem& t) {
     d *= 2;
   a.charged = 0;
   r.Damage = AttackVariance(ClampTo(d, INT32_MIN, INT32_MAX));
-  t.ApplyDamage(r.Damage, 128, 10, 100);
+  t.ApplyDamage(r.Damage, 10, 100);
   a.WeaponStatesOn(t);
   return r;
 }
 
-bool TLcfgUnitItem::ApplyDamage(int32_t d, int32_t popup, int32_t release, int32_t chance) {
+bool TLcfgUnitItem::ApplyDamage(int32_t d, int32_t release, int32_t chance) {
   if (GameRandom().Range(0, 99) >= chance) return false;
   if (action.IsDefending()) d = HasSuperGuard() ? d / 4 : d / 2;
   d = std::min(kMaxHPValue, d);
@@ -551,7 +551,6 @@ bool TLcfgUnitItem::ApplyDamage(int32_t d, int32_t popup, int32_t release, int32
   DamageEffects(d);
   if (d >= 0) {
     LoseHP(d, true);
-    popupTimer = popup;
   } else {
     // A negative damage heals, once, instead of first taking HP away.
     GainHP(-d);
@@ -691,7 +690,7 @@ bool TLcfgUnitItem::ApplySkill(TLcfgUnitItem& u, const TLcfSkillItem& s, TLcfgUn
         hpOrMp = landed = true;
       }
     } else {
-      if (s.affectHp && t.ApplyDamage(a, 128, s.physicalRate, b)) hpOrMp = landed = true;
+      if (s.affectHp && t.ApplyDamage(a, s.physicalRate, b)) hpOrMp = landed = true;
       if (!t.IsDead() && s.affectSp && draw()) {
         t.LoseMP(std::min(kMaxMPValue, a));
         hpOrMp = landed = true;
@@ -743,11 +742,13 @@ void TLcfgUnitItem::ShowPopup(int32_t value, int colour) {
   popupValue = value;
   popupColour = colour;
   popupText.clear();
+  popupTimer = colour == kPopupDamage && IsDead() ? kPopupLethal : kPopupNumber;
 }
 
 void TLcfgUnitItem::ShowPopupText(const std::string& text) {
   popupText = text;
   popupColour = kPopupDamage;
+  popupTimer = kPopupMiss;
 }
 
 }  // namespace vsk

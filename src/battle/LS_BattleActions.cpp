@@ -232,7 +232,7 @@ void TLcfBattleScene::SelfDestruct(TLcfgMonsterItem& m) {
     TLcfgPlayerItem* a = Actor(i);
     if (!a || !a->IsAlive()) continue;
     const int32_t d = std::max(0, m.Attack() - a->Defense() / 2);
-    a->ApplyDamage(TLcfgUnitItem::AttackVariance(d), 128, 10, 100);
+    a->ApplyDamage(TLcfgUnitItem::AttackVariance(d), 10, 100);
   }
   WaitFrames(20, 30);
 }

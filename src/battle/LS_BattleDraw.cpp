@@ -110,9 +110,10 @@ void TLcfBattleScene::DrawPopups(TKivrelBoard& board, const std::vector<TOrder>&
     if (!u || u->popupTimer < 1 || u->popupTimer > 127) continue;
     TBattlePopup& popup = o.Actor ? actors_[size_t(o.Index)]->Popup : Monster(o.Index)->popup;
     const std::string text = u->popupText.empty() ? std::to_string(u->popupValue) : u->popupText;
-    if (popup.Text() != text) popup.Show(*Runtime.SystemGraphic, text, u->popupColour, u->popupTimer);
+    if (popup.Text() != text || popup.Colour() != u->popupColour)
+      popup.Show(*Runtime.SystemGraphic, text, u->popupColour, u->popupTimer);
     popup.SetTimer(u->popupTimer);
-    popup.Draw(board, u->x, u->y - (o.Actor ? 24 : Monster(o.Index)->graphic.Height() / 2));
+    popup.Draw(board, u->x, u->y);
   }
 }
 

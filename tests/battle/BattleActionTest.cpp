@@ -8,6 +8,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleSceneRig.h"
+#include "graphics/GR_System.h"
 #include "script/EventCode.h"
 #include "script/ScriptRig.h"
 
@@ -19,6 +20,28 @@ using test::TBattleRig;
 using A = TLcfgUnitActItem;
 
 constexpr int32_t kBolt = 20;  // a damage skill of the first skill subset
+constexpr int32_t kCure = 21, kDrain = 22;
+constexpr int32_t kBlur = 9, kSlip = 10;  // states: attacks miss, HP lost each turn
+
+// A monster that casts `skill` and acts first and often.
+void MonsterCasts(TLcfDataBase& db, int32_t skill) {
+  TLcfMonsterItem& slime = *db.monsters.Get(1);
+  slime.agility = 200;
+  TLcfMonsterActItem& cast = *slime.actions.Get(1);
+  cast.kind = 1;
+  cast.skillId = skill;
+}
+
+TLcfSkillItem& AddSkill(TLcfDataBase& db, int32_t id, uint8_t scope, int32_t power) {
+  TLcfSkillItem& s = *db.skills.Get(id);
+  s.name = "Skill" + std::to_string(id);
+  s.scope = scope;
+  s.affectHp = 1;
+  s.power = power;
+  s.variance = 0;
+  s.cost = 0;
+  return s;
+}
 
 TEST(BattleAction, SkillOfASkillSubsetIsANormalSkill) {
   // A game may put every skill under a subset command of its own: such a
@@ -57,6 +80,130 @@ TEST(BattleAction, SkillOfASkillSubsetIsANormalSkill) {
     TLcfgUnitItem& target = c.monsterCasts ? static_cast<TLcfgUnitItem&>(hero) : rig.Monster(0);
     const int32_t before = target.HP;
     EXPECT_TRUE(rig.RunUntil([&] { return target.HP < before; }, 600)) << c.name;
+  }
+}
+
+TEST(BattleAction, EveryPopupIsDrawnSoonAfterItsCause) {
+  struct Case {
+    const char* name;
+    std::function<void(TLcfDataBase&)> adjust;
+    int32_t heroState;  // 0 none
+    bool onHero;        // else on the slime
+    int colour;
+    const char* text;  // empty: a number
+  } cases[] = {
+      {"a monster's healing skill on itself",
+       [](TLcfDataBase& db) {
+         AddSkill(db, kCure, 2, 10);
+         MonsterCasts(db, kCure);
+         db.monsters.Find(1)->maxHp = 500;
+       },
+       0, false, kPopupRecovery, ""},
+      {"the miss word of an attack that misses",
+       [](TLcfDataBase& db) {
+         db.monsters.Find(1)->agility = 200;
+         db.states.Get(kBlur)->evadeAttacks = 1;
+       },
+       kBlur, true, kPopupDamage, "Miss"},
+      {"a state's HP loss each turn",
+       [](TLcfDataBase& db) {
+         db.actors.Find(1)->autoBattle = 1;
+         db.monsters.Find(1)->actions.Get(1)->basicAction = A::bkDefend;  // nothing else hurts the hero
+         TLcfStatusItem& slip = *db.states.Get(kSlip);
+         slip.name = "Slip";
+         slip.persistence = 1;
+         slip.hpChangeAmount = 3;
+       },
+       kSlip, true, kPopupDamage, ""},
+      {"an absorbing skill's damage",
+       [](TLcfDataBase& db) {
+         AddSkill(db, kDrain, 0, 10).absorb = 1;
+         MonsterCasts(db, kDrain);
+       },
+       0, true, kPopupDamage, ""},
+      {"a page's change of the monster's HP",
+       [](TLcfDataBase& db) {
+         AddTroopPage(db, TLcfBattleEventTrigger::kSwitchA, Script({Line(ecMonsterHP, 0, {0, 1, 0, 7, 0})}))
+             .trigger.switchA = 1;
+       },
+       0, false, kPopupDamage, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.monsters.Find(1)->defense = 999;
+      c.adjust(db);
+    });
+    rig.rt.System.SetSwitch(1, 1);
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    if (c.heroState) hero.AddState(c.heroState);
+    rig.battle->Update();  // the start sequence
+    TLcfgUnitItem& u = c.onHero ? static_cast<TLcfgUnitItem&>(hero) : rig.Monster(0);
+    if (c.colour == kPopupRecovery) u.HP = u.MaxHP() / 2;
+    // Drawn: the timer within the shown range, with what the cause set.
+    auto drawn = [&] {
+      return u.popupTimer >= 1 && u.popupTimer <= 127 && u.popupColour == c.colour &&
+             (*c.text ? u.popupText == c.text : u.popupText.empty());
+    };
+    EXPECT_TRUE(rig.RunUntil(drawn, 600)) << c.name;
+  }
+}
+
+// Every character a few pixels placed by its code.
+class CodeGlyphs : public IGlyphRenderer {
+ public:
+  bool IsLeadByte(uint8_t) const override { return false; }
+  void SetFontName(const std::string&) override {}
+  void RenderChar(std::string_view c, TGlyphCell& cell) override {
+    const int code = c.empty() ? 0 : uint8_t(c[0]);
+    cell.Set(code % 5, 2 + code % 7), cell.Set(1 + code % 4, 3 + code % 6);
+  }
+};
+
+// The smallest rectangle holding every pixel where the boards differ.
+TRect Difference(const TKivrelBoard& a, const TKivrelBoard& b) {
+  int left = a.Width(), top = a.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return right < 0 ? TRect{} : Bounds(left, top, right - left + 1, bottom - top + 1);
+}
+
+TEST(BattleAction, PopupHopsAboveTheBattlersPosition) {
+  // The number stands 18 pixels left of the battler's x and hops above its
+  // y, for actors and monsters alike (not half a picture higher).
+  CodeGlyphs glyphs;
+  for (const bool onHero : {true, false}) {
+    SCOPED_TRACE(onHero ? "the hero" : "the slime");
+    TBattleRig rig([](TLcfDataBase& db) { db.monsters.Find(1)->defense = 999; });
+    rig.rt.SystemGraphic = std::make_unique<TLcfSystemGraphic>(&glyphs);
+    TLcfSystemGraphic& graphic = *rig.rt.SystemGraphic;
+    TKivrelSheet& system = graphic.System();
+    system.SetSize(TLcfSystemGraphic::kSystemWidth, TLcfSystemGraphic::kSystemHeight);
+    for (int i = 0; i < 256; ++i) system.Palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    system.UpdatePalette();
+    for (int y = 0; y < system.Height(); ++y)
+      for (int x = 0; x < system.Width(); ++x) system.ScanLine(y)[x] = uint8_t(1 + (x * 3 + y) % 200);
+    rig.battle->Update();  // the start sequence
+    TLcfgUnitItem& u = onHero ? static_cast<TLcfgUnitItem&>(rig.Actor(1)) : rig.Monster(0);
+    TKivrelBoard& screen = rig.rt.Display.Board();
+    u.popupTimer = 0;
+    rig.battle->Draw();
+    const TKivrelBoard without = screen;
+    u.ShowPopup(42, kPopupDamage);
+    u.popupTimer = 100;
+    rig.battle->Draw();
+    TBattlePopup expected;
+    expected.Show(graphic, "42", kPopupDamage, 100);
+    TKivrelBoard alone(screen.Width(), screen.Height());
+    TKivrelBoard blank(screen.Width(), screen.Height());
+    expected.Draw(alone, u.x, u.y);
+    const TRect want = Difference(alone, blank);
+    ASSERT_GT(want.Width(), 0);
+    EXPECT_EQ(Difference(screen, without), want);
   }
 }
 
