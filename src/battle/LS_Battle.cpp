@@ -3,6 +3,7 @@
 #include "battle/LS_Battle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/BattleRules.h"
 #include "battle/LS_BattleActorState.h"
@@ -97,6 +98,7 @@ void TLcfBattleScene::Initialize() {
   currentActor_ = -1;
   autoBattle_ = choosingMonster_ = choosingActor_ = false;
   checkEvents_ = false;
+  actedLast_ = nullptr;
   ending_ = false;
   reflecting_ = false;
   retired_.clear();
@@ -255,7 +257,7 @@ void TLcfBattleScene::Update() {
     }
     if (checkEvents_ && !AnimationPlaying()) {
       checkEvents_ = false;
-      RunEvents(bpAfterAction, nullptr);
+      RunEvents(bpAfterAction, std::exchange(actedLast_, nullptr));
     }
     ExecuteActions();
   } catch (const ELcfBattleEnd&) {

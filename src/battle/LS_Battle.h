@@ -283,6 +283,9 @@ class TLcfBattleScene : public TLcfScene {
   bool choosingActor_ = false;
   int lastTargetKind_ = 0, lastTargetIndex_ = 0, lastCommandActor_ = 0;
   bool checkEvents_ = false;
+  // The actor whose action ended since the pages were last looked at: the
+  // pages after it see it as the acting battler (its HP tests need one).
+  const TLcfgUnitItem* actedLast_ = nullptr;
   bool ending_ = false;
   int lastResult_ = -1;
   int condition_ = 0;

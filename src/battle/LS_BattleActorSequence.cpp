@@ -358,6 +358,7 @@ void TLcfBattleScene::UpdateActor(int position) {
       a->actionStatus = 0;
       if (!a->action.IsDefending()) a->action.Reset();
       checkEvents_ = true;
+      actedLast_ = a;
       CheckEnd();
       break;
     default: break;

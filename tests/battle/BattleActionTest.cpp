@@ -207,5 +207,37 @@ TEST(BattleAction, PopupHopsAboveTheBattlersPosition) {
   }
 }
 
+TEST(BattleAction, HpPageRunsAfterAnActorsAction) {
+  // The slime never gets to act: a page on its HP can only run after the
+  // hero's strike, which gives the hero as the acting battler.
+  struct Case {
+    const char* name;
+    uint16_t flag;
+  } cases[] = {
+      {"the monster's HP", TLcfBattleEventTrigger::kMonsterHp},
+      {"the actor's HP", TLcfBattleEventTrigger::kActorHp},
+  };
+  constexpr int32_t kRan = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.actors.Find(1)->autoBattle = 1;
+      db.monsters.Find(1)->agility = 1;
+      db.monsters.Find(1)->maxHp = 5000;
+      TLcfBattleEventPageItem& page =
+          AddTroopPage(db, c.flag, Script({Line(ecControlSwitches, 0, {0, kRan, kRan, 0})}));
+      page.trigger.monsterHpMax = 99;  // once hit
+      page.trigger.actorHpMax = 100;   // always, but only with an acting battler
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    hero.agilityModifier = 999;
+    ASSERT_TRUE(rig.RunUntil([&] { return hero.turnCounter == 1 && hero.actionStatus == 2; }));
+    EXPECT_EQ(rig.rt.System.GetSwitch(kRan), 0) << "before the strike";
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.rt.System.GetSwitch(kRan) != 0 || hero.turnCounter > 1; }));
+    EXPECT_NE(rig.rt.System.GetSwitch(kRan), 0);
+    EXPECT_EQ(rig.Monster(0).turnCounter, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vsk
