@@ -152,6 +152,12 @@ void TLcfBattleScene::ShowLine(const std::string& text) {
   messageWindow_.SetLine(0, text);
 }
 
+void TLcfBattleScene::ShowLineFor(const std::string& text, int minimum, int maximum) {
+  ShowLine(text);
+  WaitFrames(minimum, maximum);
+  CloseLine();
+}
+
 void TLcfBattleScene::CloseLine() {
   if (messageWindow_.Exists()) messageWindow_.Dispose();
 }
@@ -177,6 +183,13 @@ void TLcfBattleScene::RunEvents(int kind, const TLcfgUnitItem* acting) {
   if (!events || !troop_) return;
   for (int guard = 0; guard < 1000; ++guard) {
     while (events->Running()) {
+      // A page's lines run only while some monster lives: once its last
+      // message is read, a page that outlived the troop is given up, or it
+      // would hold the battle and its victory for ever.
+      if (troop_->LivingCount() == 0 && !Runtime.MessageWindow.Exists() && Runtime.MessagePool.Count() == 0) {
+        events->StopPage();
+        break;
+      }
       NestedFrame();
       if (Runtime.System.Scene == kSceneGameOver) throw ELcfBattleEnd();
     }

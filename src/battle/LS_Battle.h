@@ -59,6 +59,8 @@ class IBattleEvents {
   virtual bool StartNextPage(int /*kind*/, const TLcfgUnitItem* /*acting*/) { return false; }
   virtual bool Running() const { return false; }
   virtual void RunFrame() {}
+  // Gives up the page that runs (its lines can no longer run).
+  virtual void StopPage() {}
   // The battle has ended: what it held back on the field (the main
   // interpreter, stopped by the party's flight) goes on again.
   virtual void BattleOver() {}
@@ -173,6 +175,7 @@ class TLcfBattleScene : public TLcfScene {
   // named members by party position follows them to their new places.
   void SyncParty();
   const TLcfBattleStatusWindow& StatusWindow() const { return statusWindow_; }
+  const TLcfBattleMessageWindow& MessageWindow() const { return messageWindow_; }
 
  private:
   struct TActorState;
@@ -186,6 +189,8 @@ class TLcfBattleScene : public TLcfScene {
   void NestedFrame();
   void RunEvents(int kind, const TLcfgUnitItem* acting);
   void ShowLine(const std::string& text);
+  // Line 0 for a WaitFrames (minimum, maximum), then gone.
+  void ShowLineFor(const std::string& text, int minimum, int maximum);
   void CloseLine();
   void ShowMessagePool();
 
@@ -222,6 +227,8 @@ class TLcfBattleScene : public TLcfScene {
   void MonsterEscape(TLcfgMonsterItem& m);
   void WaitAnimation();
   void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
+  // A switch skill's or item's effect: the switch, then the pages after it.
+  void TurnSwitchOn(int32_t switchId, const TLcfgUnitItem& user);
   void PlaySkillAnimation(const TLcfSkillItem& skill, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
   int RandomLivingActorPosition() const;
@@ -229,6 +236,7 @@ class TLcfBattleScene : public TLcfScene {
   // LS_BattleActorSequence.cpp: an actor's action as a pose sequence
   // (forward, strikes, projectiles, items, back).
   void StartActorAction(int position);
+  void MoveTowards(TLcfgPlayerItem& actor, const TLcfgUnitItem& target);
   void UpdateActor(int position);
   // Readies the strike of the hand whose turn it is: its pose, the battle
   // animation drawn in its place, the projectile's target.

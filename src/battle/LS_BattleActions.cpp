@@ -259,9 +259,7 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
   if (payCost) user.LoseMP(user.SkillMPCost(s));
   if (s.IsSwitch()) {
     Runtime.System.PlaySound(s.sound);
-    Runtime.System.SetSwitch(s.switchId, 1);
-    CloseLine();
-    RunEvents(bpAfterAction, &user);
+    TurnSwitchOn(s.switchId, user);
     return;
   }
   if (!s.IsNormal()) return;
@@ -292,9 +290,9 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
     return;
   }
   PlaySkillAnimation(s, targetKind, targets);
-  // Monsters act inside the scene's update and wait here; an actor's pose
-  // sequence waits for the animation itself before walking back.
-  if (user.IsMonster()) WaitAnimation();
+  // The effect lands once the animation has played, for monsters and actors
+  // alike (an actor's strike waits here inside its pose sequence).
+  WaitAnimation();
   for (TLcfgUnitItem* t : targets) {
     const int32_t power = TLcfgUnitItem::SkillPower(user, s, *t);
     const int32_t chance = TLcfgUnitItem::SkillHitChance(user, s, *t);
@@ -302,10 +300,15 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
   }
 }
 
+void TLcfBattleScene::TurnSwitchOn(int32_t switchId, const TLcfgUnitItem& user) {
+  Runtime.System.SetSwitch(switchId, 1);
+  CloseLine();
+  RunEvents(bpAfterAction, &user);
+}
+
 void TLcfBattleScene::MonsterSkill(TLcfgMonsterItem& m) {
   const TLcfSkillItem& s = parts_.DataBase->skills.Lookup(m.action.skillId);
-  ShowLine(m.GetName() + s.useMessage1);
-  WaitFrames(20, 30);
+  ShowLineFor(s.name, 20, 30);
   ApplySkill(m, s.Id, m.action.targetKind, m.action.targetIndex, true);
   WaitFrames(20, 20);
 }

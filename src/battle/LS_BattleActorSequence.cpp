@@ -70,12 +70,7 @@ void TLcfBattleScene::StartActorAction(int position) {
         st.StrikesDue *= st.HandCount;
         std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
         if (st.Movement == 3 && act.targetKind != A::tkOneMonster) st.Movement = 0;
-        if (!t.empty()) {
-          const TLcfgMonsterItem* m = static_cast<const TLcfgMonsterItem*>(t[0]);
-          const int half = m->IsMonster() ? m->graphic.Width() / 2 : 24;
-          a->targetX = a->x > t[0]->x ? t[0]->x + half + 24 : t[0]->x - half - 24;
-          a->targetY = t[0]->y;
-        }
+        if (!t.empty()) MoveTowards(*a, *t[0]);
         if (st.Movement == 1 || st.Movement == 2) {
           a->targetX = a->homeX + (a->facing == 0 ? -24 : 24);
           a->targetY = a->homeY;
@@ -111,21 +106,46 @@ void TLcfBattleScene::StartActorAction(int position) {
     }
     if (st.Movement == 3 && s.scope != 0) st.Movement = 0;
     st.StrikesDue = ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
-    a->targetX = a->homeX + (st.Movement ? (a->facing == 0 ? -24 : 24) : 0);
+    a->targetX = a->homeX;
     a->targetY = a->homeY;
+    if (st.Movement == 1 || st.Movement == 2) a->targetX = a->homeX + (a->facing == 0 ? -24 : 24);
+    if (st.Movement == 3) {
+      const std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
+      if (t.empty())
+        st.Movement = 0;
+      else
+        MoveTowards(*a, *t[0]);
+    }
     st.PoseOfStrike = 5;
     a->pose = st.Movement ? 12 : 5;
+    // The sequence stands still while the skill's name shows.
+    ShowLineFor(s.name, 20, 30);
     st.Stage = st.Movement ? 1 : 2;
-    ShowLine(a->GetName() + s.useMessage1);
     return;
   }
   if (act.kind == A::akItem) {
     st.PoseOfStrike = 6;
     a->pose = 6;
+    // An item that casts its skill with the skill's message shows the
+    // skill's name, any other its own name.
+    const TLcfItemItem* item = db.items.Find(act.itemId);
+    const TLcfSkillItem* s = act.skillId > 0 ? db.skills.Find(act.skillId) : nullptr;
+    if (item && s && item->useMessage)
+      ShowLineFor(s->name, 20, 30);
+    else if (item)
+      ShowLineFor(item->name, 10, 40);
     st.Stage = 2;
     return;
   }
   a->actionStatus = 0;
+}
+
+// An actor that moves to a battler stops at the battler's edge on its own
+// side, half the monster's width (24 for an actor) from its centre.
+void TLcfBattleScene::MoveTowards(TLcfgPlayerItem& a, const TLcfgUnitItem& t) {
+  const int half = t.IsMonster() ? static_cast<const TLcfgMonsterItem&>(t).graphic.Width() / 2 : 24;
+  a.targetX = a.x > t.x ? t.x + half : t.x - half;
+  a.targetY = t.y;
 }
 
 int TLcfBattleScene::ActorPoseSlot(int position) const {
@@ -244,7 +264,6 @@ void TLcfBattleScene::ActorStrike(int position) {
       if (t->IsAlive()) TLcfgUnitItem::NormalAttack(*a, *t);
   } else if (act.kind == A::akSkill) {
     ApplySkill(*a, act.skillId, act.targetKind, act.targetIndex, true);
-    CloseLine();
   } else if (act.kind == A::akItem) {
     UseItem(position);
   }
@@ -256,13 +275,16 @@ void TLcfBattleScene::UseItem(int position) {
   const TLcfItemItem* item = parts_.DataBase->items.Find(act.itemId);
   if (!item) return;
   parts_.Party->UseItemCharge(act.itemId);
-  ShowLine(item->name);
   if (act.skillId > 0) {
     // Equipment and special items cast their skill without its MP cost.
     ApplySkill(*a, act.skillId, act.targetKind, act.targetIndex, false);
     return;
   }
   Runtime.System.PlaySound(skItem);
+  if (item->itemType == itSwitch) {
+    TurnSwitchOn(item->switchId, *a);
+    return;
+  }
   for (TLcfgUnitItem* t : Targets(act.targetKind, act.targetIndex, true)) t->ApplyMedicine(*item);
 }
 

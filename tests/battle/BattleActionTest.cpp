@@ -239,5 +239,221 @@ TEST(BattleAction, HpPageRunsAfterAnActorsAction) {
   }
 }
 
+constexpr int32_t kFlare = 8;    // a battle animation of ten frames
+constexpr int32_t kLever = 20;   // a switch item
+constexpr int32_t kScroll = 21;  // a special item that casts the fireball with the skill's name
+
+void AddAnimation(TLcfDataBase& db, int32_t id, int frames) {
+  TLcfAnimationItem& a = *db.animations.Get(id);
+  a.name = "Animation" + std::to_string(id);
+  a.frames.SetCount(frames);
+}
+
+// The hero's second command opens the item list; the party holds the
+// fixture's items and two more.
+void ItemsInBattle(TLcfDataBase& db) {
+  db.battle.battleCommands.Find(2)->type = TLcfBattleCMDItem::kItem;
+  TLcfItemItem& lever = *db.items.Get(kLever);
+  lever.name = "Lever";
+  lever.itemType = itSwitch;
+  lever.switchId = 7;
+  lever.usableInBattle = 1;
+  TLcfItemItem& scroll = *db.items.Get(kScroll);
+  scroll.name = "Scroll";
+  scroll.itemType = itSpecial;
+  scroll.skillId = test::kFireball;
+  scroll.useMessage = 1;
+}
+
+// The hero takes the item command and uses the one item the party holds,
+// on himself when it asks for a member.
+void UseTheItem(TBattleRig& rig) {
+  rig.UseKeys();
+  auto entering = [&] { return rig.battle->Phase() == TLcfBattleScene::phActorCommand; };
+  ASSERT_TRUE(rig.RunUntil(entering));
+  rig.RunUntil([] { return false; }, 10);  // the command window opens
+  rig.Tap(test::kVkDown);
+  rig.RunUntil([] { return false; }, 2);
+  // A press on every other frame, so that each is a new one.
+  for (int i = 0; i < 40 && entering(); ++i) {
+    if (i % 2 == 0) rig.Tap(test::kVkZ);
+    rig.RunUntil([] { return false; }, 1);
+  }
+  ASSERT_FALSE(entering());
+  ASSERT_EQ(rig.Actor(1).action.kind, A::akItem);
+}
+
+TEST(BattleAction, LineZeroShowsTheSkillOrItemForItsWaitOnly) {
+  // With no key pressed a wait runs to its longest: 30 frames for a skill's
+  // name, 40 for an item's.
+  struct Case {
+    const char* name;
+    int32_t item;  // 0: the skill of the actor or the monster
+    bool monster;
+    const char* line;
+    int frames;
+  } cases[] = {
+      {"an actor's skill shows its name", 0, false, "Fireball", 30},
+      {"a monster's skill shows its name", 0, true, "Fireball", 30},
+      {"an item shows its name", test::kPotion, false, "Potion", 40},
+      {"an item with its skill's message shows the skill's name", kScroll, false, "Fireball", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      ItemsInBattle(db);
+      TLcfMonsterItem& slime = *db.monsters.Find(1);
+      slime.defense = 999;
+      slime.maxHp = 5000;
+      if (c.monster) {
+        slime.maxSp = 99;
+        MonsterCasts(db, test::kFireball);
+      } else if (!c.item) {
+        db.actors.Find(1)->autoBattle = 1;
+      }
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    if (!c.monster && !c.item) hero.LearnSkill(test::kFireball);
+    if (c.item) rig.data->PartyInfo.GainItem(c.item, 1);
+    std::vector<std::string> lines;  // line 0 on each frame, "" when closed
+    rig.EachFrame = [&] {
+      const TLcfBattleMessageWindow& w = rig.battle->MessageWindow();
+      lines.push_back(w.Exists() ? w.Line(0) : std::string());
+    };
+    rig.battle->Update();  // the start sequence
+    lines.clear();
+    if (c.item) UseTheItem(rig);
+    // Until line 0 has shown and closed again.
+    auto shown = [&] {
+      const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+      return std::find(first, lines.end(), std::string()) != lines.end();
+    };
+    ASSERT_TRUE(rig.RunUntil(shown, 2000));
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+    EXPECT_EQ(*first, c.line);
+    EXPECT_EQ(std::find(first, lines.end(), std::string()) - first, c.frames);
+  }
+}
+
+TEST(BattleAction, SwitchItemTurnsItsSwitchOnAndRunsThePagesAtOnce) {
+  constexpr int32_t kRan = 8;
+  TBattleRig rig([](TLcfDataBase& db) {
+    ItemsInBattle(db);
+    db.monsters.Find(1)->defense = 999;
+    AddTroopPage(db, TLcfBattleEventTrigger::kSwitchA, Script({Line(ecControlSwitches, 0, {0, kRan, kRan, 0})}))
+        .trigger.switchA = 7;
+  });
+  TLcfgPlayerItem& hero = rig.Actor(1);
+  rig.data->PartyInfo.GainItem(kLever, 1);
+  bool ranWhileActing = false;
+  rig.EachFrame = [&] { ranWhileActing = ranWhileActing || (rig.rt.System.GetSwitch(kRan) && hero.actionStatus == 2); };
+  UseTheItem(rig);
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.rt.System.GetSwitch(kRan) != 0; }, 600));
+  EXPECT_NE(rig.rt.System.GetSwitch(7), 0);
+  EXPECT_TRUE(ranWhileActing);
+  EXPECT_FALSE(rig.data->PartyInfo.HasItem(kLever));
+  EXPECT_FALSE(rig.battle->MessageWindow().Exists());
+}
+
+TEST(BattleAction, ActorsSkillTakesEffectWhenItsAnimationHasPlayed) {
+  TBattleRig rig([](TLcfDataBase& db) {
+    db.actors.Find(1)->autoBattle = 1;
+    db.monsters.Find(1)->maxHp = 5000;
+    db.monsters.Find(1)->defense = 999;  // the fireball is worth more than an attack
+    AddAnimation(db, kFlare, 10);
+    db.skills.Find(test::kFireball)->animationId = kFlare;
+  });
+  rig.Actor(1).LearnSkill(test::kFireball);
+  rig.battle->Update();  // the start sequence
+  TLcfgMonsterItem& slime = rig.Monster(0);
+  const int32_t hp = slime.HP;
+  int playingFrames = 0;
+  bool hitWhilePlaying = false;
+  rig.EachFrame = [&] {
+    if (!rig.battle->MonsterAnimation().Running()) return;
+    ++playingFrames;
+    hitWhilePlaying = hitWhilePlaying || slime.HP < hp;
+  };
+  ASSERT_TRUE(rig.RunUntil([&] { return slime.HP < hp; }, 600));
+  EXPECT_GE(playingFrames, 19);
+  EXPECT_FALSE(hitWhilePlaying);
+}
+
+TEST(BattleAction, ActorMovingToTheMonsterStopsAtItsEdge) {
+  // The slime is 40 pixels wide at x 100; the hero stands to its right.
+  struct Case {
+    const char* name;
+    bool skill;
+    uint8_t scope;
+    int32_t targetX;  // where the hero goes; its home x when it does not move
+  } cases[] = {
+      {"a weapon attack", false, 0, 100 + 20},
+      {"a skill on one enemy", true, 0, 100 + 20},
+      {"a skill on all enemies does not move", true, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.actors.Find(1)->autoBattle = 1;
+      db.actors.Find(1)->battleX = 260;
+      db.monsters.Find(1)->defense = 999;
+      db.monsters.Find(1)->maxHp = 5000;
+      TLcfSkillItem& ball = *db.skills.Find(test::kFireball);
+      ball.scope = c.scope;
+      ball.battleAnimations.Get(1)->movement = 3;
+      db.items.Find(test::kSword)->battleAnimations.Get(1)->movement = 3;
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    if (c.skill)
+      hero.LearnSkill(test::kFireball);
+    else
+      hero.Equip(0, test::kSword);
+    rig.battle->Update();  // the start sequence
+    rig.Monster(0).graphic.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) {
+      sheet.SetSize(40, 30);
+    });
+    rig.Monster(0).graphic.Load("slime", 0);
+    ASSERT_EQ(rig.Monster(0).graphic.Width(), 40);
+    ASSERT_TRUE(rig.RunUntil([&] { return hero.actionStatus == 2 && (hero.pose == 12 || hero.pose == 5); }));
+    EXPECT_EQ(hero.targetX, c.targetX < 0 ? hero.homeX : c.targetX);
+    EXPECT_EQ(hero.targetY, c.targetX < 0 ? hero.homeY : rig.Monster(0).y);
+  }
+}
+
+TEST(BattleAction, PageAfterTheLastMonsterFellDoesNotHoldTheVictory) {
+  // The hero's strike fells the slime; a page whose conditions still hold
+  // starts after it, but no line runs without a living monster. The
+  // victory comes all the same (its messages closed by the decision key).
+  struct Case {
+    const char* name;
+    uint16_t flag;
+  } cases[] = {
+      {"a page on a switch", TLcfBattleEventTrigger::kSwitchA},
+      {"a page on the fallen monster's HP", TLcfBattleEventTrigger::kMonsterHp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.actors.Find(1)->autoBattle = 1;
+      db.monsters.Find(1)->maxHp = 1;
+      AddTroopPage(db, c.flag, Script({Line(ecControlSwitches, 0, {0, 9, 9, 0})})).trigger.monsterHpMax = 50;
+    });
+    rig.rt.System.SetSwitch(1, 1);
+    rig.UseKeys();
+    int frames = 0;
+    struct Stalled {};
+    rig.EachFrame = [&] {
+      rig.keys.down[size_t(test::kVkZ)] = frames % 2 == 0;
+      if (++frames > 5000) throw Stalled{};
+    };
+    try {
+      rig.RunUntil([&] { return !rig.results.empty(); }, 5000);
+    } catch (const Stalled&) {
+      ADD_FAILURE() << "the battle stalled";
+    }
+    EXPECT_EQ(rig.results, std::vector<int32_t>{brVictory});
+  }
+}
+
 }  // namespace
 }  // namespace vsk

@@ -12,13 +12,19 @@ enum : int32_t {
   kCmdMessageLine = 20110,
   kCmdShowMonster = 13150,
   kCmdSwitch = 10210,
+  kCmdIf = 12010,
+  kCmdBlockEnd = 10,
   kCmdBattle = 10710,
   kCmdEnd = 0,
 };
 
-TLcfEventScriptLine Line(int32_t code, std::string text = {}, std::vector<int32_t> params = {}) {
+// Set once the wraith has called its helper.
+constexpr int32_t kCalledSwitch = 7;
+
+TLcfEventScriptLine Line(int32_t code, std::string text = {}, std::vector<int32_t> params = {}, int32_t indent = 0) {
   TLcfEventScriptLine l;
   l.code = code;
+  l.indent = indent;
   l.text = std::move(text);
   l.params = std::move(params);
   return l;
@@ -161,7 +167,8 @@ void Boss(TLcfDataBase& db) {
   haunt.x = 130;
   haunt.y = 110;
 
-  // At the start the wraith speaks; at half its HP it calls the slime.
+  // At the start the wraith speaks; at half its HP it calls the slime, once:
+  // the page is looked at again after every turn while its HP stays low.
   TLcfBattleEventPageItem& start = *troop.battleEventPages.Get(1);
   start.trigger.flags = TLcfBattleEventTrigger::kTurn;
   start.trigger.turnInterval = 0;
@@ -177,8 +184,11 @@ void Boss(TLcfDataBase& db) {
   call.trigger.monsterHpMin = 0;
   call.trigger.monsterHpMax = 50;
   s.Clear();
-  s.Append(Line(kCmdMessage, "The wraith calls out of the dark!"));
-  s.Append(Line(kCmdShowMonster, "", {1}));
+  s.Append(Line(kCmdIf, "", {0, kCalledSwitch, 1}));
+  s.Append(Line(kCmdMessage, "The wraith calls out of the dark!", {}, 1));
+  s.Append(Line(kCmdShowMonster, "", {1}, 1));
+  s.Append(Line(kCmdSwitch, "", {0, kCalledSwitch, kCalledSwitch, 0}, 1));
+  s.Append(Line(kCmdBlockEnd));
   s.Append(Line(kCmdEnd));
   call.SetScript(s);
 }
