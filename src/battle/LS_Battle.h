@@ -44,6 +44,7 @@ class TLcfgMonsterItem;
 class TLcfDataBase;
 class TLcfSkillItem;
 struct TUnitLinks;
+struct TBattlePoint;
 
 // Leaves every nested loop of the battle at once; carries nothing.
 class ELcfBattleEnd {};
@@ -176,6 +177,8 @@ class TLcfBattleScene : public TLcfScene {
   void SyncParty();
   const TLcfBattleStatusWindow& StatusWindow() const { return statusWindow_; }
   const TLcfBattleMessageWindow& MessageWindow() const { return messageWindow_; }
+  // Where the projectiles of the actor's strike fly (none without one).
+  std::vector<TBattlePoint> ProjectileTargets(int position) const;
 
  private:
   struct TActorState;
@@ -239,8 +242,12 @@ class TLcfBattleScene : public TLcfScene {
   void MoveTowards(TLcfgPlayerItem& actor, const TLcfgUnitItem& target);
   void UpdateActor(int position);
   // Readies the strike of the hand whose turn it is: its pose, the battle
-  // animation drawn in its place, the projectile's target.
+  // animation drawn in its place, the projectiles' targets.
   void BeginStrike(int position);
+  // The next strike, or the way back once every strike is done.
+  void NextStrike(int position);
+  // Whom the strike of the hand whose turn it is hits.
+  std::vector<TLcfgUnitItem*> StrikeTargets(int position) const;
   // The slot of the battler set that shows an actor's pose now.
   int ActorPoseSlot(int position) const;
   void UpdatePoseAnimation(int position);

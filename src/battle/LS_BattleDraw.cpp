@@ -96,11 +96,12 @@ void TLcfBattleScene::DrawActor(TKivrelBoard& board, int position) {
     if (strike && weaponInFront)
       st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
   }
-  // The projectile, on its way from where the actor stands.
-  if (ownStrike && h.Ranged && st.Counter > 1 && st.Counter < h.FlightTime) {
-    const TBattlePoint p = ProjectilePosition({a->x, a->y}, st.ShotTarget, st.Counter, h.FlightTime, false);
-    st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkProjectile, st.Cell, a->facing, p.X + sx, p.Y, screen);
-  }
+  // The projectiles, on their way from where the actor stands.
+  if (ownStrike && h.Ranged && st.Counter > 1 && st.Counter < h.FlightTime)
+    for (const TBattlePoint& to : st.ShotTargets) {
+      const TBattlePoint p = ProjectilePosition({a->x, a->y}, to, st.Counter, h.FlightTime, h.Arc);
+      st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkProjectile, st.Cell, a->facing, p.X + sx, p.Y, screen);
+    }
 }
 
 void TLcfBattleScene::DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list) {

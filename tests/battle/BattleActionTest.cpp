@@ -455,5 +455,65 @@ TEST(BattleAction, PageAfterTheLastMonsterFellDoesNotHoldTheVictory) {
   }
 }
 
+TEST(BattleAction, RangedWeaponFliesAndStrikesByItsTarget) {
+  // Two slimes, at (100, 100) and (60, 130); the hero's bow shoots from
+  // the right. Speed 0 flies 40 counts, 20 frames; an arc strikes halfway.
+  struct Case {
+    const char* name;
+    int32_t rangedTarget, trajectory;
+    int strikes;      // weapon animations in the hero's first action
+    int monstersHit;  // slimes that lost HP
+    bool centre;      // the one projectile flies to the middle of both
+    int frames;       // from the strike pose to the first animation
+  } cases[] = {
+      {"one target", 0, 0, 1, 1, false, 20},
+      {"the centre of the monsters", 1, 0, 1, 1, true, 20},
+      {"every monster at once", 2, 0, 1, 2, false, 20},
+      {"each monster in turn", 3, 0, 2, 2, false, 20},
+      {"an arc strikes halfway", 0, 1, 1, 1, false, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      db.actors.Find(1)->autoBattle = 1;
+      db.monsters.Find(1)->maxHp = 5000;
+      TLcfMonGroupMonsterItem& second = *db.troops.Get(1)->members.Get(2);
+      second.monsterId = 1;
+      second.x = 60;
+      second.y = 130;
+      AddAnimation(db, kFlare, 2);
+      TLcfItemItem& bow = *db.items.Find(test::kSword);
+      bow.animationId = kFlare;
+      bow.rangedTarget = c.rangedTarget;
+      bow.rangedTrajectory = c.trajectory;
+      bow.battleAnimations.Get(1)->ranged = 1;
+    });
+    TLcfgPlayerItem& hero = rig.Actor(1);
+    hero.Equip(0, test::kSword);
+    ASSERT_TRUE(rig.RunUntil([&] { return hero.pose == 1 && hero.actionStatus == 2; }));
+    const std::vector<TBattlePoint> shots = rig.battle->ProjectileTargets(0);
+    if (c.rangedTarget == 2) {
+      EXPECT_EQ(shots, (std::vector<TBattlePoint>{{100, 100}, {60, 130}}));
+    } else if (c.centre) {
+      EXPECT_EQ(shots, (std::vector<TBattlePoint>{{80, 115}}));
+    } else {
+      ASSERT_EQ(shots.size(), 1u);
+      EXPECT_TRUE(shots[0] == (TBattlePoint{100, 100}) || shots[0] == (TBattlePoint{60, 130}));
+    }
+    int frames = 0, strikes = 0;
+    bool wasRunning = false;
+    ASSERT_TRUE(rig.RunUntil([&] {
+      const bool running = rig.battle->MonsterAnimation().Running();
+      if (running && !wasRunning) ++strikes;
+      if (strikes == 0) ++frames;
+      wasRunning = running;
+      return hero.actionStatus == 0;
+    }));
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(strikes, c.strikes);
+    EXPECT_EQ(int(rig.Monster(0).HP < 5000) + int(rig.Monster(1).HP < 5000), c.monstersHit);
+  }
+}
+
 }  // namespace
 }  // namespace vsk
