@@ -59,8 +59,9 @@ void TLcfBattleScene::ExecuteActions() {
     if (!b.Actor) actionQueue_.erase(actionQueue_.begin());
     else {
       u->action.Reset();
-      // An idle actor that cannot act leaves the queue, so the battle
-      // cannot stall on it; its gauge refills and it chooses again.
+      // An idle actor that cannot act leaves the queue at once, rather than
+      // staying first until it has chosen again, so the battle cannot stall
+      // on it; its gauge refills and it chooses again.
       actionQueue_.erase(actionQueue_.begin());
     }
     return;
@@ -188,6 +189,8 @@ void TLcfBattleScene::MonsterAct(TLcfgMonsterItem& m) {
           ShowLine("Attaque double");
           MonsterAttack(m, true);
           break;
+        // The monster's name with the game's own vocabulary entry, rather
+        // than a fixed text, so that a game speaks its own language.
         case A::bkDefend:
           ShowLine(m.GetName() + parts_.DataBase->vocabulary.defending);
           WaitFrames(20, 30);

@@ -515,5 +515,36 @@ TEST(BattleAction, RangedWeaponFliesAndStrikesByItsTarget) {
   }
 }
 
+TEST(BattleAction, MonstersBasicActionSpeaksWithTheGamesWords) {
+  struct Case {
+    const char* name;
+    uint8_t basic;
+    const char* line;
+  } cases[] = {
+      {"defend", A::bkDefend, "Slime braces itself"},
+      {"observe", A::bkObserve, "Slime watches"},
+      {"charge", A::bkCharge, "Slime gathers its strength"},
+      {"escape", A::bkEscape, "Slime runs away"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBattleRig rig([&](TLcfDataBase& db) {
+      TLcfVocabulary& words = db.vocabulary;
+      words.defending = " braces itself";
+      words.observing = " watches";
+      words.focus = " gathers its strength";
+      words.enemyEscape = " runs away";
+      db.monsters.Find(1)->agility = 200;
+      db.monsters.Find(1)->actions.Get(1)->basicAction = c.basic;
+    });
+    std::string seen;
+    rig.EachFrame = [&] {
+      if (seen.empty() && rig.battle->MessageWindow().Exists()) seen = rig.battle->MessageWindow().Line(0);
+    };
+    rig.RunUntil([&] { return !seen.empty(); }, 600);
+    EXPECT_EQ(seen, c.line);
+  }
+}
+
 }  // namespace
 }  // namespace vsk
