@@ -8,6 +8,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleSceneRig.h"
+#include "battle/CodeGlyphs.h"
 #include "graphics/GR_System.h"
 #include "script/EventCode.h"
 #include "script/ScriptRig.h"
@@ -149,17 +150,6 @@ TEST(BattleAction, EveryPopupIsDrawnSoonAfterItsCause) {
   }
 }
 
-// Every character a few pixels placed by its code.
-class CodeGlyphs : public IGlyphRenderer {
- public:
-  bool IsLeadByte(uint8_t) const override { return false; }
-  void SetFontName(const std::string&) override {}
-  void RenderChar(std::string_view c, TGlyphCell& cell) override {
-    const int code = c.empty() ? 0 : uint8_t(c[0]);
-    cell.Set(code % 5, 2 + code % 7), cell.Set(1 + code % 4, 3 + code % 6);
-  }
-};
-
 // The smallest rectangle holding every pixel where the boards differ.
 TRect Difference(const TKivrelBoard& a, const TKivrelBoard& b) {
   int left = a.Width(), top = a.Height(), right = -1, bottom = -1;
@@ -175,7 +165,7 @@ TRect Difference(const TKivrelBoard& a, const TKivrelBoard& b) {
 TEST(BattleAction, PopupHopsAboveTheBattlersPosition) {
   // The number stands 18 pixels left of the battler's x and hops above its
   // y, for actors and monsters alike (not half a picture higher).
-  CodeGlyphs glyphs;
+  test::TCodeGlyphs glyphs;
   for (const bool onHero : {true, false}) {
     SCOPED_TRACE(onHero ? "the hero" : "the slime");
     TBattleRig rig([](TLcfDataBase& db) { db.monsters.Find(1)->defense = 999; });

@@ -6,7 +6,6 @@
 // waits for ever on its message: keep the slime alive (a high defense) and
 // the party too. Keys can be tapped (UseKeys): the command windows then take
 // input, and every frame, nested ones too, can be watched (EachFrame).
-#include <bitset>
 #include <functional>
 #include <vector>
 
@@ -18,28 +17,18 @@
 #include "game/SaveData.h"
 #include "graphics/GR_System.h"
 #include "graphics/NoFrameHost.h"
+#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
-#include "platform/Keys.h"
 
 namespace vsk::test {
-
-// Keys down until the frame that reads them has run.
-class TTappedKeys : public IKeySource {
- public:
-  void Sample(TKeySample& out) override { out.Down = down; }
-  bool JoystickCaps(TJoystickCaps&) override { return false; }
-  bool ReadJoystick(TJoystickState&) override { return false; }
-  bool KeyHeld(int vk) override { return down[size_t(vk)]; }
-  std::bitset<256> down;
-};
 
 // Key codes of the decision key and the arrows.
 constexpr int kVkDown = 40, kVkUp = 38, kVkZ = 90;
 
 struct TBattleRig {
   TNoFrameHost host;
-  TTappedKeys keys;  // outlive the runtime's input
+  THeldKeys keys;  // outlive the runtime's input
   TSimulatedClock clock;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   TLcfSystemGraphic graphic;
