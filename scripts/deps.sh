@@ -14,8 +14,12 @@ BUILD_PKGS+=(ccache)
 # Fallback faces for the Chinese characters and Korean syllables the two
 # default fonts lack.
 BUILD_PKGS+=(xfonts-wqy fonts-unfonts-core)
+# msgfmt writes the player's message catalogues.
+BUILD_PKGS+=(gettext)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   libclang-rt-14-dev xvfb xauth libsndfile1-dev libspng-dev)
+# appstreamcli validates the installed metainfo file.
+TEST_PKGS+=(appstream)
 
 want=("${BUILD_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "battle/BattleRules.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "common/Clamp.h"
 #include "common/Random.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 

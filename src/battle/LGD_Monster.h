@@ -10,8 +10,8 @@
 
 #include "battle/GR_Battler.h"
 #include "battle/LGD_BattleAnimation.h"
-#include "battle/LGD_Unit.h"
 #include "data/Catalog.h"
+#include "party/LGD_Unit.h"
 
 namespace vsk {
 

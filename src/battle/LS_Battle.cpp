@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "battle/BattleRules.h"
-#include "battle/LS_BattleActorState.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
+#include "battle/LS_BattleActorState.h"
 #include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
 #include "ui/PartyWindows.h"
@@ -147,9 +147,9 @@ void TLcfBattleScene::WaitFrames(int minimum, int maximum) {
   FlushInput();
 }
 
-void TLcfBattleScene::ShowLine(const std::string& text) {
+void TLcfBattleScene::ShowLine(const std::string& text, bool own) {
   if (!messageWindow_.Exists()) messageWindow_.Open();
-  messageWindow_.SetLine(0, text);
+  messageWindow_.SetLine(0, text, own);
 }
 
 void TLcfBattleScene::ShowLineFor(const std::string& text, int minimum, int maximum) {

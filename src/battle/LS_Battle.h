@@ -191,7 +191,8 @@ class TLcfBattleScene : public TLcfScene {
   TLcfgMonsterItem* Monster(int position) const;
   void NestedFrame();
   void RunEvents(int kind, const TLcfgUnitItem* acting);
-  void ShowLine(const std::string& text);
+  // `own`: the player's own text (UTF-8) rather than the game's.
+  void ShowLine(const std::string& text, bool own = false);
   // Line 0 for a WaitFrames (minimum, maximum), then gone.
   void ShowLineFor(const std::string& text, int minimum, int maximum);
   void CloseLine();

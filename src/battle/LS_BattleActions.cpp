@@ -6,11 +6,12 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
+#include "common/Translate.h"
 #include "common/VskError.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk {
@@ -186,7 +187,7 @@ void TLcfBattleScene::MonsterAct(TLcfgMonsterItem& m) {
       switch (act.basicKind) {
         case A::bkAttack: MonsterAttack(m, false); break;
         case A::bkDoubleAttack:
-          ShowLine("Attaque double");
+          ShowLine(Tr("Double attack"), true);
           MonsterAttack(m, true);
           break;
         // The monster's name with the game's own vocabulary entry, rather

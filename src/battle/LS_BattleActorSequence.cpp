@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "battle/LS_BattleActorState.h"
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
+#include "battle/LS_BattleActorState.h"
 #include "common/Clamp.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk {

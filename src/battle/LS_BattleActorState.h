@@ -8,9 +8,9 @@
 #include "battle/GR_Battler.h"
 #include "battle/LGD_BattleAnimation.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 

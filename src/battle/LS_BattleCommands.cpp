@@ -7,11 +7,11 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
 #include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 #include "ui/PartyWindows.h"
 

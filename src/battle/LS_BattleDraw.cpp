@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "battle/LS_BattleActorState.h"
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
+#include "battle/LS_BattleActorState.h"
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
 #include "graphics/KivrelDraw.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
 #include "ui/PartyWindows.h"

@@ -171,15 +171,17 @@ void TLcfBattleMonsterWindow::DrawItem(int x, int y, int index) {
 
 void TLcfBattleMessageWindow::Open() {
   for (std::string& l : lines_) l.clear();
+  for (bool& o : own_) o = false;
   states_.clear();
   Columns = 1;
   Setup(0, 0, 320, 32, false);
 }
 
-void TLcfBattleMessageWindow::SetLine(int line, const std::string& text) {
+void TLcfBattleMessageWindow::SetLine(int line, const std::string& text, bool own) {
   if (line < 0 || line > 3) throw EAssertionFailed("LS_Battle");
   states_.clear();
   lines_[line] = text;
+  own_[line] = own;
   Refresh();
 }
 
@@ -201,8 +203,13 @@ void TLcfBattleMessageWindow::Refresh() {
       DrawText(8 + 54 * int(i), TopMargin, true, states_[i].second, states_[i].first);
     return;
   }
-  for (int i = 0; i < 4; ++i)
-    if (!lines_[i].empty()) DrawText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+  for (int i = 0; i < 4; ++i) {
+    if (lines_[i].empty()) continue;
+    if (own_[i])
+      DrawOwnText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+    else
+      DrawText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+  }
 }
 
 }  // namespace vsk

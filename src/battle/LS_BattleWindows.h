@@ -106,7 +106,8 @@ class TLcfBattleMessageWindow : public TLcfWindow {
   using TLcfWindow::TLcfWindow;
   void Open();
   // Line 0..3; another line number is a program error.
-  void SetLine(int line, const std::string& text);
+  // `own`: the player's own text (UTF-8) rather than the game's.
+  void SetLine(int line, const std::string& text, bool own = false);
   const std::string& Line(int line) const;
   // Up to five names at x 8 + 54 i, each in its colour.
   void ShowStates(const std::vector<std::pair<std::string, int>>& states);
@@ -114,6 +115,7 @@ class TLcfBattleMessageWindow : public TLcfWindow {
 
  private:
   std::string lines_[4];
+  bool own_[4] = {};
   std::vector<std::pair<std::string, int>> states_;
 };
 

@@ -6,6 +6,7 @@
 #include "data/LD_ChipSet.h"
 #include "field/MapGeneration.h"
 #include "graphics/FrameHost.h"
+#include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
 #include "platform/TextCodec.h"
 #include "shell/RuntimeData.h"
@@ -60,6 +61,14 @@ void TMapView::Show() {
   counter_ = 0;
 }
 
+void TMapView::ScrollBy(int32_t dx, int32_t dy) {
+  map_.SetDisplayX(int64_t(map_.DisplayX) + dx);
+  map_.SetDisplayY(int64_t(map_.DisplayY) + dy);
+  panorama_.SetOffsetX(map_.DisplayX);
+  panorama_.SetOffsetY(map_.DisplayY);
+  panorama_.FollowMapPosition();
+}
+
 void TMapView::Update() {
   ++counter_;
   screen_.Update();
@@ -100,6 +109,12 @@ int RunMapViewer(TGameRuntime& runtime, int mapId) {
     view.Draw(board);
     runtime.Display.Present();
     runtime.Display.WaitFrame();
+    if (runtime.UpdateInput) runtime.UpdateInput();
+    if (const TMultiInput* input = runtime.Input.get()) {
+      const int32_t step = TMapView::kScrollStep;
+      view.ScrollBy(step * (int(input->Held(kBtnRight)) - int(input->Held(kBtnLeft))),
+                    step * (int(input->Held(kBtnDown)) - int(input->Held(kBtnUp))));
+    }
     view.Update();
   }
 }

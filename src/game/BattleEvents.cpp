@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "common/Clamp.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
 

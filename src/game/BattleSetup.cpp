@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Panorama.h"
@@ -15,8 +13,10 @@
 #include "game/SaveData.h"
 #include "graphics/GR_Resource.h"
 #include "graphics/KivrelDraw.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "scenes/LS_Debug.h"
 #include "shell/GameRuntime.h"
-#include "shell/LS_Debug.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {

@@ -5,6 +5,7 @@
 #include "audio/AudioCantrel.h"
 #include "audio/MovieSound.h"
 #include "common/Messages.h"
+#include "common/Translate.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -14,21 +15,21 @@
 #include "game/GameInterpreters.h"
 #include "game/MenuScenes.h"
 #include "game/SaveData.h"
-#include "ui/LS_SaveFile.h"
 #include "graphics/GR_CharSet.h"
-#include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
+#include "graphics/KivrelSheet.h"
 #include "graphics/MoviePlayer.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
+#include "scenes/LS_Debug.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Title.h"
 #include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
 #include "shell/GameMovie.h"
-#include "shell/LS_Debug.h"
-#include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 
@@ -155,7 +156,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.
-    std::string caption = "Sin t\xC3\xADtulo";
+    // The player's own word for a game without a title; the original's
+    // "Sin título" in French and Spanish.
+    std::string caption = Tr("Untitled");
     if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
     draw->SetTitle(caption);
   }

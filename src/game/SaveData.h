@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "data/SaveContainer.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
@@ -19,14 +20,13 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/PartyServices.h"
-#include "data/SaveContainer.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/PartyServices.h"
 #include "platform/AtomicFile.h"
+#include "scenes/LS_SaveFile.h"
 #include "script/LGD_CmnEvent.h"
 #include "shell/GameRuntime.h"
-#include "ui/LS_SaveFile.h"
 
 namespace vsk {
 

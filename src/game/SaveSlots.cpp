@@ -50,7 +50,9 @@ TCatalogBaseItem& TLcfgSaveData::SectionRecord(int id) {
 
 fs::path TLcfgSaveData::SaveFolder() const {
   fs::path folder = rt_.Facts.GameFolder;
-  if (rt_.Facts.ExeReadOnly) {
+  if (!rt_.Facts.SaveFolder.empty()) {
+    folder = rt_.Facts.SaveFolder;
+  } else if (rt_.Facts.ExeReadOnly) {
     const fs::path personal = rt_.Resources ? rt_.Resources->PersonalFolder() : DocumentsFolder();
     std::string name = rt_.Facts.GameFolderName;
     // The folder's own name is the only part of this path from outside;

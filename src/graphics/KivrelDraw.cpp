@@ -155,6 +155,10 @@ void TKivrelDraw::ResetTiming() {
 void TKivrelDraw::Present() {
   if (board_.Width() == 0 || board_.Height() == 0) return;
   presenter_->Present(board_.Pixels(), board_.Width(), board_.Height());
+  if (!presented_) {
+    presented_ = true;
+    TakeScreenshots(0);
+  }
 }
 
 void TKivrelDraw::Reset() { throw EKivrelDrawReset(); }
@@ -198,9 +202,9 @@ void TKivrelDraw::AddScreenshot(int64_t frame, std::string file) {
   screenshots_.push_back({frame, std::move(file)});
 }
 
-void TKivrelDraw::TakeScreenshots() {
+void TKivrelDraw::TakeScreenshots(int64_t frame) {
   for (const auto& s : screenshots_) {
-    if (s.Frame != frameNumber_) continue;
+    if (s.Frame != frame) continue;
     TKivrelBoard shot(kBoardWidth, kBoardHeight);
     const auto& last = presenter_->LastFrame();
     if (!last.empty()) {
@@ -215,7 +219,7 @@ void TKivrelDraw::WaitFrame() {
   ++frameNumber_;
   if (OnFrame) OnFrame();
   keys_->BeginFrame(frameNumber_);
-  TakeScreenshots();
+  TakeScreenshots(frameNumber_);
   if (frameLimit_ > 0 && frameNumber_ >= frameLimit_) throw EKivrelDrawAbort();
   for (;;) {
     clock_->Sleep(1);

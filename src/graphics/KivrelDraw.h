@@ -142,6 +142,7 @@ class TKivrelDraw final : public IFrameHost {
   void SetScript(TScriptedKeySource* script) { script_ = script; }
   // End the run at this frame wait (0: never).
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  // Frame 0 is the first picture presented, whenever that is.
   void AddScreenshot(int64_t frame, std::string file);
 
   // For the reset routine's wait while F12 is held, and the test-play keys.
@@ -163,7 +164,7 @@ class TKivrelDraw final : public IFrameHost {
   void Pump();
   void HandleKey(int vk, bool alt);
   void ApplyMode();
-  void TakeScreenshots();
+  void TakeScreenshots(int64_t frame);
 
   std::unique_ptr<IClock> clock_;
   std::unique_ptr<IKeySource> keys_;
@@ -193,6 +194,7 @@ class TKivrelDraw final : public IFrameHost {
   int maxLag_ = 4;
 
   int64_t frameNumber_ = 0;
+  bool presented_ = false;
   int64_t frameLimit_ = 0;
   std::vector<TDisplayScreenshot> screenshots_;
 };

@@ -29,6 +29,12 @@ fs::path ConfigFolder() {
   return Home() / ".config" / "vsk_rt";
 }
 
+fs::path DataFolder() {
+  // A relative value is no folder of the desktop's and is passed over.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "vsk_rt";
+  return Home() / ".local" / "share" / "vsk_rt";
+}
+
 // Reads XDG_DOCUMENTS_DIR="$HOME/..." from user-dirs.dirs.
 static fs::path DocumentsFromUserDirs() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

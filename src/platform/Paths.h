@@ -11,6 +11,9 @@ std::filesystem::path ProgramFolder();
 // The player's configuration folder: $VSK_RT_CONFIG_DIR, else
 // $XDG_CONFIG_HOME/vsk_rt, else ~/.config/vsk_rt.
 std::filesystem::path ConfigFolder();
+// The player's own data folder (the bundled demo's saves):
+// $XDG_DATA_HOME/vsk_rt, else ~/.local/share/vsk_rt.
+std::filesystem::path DataFolder();
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else what xdg-user-dirs
 // records, else ~/Documents when it exists, else the home folder.
 std::filesystem::path DocumentsFolder();

@@ -1,12 +1,12 @@
 #include "script/FieldScriptWorld.h"
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "data/LD_Event.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 

@@ -16,7 +16,7 @@ namespace {
 // game's page.
 bool IsProgramDefault(const std::string& s) {
   for (int i = 0; i < 12; ++i)
-    if (s == Message(kMsgPoseFirst + i)) return true;
+    if (s == DefaultPoseName(i)) return true;
   return false;
 }
 

@@ -40,9 +40,12 @@ struct TGameFacts {
   // The game folder is not writable (asked once at start-up): saves go to
   // a folder named after it in the user's documents.
   bool ExeReadOnly = false;
+  // Where the saves go when not beside the game (the bundled demo's, in the
+  // user's data folder); empty for every other game.
+  std::filesystem::path SaveFolder;
   bool StartWindowed = false;
   // "GameTitle" of the game's ini, in the game's code page; none when the
-  // ini does not say (the caption is then "Sin título").
+  // ini does not say (the caption is then the player's word for untitled).
   std::optional<std::string> GameTitle;
 };
 

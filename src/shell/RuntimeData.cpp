@@ -1,5 +1,7 @@
 #include "shell/RuntimeData.h"
 
+#include "common/Translate.h"
+
 #include <fstream>
 #include <iostream>
 
@@ -52,14 +54,14 @@ TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const fs:
 }
 
 std::string NoPackageHint(const fs::path& settingsFile) {
-  return std::string("vsk_rt: --no-rtp plays the game without the run-time package; --rtp DIR names one, or the "
-                     "setting ") +
-         kRuntimePackageValue + " in section [" + kRuntimePackageKey + "] of " + settingsFile.string();
+  return "vsk_rt: " + Tr("--no-rtp plays the game without the run-time package; --rtp DIR names one, or the "
+                         "setting %1 in section [%2] of %3",
+                         {kRuntimePackageValue, kRuntimePackageKey, settingsFile.string()});
 }
 
 std::optional<std::string> NoGameInFolder(const fs::path& folder) {
   if (!FindEntryNoCase(folder, "VSK_RT.ldb").empty()) return std::nullopt;
-  return "no game in " + folder.string() + ": VSK_RT.ldb not found";
+  return Tr("no game in %1: VSK_RT.ldb not found", {folder.string()});
 }
 
 TRuntimeData::TRuntimeData(TRuntimeDataOptions options)

@@ -11,7 +11,6 @@
 
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
-#include "battle/PartyFixture.h"
 #include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
@@ -20,6 +19,7 @@
 #include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
+#include "party/PartyFixture.h"
 
 namespace vsk::test {
 

@@ -164,6 +164,36 @@ TEST_F(BattleWindows, MessageWindowTakesFourLinesAndNoOther) {
   EXPECT_EQ(w.Line(0), "");
 }
 
+// A line of the player's own (the double attack's) is UTF-8 and reaches the
+// font by code point; the game's lines stay bytes of its page.
+TEST(BattleMessageWindow, OwnLinesAreDrawnByCodePoint) {
+  struct TRecorder : IGlyphRenderer {
+    std::vector<std::string> chars;
+    std::vector<char32_t> codes;
+    bool IsLeadByte(uint8_t) const override { return false; }
+    void SetFontName(const std::string&) override {}
+    void RenderChar(std::string_view c, TGlyphCell&) override { chars.emplace_back(c); }
+    bool RenderCode(char32_t code, TGlyphCell&) override {
+      codes.push_back(code);
+      return true;
+    }
+  } glyphs;
+  TLcfSystemGraphic graphic{&glyphs};
+  TWindowContext context;
+  context.Graphic = &graphic;
+  context.SceneId = [] { return 2; };
+  TLcfBattleMessageWindow w(context);
+  w.Open();
+  w.SetLine(0, "\xE4\xBA\x8C", true);  // 二
+  EXPECT_EQ(glyphs.codes, std::vector<char32_t>{0x4E8C});
+  EXPECT_TRUE(glyphs.chars.empty());
+  glyphs.codes.clear();
+  w.Open();  // a fresh window: the next line is the game's again
+  w.SetLine(0, "\xE4");
+  EXPECT_TRUE(glyphs.codes.empty());
+  EXPECT_EQ(glyphs.chars, std::vector<std::string>{"\xE4"});
+}
+
 TEST_F(BattleWindows, CommandWindowReportsTheCommandUnderTheCursor) {
   TLcfCommandWindow2 w(context);
   w.Open(28, 160, 76, 80, {{"Attack", true, 1}, {"Run", false, 5}, {"Row", true, 0}}, false);

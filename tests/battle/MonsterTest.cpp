@@ -4,10 +4,10 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/PartyFixture.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "field/FieldFixtures.h"
+#include "party/PartyFixture.h"
 
 namespace vsk {
 namespace {

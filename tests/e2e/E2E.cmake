@@ -126,13 +126,27 @@ vsk_e2e_case(shop --mode shot --shot 1520 --shot 1660 --input ${_e2e_dir}/input/
 # The guest book: name entry with Aren's face and name, then Cancel and "ic"
 # give "Aric", and OK goes back to the cottage.
 vsk_e2e_case(name --mode shot --shot 1400 --shot 1574 --shot 1690 --input ${_e2e_dir}/input/name.txt)
+# The status view's headings and row are the player's own texts, in the
+# desktop's language and in any game's code page: German, Japanese in the
+# 1252 demo, English under the C locale, and German in the Japanese demo
+# (932); the game's own words (its vocabulary, names) stay as written.
+foreach(_case "status_de;de_DE.UTF-8;demo" "status_ja;ja_JP.UTF-8;demo" "status_c;C;demo"
+              "status_ja_de;de_DE.UTF-8;demo_ja")
+  list(GET _case 0 _name)
+  list(GET _case 1 _locale)
+  list(GET _case 2 _demo)
+  vsk_e2e_case(${_name} --mode shot --shot 3260 --game ${CMAKE_BINARY_DIR}/${_demo} --input ${_e2e_dir}/input/equip.txt)
+  set_tests_properties(e2e_${_name} PROPERTIES ENVIRONMENT
+    "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;LANGUAGE=;LC_ALL=;LC_MESSAGES=;LANG=${_locale}")
+endforeach()
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
 set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
 # The installed player runs the installed demo game with no game named.
+find_program(VSK_APPSTREAMCLI appstreamcli)
 add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
-  -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
+  -DGOLDEN=${_e2e_dir}/golden/title@300.png -DAPPSTREAMCLI=${VSK_APPSTREAMCLI} -P ${_e2e_dir}/Install.cmake)
 set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 # Without the run-time package: the demo stripped of its system graphics and
 # sounds shows its title and command window with the built-in ones.

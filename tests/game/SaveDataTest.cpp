@@ -128,6 +128,15 @@ TEST_F(SaveData, AGameFolderThatIsNotWritableSavesUnderTheDocuments) {
   EXPECT_TRUE(save->SlotHasGame(3));
 }
 
+TEST_F(SaveData, AGivenSaveFolderIsUsedWhateverTheGameFolder) {
+  Build(true, dir / "data" / "demo");
+  ASSERT_TRUE(save->SaveSlot(2));
+  EXPECT_TRUE(fs::exists(dir / "data" / "demo" / "Save02.lsd"));
+  EXPECT_FALSE(fs::exists(dir / "documents"));
+  EXPECT_FALSE(fs::exists(SlotFile(2)));
+  EXPECT_TRUE(save->SlotHasGame(2));
+}
+
 TEST_F(SaveData, AWriteThatFailsHalfwayKeepsTheOldSaveAndTheGame) {
   ASSERT_TRUE(save->SaveSlot(1));
   const auto old = ReadAll(SlotFile(1));

@@ -12,7 +12,6 @@
 #include <memory>
 #include <sstream>
 
-#include "battle/PartyFixture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -20,10 +19,11 @@
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
 #include "input/MultiInput.h"
+#include "party/PartyFixture.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
+#include "scenes/LS_Title.h"
 #include "shell/GameRuntime.h"
-#include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 
@@ -126,13 +126,14 @@ struct SaveGameFixture : ::testing::Test {
     fs::remove_all(dir);
   }
 
-  void Build(bool readOnlyFolder) {
+  void Build(bool readOnlyFolder, const fs::path& saveFolder = {}) {
     if (dir.empty()) dir = MakeSaveGame(::testing::UnitTest::GetInstance()->current_test_info()->name());
     rt.reset();
     TGameFacts facts;
     facts.GameFolder = dir;
     facts.GameFolderName = dir.filename().string();
     facts.ExeReadOnly = readOnlyFolder;
+    facts.SaveFolder = saveFolder;
     rt = std::make_unique<TGameRuntime>(TCommandLine(), facts, host);
     TRuntimeDataOptions options;
     options.gameFolder = dir;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveFixture.h"
-#include "ui/LS_SaveFile.h"
+#include "scenes/LS_SaveFile.h"
 
 namespace vsk::test {
 namespace {

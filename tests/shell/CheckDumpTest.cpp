@@ -201,13 +201,13 @@ TEST_F(CheckDump, PicturesAreOpenedNotOnlyFound) {
   Write(game / "Map0002.lmu", m.SaveFile());
   std::string report;
   EXPECT_EQ(Check(report), 1) << report;
-  EXPECT_NE(report.find("error: CharSet \"Broken\" cannot be shown: CharSet/Broken.png: Image BMP invalide"),
+  EXPECT_NE(report.find("error: CharSet \"Broken\" cannot be shown: CharSet/Broken.png: Invalid BMP image"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("(2 places: Map0002.lmu: event 1, page 1; Map0002.lmu: event 5, page 1)"), std::string::npos)
       << report;
   EXPECT_NE(report.find("error: Map0002.lmu: event 2, page 1: CharSet \"Deep\" cannot be shown: CharSet/Deep.bmp: "
-                        "Image invalide (16 bits per pixel"),
+                        "Invalid picture (16 bits per pixel"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("note: Map0002.lmu: event 3, page 1: CharSet \"Photo\" (CharSet/Photo.png) has 300 colours "
