@@ -8,6 +8,9 @@
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
 #include "battle/LS_BattleActorState.h"
+#include "common/Clamp.h"
+#include "common/Random.h"
+#include "common/VskError.h"
 #include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
 #include "party/LGD_PartyInfo.h"
@@ -34,7 +37,8 @@ TLcfBattleScene::TLcfBattleScene(TGameRuntime& runtime)
       partyCommand_(runtime.Windows),
       actorCommand_(runtime.Windows),
       monsterWindow_(runtime.Windows),
-      messageWindow_(runtime.Windows) {
+      messageWindow_(runtime.Windows),
+      stateWindow_(runtime.Windows) {
   for (auto& a : actors_) a = std::make_unique<TActorState>();
   actorSide_ = std::make_unique<TActorSide>(*this);
   actorAnimation_.SetSide(actorSide_.get());
@@ -107,6 +111,10 @@ void TLcfBattleScene::Initialize() {
   actorCommand_.Dispose();
   monsterWindow_.Dispose();
   messageWindow_.Dispose();
+  stateWindow_.Dispose();
+  commandActor_ = -1;
+  commandCursor_ = flashCounter_ = 0;
+  sliding_ = false;
   CloseSubWindows();
   actorAnimation_.Stop();
   if (troop_) {

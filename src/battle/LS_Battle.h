@@ -179,6 +179,19 @@ class TLcfBattleScene : public TLcfScene {
   const TLcfBattleMessageWindow& MessageWindow() const { return messageWindow_; }
   // Where the projectiles of the actor's strike fly (none without one).
   std::vector<TBattlePoint> ProjectileTargets(int position) const;
+  const TLcfCommandWindow2& PartyCommandWindow() const { return partyCommand_; }
+  const TLcfCommandWindow2& ActorCommandWindow() const { return actorCommand_; }
+  const TLcfBattleMonsterWindow& MonsterWindow() const { return monsterWindow_; }
+  // The state names of the monster under the target cursor, while one is
+  // aimed at.
+  const TLcfBattleMessageWindow& StateWindow() const { return stateWindow_; }
+  // The list open for the actor's command: 0 none, 1 skills, 2 items.
+  int SubWindow() const { return subWindow_; }
+  // The monster list shows over a list only to aim (the traditional layout
+  // places it over the list's first column); the status window shows over
+  // a list as the target window of a member chosen from it.
+  bool MonsterListShown() const { return subWindow_ == 0 || choosingMonster_; }
+  bool TargetStatusShown() const { return choosingActor_ && subWindow_ != 0; }
 
  private:
   struct TActorState;
@@ -203,6 +216,8 @@ class TLcfBattleScene : public TLcfScene {
   void PlaceParty();
   void PlaceMember(int position, bool frontFree);
   void OpenPartyCommand();
+  // The party command window at x, taking input (phase 0).
+  void ShowPartyCommand(int x);
   void RecomputeFacing();
 
   // LS_BattleCommands.cpp: gauges, the party and actor commands, target
@@ -216,7 +231,24 @@ class TLcfBattleScene : public TLcfScene {
   void AimByScope(int scope, bool skill);
   void ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex);
   void CloseSubWindows();
+  // Every window of a command being entered closed (phase 1).
+  void CloseCommandInput();
   void TakeActorInput(int position);
+  // The command window of the member at `position`, taking its input or only
+  // shown (the one under the status cursor while a member is chosen).
+  void OpenActorCommand(int position, bool active);
+  // A sub-window or target choice given up: the command window again, on
+  // the command that opened it.
+  void ReopenActorCommand();
+  // Alternative and gauge layouts, phase 1: the status cursor on the members
+  // whose gauges are full; a decision takes the one under it.
+  void ChooseReadyActor();
+  void FlashStatusCursor();
+  // The windows slide left as the fight starts and back for the party
+  // command.
+  void SlideToFight();
+  void BackToPartyCommand();
+  void ShowTargetStates();
   void BecomeReady(TBattlerRef ref);
 
   // LS_BattleActions.cpp: running the queue's head, targets, the monsters'
@@ -320,6 +352,14 @@ class TLcfBattleScene : public TLcfScene {
   TLcfCommandWindow2 actorCommand_;
   TLcfBattleMonsterWindow monsterWindow_;
   TLcfBattleMessageWindow messageWindow_;
+  // The states of the monster under the target cursor.
+  TLcfBattleMessageWindow stateWindow_;
+  // Whose command window stands open, and where its cursor was when a
+  // sub-window took its place.
+  int commandActor_ = -1;
+  int commandCursor_ = 0;
+  int flashCounter_ = 0;
+  bool sliding_ = false;
   // The actor's skill and item lists (built once the party is attached),
   // which list is open, and what the target choice will finish.
   std::unique_ptr<TLcfSkillWindow> skillWindow_;

@@ -25,6 +25,18 @@ void TLcfBattleScene::CloseSubWindows() {
   subWindow_ = 0;
 }
 
+void TLcfBattleScene::CloseCommandInput() {
+  CloseSubWindows();
+  choosingMonster_ = choosingActor_ = false;
+  monsterWindow_.SetInputEnabled(false);
+  monsterWindow_.SetCursorShown(false);
+  statusWindow_.SetInputEnabled(false);
+  statusWindow_.SetCursorShown(false);
+  actorCommand_.Dispose();
+  commandActor_ = -1;
+  if (phase_ == phActorCommand) phase_ = phRunning;
+}
+
 void TLcfBattleScene::ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex) {
   TLcfgPlayerItem* a = Actor(currentActor_);
   if (!a) return;
@@ -38,16 +50,19 @@ void TLcfBattleScene::ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemI
   lastTargetIndex_ = targetIndex;
   lastCommandActor_ = a->Id;
   a->lastCommand = pendingCommand_;
-  CloseSubWindows();
-  choosingMonster_ = choosingActor_ = false;
-  monsterWindow_.SetInputEnabled(false);
-  monsterWindow_.SetCursorShown(false);
-  statusWindow_.SetInputEnabled(false);
-  statusWindow_.SetCursorShown(false);
-  actorCommand_.Dispose();
+  CloseCommandInput();
   BecomeReady({true, currentActor_});
   phase_ = phRunning;
 }
+
+namespace {
+
+// A member who enters no command: its action is chosen when its turn comes.
+bool TakesNoInput(const TLcfgPlayerItem& a, bool autoBattle) {
+  return autoBattle || a.ActorRecord().autoBattle || a.IsBerserk() || a.IsConfused();
+}
+
+}  // namespace
 
 void TLcfBattleScene::AimByScope(int scope, bool skill) {
   const uint8_t kind = skill ? A::akSkill : A::akItem;
@@ -81,7 +96,7 @@ void TLcfBattleScene::UpdateSubWindow() {
   if (InputTriggered(kBtnCancel)) {
     Runtime.System.PlaySound(skCancel);
     CloseSubWindows();
-    actorCommand_.SetInputEnabled(true);
+    ReopenActorCommand();
     return;
   }
   if (!list->IsActive() || !InputTriggered(kBtnDecision)) return;
@@ -134,7 +149,7 @@ void TLcfBattleScene::UpdateSubWindow() {
 void TLcfBattleScene::UpdateGauges() {
   if (!parts_.Party || !troop_ || !started_) return;
   statusWindow_.SetRows(StatusRows());
-  if (resultState_ != rsFighting || AllActorsOut()) return;
+  if (sliding_ || resultState_ != rsFighting || AllActorsOut()) return;
   if ((parts_.Events && parts_.Events->Running()) || !statusWindow_.Exists()) return;
   if (phase_ == phPartyCommand) {
     UpdatePartyCommand();
@@ -142,9 +157,7 @@ void TLcfBattleScene::UpdateGauges() {
   }
   if (phase_ == phEscaping) return;
   if (layout_ != blTraditional && phase_ == phRunning && InputTriggered(kBtnCancel)) {
-    Runtime.System.PlaySound(skCancel);
-    statusWindow_.Layout(layout_, false);
-    OpenPartyCommand();
+    BackToPartyCommand();
     return;
   }
   int64_t total = 0;
@@ -185,15 +198,77 @@ void TLcfBattleScene::UpdateGauges() {
         break;
       }
   }
+  if (layout_ != blTraditional) FlashStatusCursor();
   if (phase_ == phActorCommand) {
     UpdateCommandInput();
+    return;
+  }
+  if (layout_ != blTraditional) {
+    ChooseReadyActor();
     return;
   }
   if (!inputQueue_.empty()) TakeActorInput(inputQueue_.front());
 }
 
+void TLcfBattleScene::ChooseReadyActor() {
+  if (inputQueue_.empty()) {
+    if (statusWindow_.CursorShown) statusWindow_.SetCursorShown(false);
+    actorCommand_.Dispose();
+    return;
+  }
+  if (!statusWindow_.IsActive()) return;
+  for (int p : inputQueue_)
+    if (TLcfgPlayerItem* a = Actor(p); a && a->IsAlive() && TakesNoInput(*a, autoBattle_)) {
+      TakeActorInput(p);
+      return;
+    }
+  auto ready = [&](int p) {
+    const TLcfgPlayerItem* a = Actor(p);
+    return a && a->gauge >= kFullGauge && std::find(inputQueue_.begin(), inputQueue_.end(), p) != inputQueue_.end();
+  };
+  int cursor = statusWindow_.Cursor;
+  const bool shown = statusWindow_.CursorShown && ready(cursor);
+  if (!shown) {
+    cursor = inputQueue_.front();
+  } else {
+    // Up and down (and across the gauge layout's columns) go round the
+    // members whose gauges are full.
+    auto repeated = [&](int button) { return Runtime.Input && Runtime.Input->Repeated(button); };
+    const bool back = repeated(kBtnUp) || (layout_ == blGauge && repeated(kBtnLeft));
+    const bool on = repeated(kBtnDown) || (layout_ == blGauge && repeated(kBtnRight));
+    const int count = parts_.Party->MemberCount();
+    if ((back || on) && count > 0)
+      for (int step = 1; step < count; ++step) {
+        const int p = ((cursor + (on ? step : -step)) % count + count) % count;
+        if (ready(p)) {
+          cursor = p;
+          Runtime.System.PlaySound(skCursor);
+          break;
+        }
+      }
+  }
+  if (!shown || cursor != statusWindow_.Cursor) {
+    statusWindow_.SetCursor(cursor);
+    statusWindow_.SetCursorShown(true);
+    flashCounter_ = 0;
+  }
+  if (InputTriggered(kBtnDecision)) {
+    Runtime.System.PlaySound(skDecision);
+    TakeActorInput(cursor);
+    return;
+  }
+  if (commandActor_ != cursor || !actorCommand_.Exists()) OpenActorCommand(cursor, false);
+}
+
+void TLcfBattleScene::FlashStatusCursor() {
+  if (!statusWindow_.CursorShown) return;
+  if (flashCounter_ % 30 == 0)
+    if (TLcfgPlayerItem* a = Actor(statusWindow_.Cursor)) FlashBattler(*a, 31, 31, 31, 24, 16);
+  ++flashCounter_;
+}
+
 void TLcfBattleScene::UpdatePartyCommand() {
-  if (!partyCommand_.IsActive()) return;
+  if (!partyCommand_.IsActive() || !partyCommand_.InputEnabled) return;
   if (!InputTriggered(kBtnDecision)) return;
   const TBattleCommand* c = partyCommand_.Selected();
   if (!c) return;
@@ -210,27 +285,73 @@ void TLcfBattleScene::UpdatePartyCommand() {
   }
   Runtime.System.PlaySound(skDecision);
   autoBattle_ = c->Id == 2;
-  partyCommand_.Dispose();
-  // The windows slide left over nine drawn frames.
+  SlideToFight();
+  phase_ = phRunning;
+}
+
+void TLcfBattleScene::SlideToFight() {
+  sliding_ = true;
+  partyCommand_.SetInputEnabled(false);
+  // In the alternative layout the first ready member's commands come in
+  // from the right.
+  actorCommand_.Dispose();
+  if (layout_ == blAlternative && !inputQueue_.empty())
+    if (TLcfgPlayerItem* a = Actor(inputQueue_.front()); a && !TakesNoInput(*a, autoBattle_))
+      OpenActorCommand(inputQueue_.front(), false);
   for (int i = 1; i <= 9; ++i) {
+    partyCommand_.X = -8 * i - 4;
     statusWindow_.X = 72 - 8 * i;
+    actorCommand_.X = 316 - 8 * i;
     NestedFrame();
   }
-  statusWindow_.Layout(layout_, true);
-  phase_ = phRunning;
+  partyCommand_.Dispose();
+  sliding_ = false;
+}
+
+void TLcfBattleScene::BackToPartyCommand() {
+  Runtime.System.PlaySound(skCancel);
+  sliding_ = true;
+  phase_ = phPartyCommand;
+  statusWindow_.SetCursorShown(false);
+  // Only the alternative layout's command window stands in the row that
+  // slides; the gauge layout's stands above it.
+  if (layout_ != blAlternative) actorCommand_.Dispose();
+  actorCommand_.SetInputEnabled(false);
+  ShowPartyCommand(-64);
+  partyCommand_.SetInputEnabled(false);
+  for (int n = 8; n >= 0; --n) {
+    partyCommand_.X = -8 * n;
+    statusWindow_.X = 76 - 8 * n;
+    actorCommand_.X = 320 - 8 * n;
+    NestedFrame();
+  }
+  actorCommand_.Dispose();
+  partyCommand_.SetInputEnabled(true);
+  sliding_ = false;
 }
 
 void TLcfBattleScene::TakeActorInput(int position) {
   TLcfgPlayerItem* a = Actor(position);
   if (!a) return;
   currentActor_ = position;
-  if (autoBattle_ || a->ActorRecord().autoBattle || a->IsBerserk() || a->IsConfused()) {
+  if (TakesNoInput(*a, autoBattle_)) {
     a->action.Reset();
     a->action.kind = A::akAuto;
     lastCommandActor_ = a->Id;
+    actorCommand_.Dispose();
     BecomeReady({true, position});
     return;
   }
+  if (commandActor_ == position && actorCommand_.Exists())
+    actorCommand_.SetInputEnabled(true);
+  else
+    OpenActorCommand(position, true);
+  phase_ = phActorCommand;
+}
+
+void TLcfBattleScene::OpenActorCommand(int position, bool active) {
+  TLcfgPlayerItem* a = Actor(position);
+  if (!a) return;
   std::vector<TBattleCommand> commands;
   const TLcfDataBase& db = *parts_.DataBase;
   for (int k = 0; k < 6; ++k) {
@@ -244,25 +365,44 @@ void TLcfBattleScene::TakeActorInput(int position) {
   }
   commands.push_back({db.vocabulary.menuRow, true, 0});
   const int x = layout_ == blTraditional ? 28 : layout_ == blAlternative ? 244 : 0;
-  const int y = layout_ == blGauge ? 80 : 160;
-  actorCommand_.Open(x, y, 76, 80, std::move(commands), false);
+  const TBattleWindowBox box = BattleWindowBox(Runtime.Windows, layout_ == blGauge ? 80 : 160);
+  actorCommand_.Open(x, box.Y, 76, box.Height, std::move(commands), false);
+  if (active) actorCommand_.SetInputEnabled(true);
+  commandActor_ = position;
+}
+
+void TLcfBattleScene::ReopenActorCommand() {
+  OpenActorCommand(currentActor_, true);
+  actorCommand_.SetCursor(commandCursor_);
   actorCommand_.SetInputEnabled(true);
-  phase_ = phActorCommand;
+}
+
+void TLcfBattleScene::ShowTargetStates() {
+  std::vector<std::pair<std::string, int>> states;
+  if (TLcfgMonsterItem* m = Monster(monsterWindow_.SelectedTroopIndex())) {
+    m->TopStates();
+    for (int32_t id : m->topStates)
+      if (const TLcfStatusItem* s = id > 0 ? parts_.DataBase->states.Find(id) : nullptr)
+        states.emplace_back(s->name, s->color);
+  }
+  if (states.empty()) {
+    stateWindow_.Dispose();
+    return;
+  }
+  if (!stateWindow_.Exists()) stateWindow_.Open();
+  stateWindow_.ShowStates(states);
 }
 
 void TLcfBattleScene::UpdateCommandInput() {
   TLcfgPlayerItem* a = Actor(currentActor_);
   if (!a || !a->CanAct()) {
-    actorCommand_.Dispose();
-    CloseSubWindows();
-    choosingActor_ = false;
-    monsterWindow_.SetCursorShown(false);
-    choosingMonster_ = false;
+    CloseCommandInput();
     phase_ = phRunning;
     return;
   }
   if (choosingMonster_) {
     monsterWindow_.SetMonsters(MonsterEntries());
+    ShowTargetStates();
     if (InputTriggered(kBtnCancel)) {
       Runtime.System.PlaySound(skCancel);
       choosingMonster_ = false;
@@ -270,7 +410,7 @@ void TLcfBattleScene::UpdateCommandInput() {
       monsterWindow_.SetCursorShown(false);
       if (subWindow_ == 1 && skillWindow_) skillWindow_->SetInputEnabled(true);
       else if (subWindow_ == 2 && itemWindow_) itemWindow_->SetInputEnabled(true);
-      else actorCommand_.SetInputEnabled(true);
+      else ReopenActorCommand();
       return;
     }
     if (InputTriggered(kBtnDecision) && (pendingSkill_ > 0 || pendingItem_ > 0)) {
@@ -296,7 +436,6 @@ void TLcfBattleScene::UpdateCommandInput() {
       lastTargetIndex_ = target;
       lastCommandActor_ = a->Id;
       a->lastCommand = pendingCommand_;
-      actorCommand_.Dispose();
       BecomeReady({true, currentActor_});
       phase_ = phRunning;
     }
@@ -308,6 +447,10 @@ void TLcfBattleScene::UpdateCommandInput() {
       choosingActor_ = false;
       statusWindow_.SetInputEnabled(false);
       statusWindow_.SetCursorShown(false);
+      if (layout_ != blTraditional) {
+        statusWindow_.SetCursor(currentActor_);
+        statusWindow_.SetCursorShown(true);
+      }
       if (subWindow_ == 1 && skillWindow_) skillWindow_->SetInputEnabled(true);
       if (subWindow_ == 2 && itemWindow_) itemWindow_->SetInputEnabled(true);
       return;
@@ -324,8 +467,9 @@ void TLcfBattleScene::UpdateCommandInput() {
     return;
   }
   if (layout_ != blTraditional && InputTriggered(kBtnCancel)) {
+    // Back to choosing among the ready members; the window stays shown.
     Runtime.System.PlaySound(skCancel);
-    actorCommand_.Dispose();
+    actorCommand_.SetInputEnabled(false);
     phase_ = phRunning;
     return;
   }
@@ -342,6 +486,7 @@ void TLcfBattleScene::UpdateCommandInput() {
     lastCommandActor_ = a->Id;
     a->lastCommand = c->Id;
     actorCommand_.Dispose();
+    commandActor_ = -1;
     BecomeReady({true, currentActor_});
     phase_ = phRunning;
   };
@@ -364,7 +509,8 @@ void TLcfBattleScene::UpdateCommandInput() {
       pendingCommand_ = c->Id;
       pendingSkill_ = pendingItem_ = 0;
       choosingMonster_ = true;
-      actorCommand_.SetInputEnabled(false);
+      commandCursor_ = actorCommand_.Cursor;
+      actorCommand_.Dispose();
       monsterWindow_.SetMonsters(MonsterEntries());
       monsterWindow_.SetInputEnabled(true);
       break;
@@ -383,7 +529,8 @@ void TLcfBattleScene::UpdateCommandInput() {
       pendingSkill_ = pendingItem_ = 0;
       itemWindow_->SetupBattle(*a, layout_);
       itemWindow_->SetInputEnabled(true);
-      actorCommand_.SetInputEnabled(false);
+      commandCursor_ = actorCommand_.Cursor;
+      actorCommand_.Dispose();
       subWindow_ = 2;
       break;
     default:
@@ -393,7 +540,8 @@ void TLcfBattleScene::UpdateCommandInput() {
       pendingSkill_ = pendingItem_ = 0;
       skillWindow_->SetupBattle(*a, layout_, c->Id);
       skillWindow_->SetInputEnabled(true);
-      actorCommand_.SetInputEnabled(false);
+      commandCursor_ = actorCommand_.Cursor;
+      actorCommand_.Dispose();
       subWindow_ = 1;
       break;
   }

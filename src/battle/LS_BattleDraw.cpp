@@ -43,6 +43,7 @@ std::vector<TBattleStatusRow> TLcfBattleScene::StatusRows() const {
     r.HpColour = a->HPColour();
     r.MpColour = a->MPColour();
     r.Gauge = a->gauge;
+    if (layout_ == blGauge) r.Face = &parts_.Party->FaceSheet(i);
     rows.push_back(std::move(r));
   }
   return rows;
@@ -154,9 +155,13 @@ void TLcfBattleScene::Draw() {
   partyCommand_.Draw(board);
   if (skillWindow_) skillWindow_->Draw(board);
   if (itemWindow_) itemWindow_->Draw(board);
-  monsterWindow_.Draw(board);
+  if (TargetStatusShown()) statusWindow_.Draw(board);
+  if (MonsterListShown()) monsterWindow_.Draw(board);
   actorCommand_.Draw(board);
-  messageWindow_.Draw(board);
+  if (choosingMonster_ && stateWindow_.Exists())
+    stateWindow_.Draw(board);
+  else
+    messageWindow_.Draw(board);
   Runtime.MessageWindow.Draw(board);
   if (choosingMonster_ && Runtime.SystemGraphic) {
     const int target = monsterWindow_.SelectedTroopIndex();

@@ -187,14 +187,7 @@ void TLcfBattleScene::SyncParty() {
     currentActor_ = remap(currentActor_);
     if (currentActor_ == kGone) {
       currentActor_ = -1;
-      actorCommand_.Dispose();
-      CloseSubWindows();
-      choosingMonster_ = choosingActor_ = false;
-      monsterWindow_.SetInputEnabled(false);
-      monsterWindow_.SetCursorShown(false);
-      statusWindow_.SetInputEnabled(false);
-      statusWindow_.SetCursorShown(false);
-      if (phase_ == phActorCommand) phase_ = phRunning;
+      CloseCommandInput();
     }
   }
   // Newcomers take their places as at the start of the battle.
@@ -209,6 +202,12 @@ void TLcfBattleScene::SyncParty() {
     a->comboCommand = 0;
     a->comboCount = 1;
     a->facing = ActorFacingToward(condition_, j, a->x, monsterXs);
+  }
+  // A command window only shown for a member at the cursor may name another
+  // member now.
+  if (phase_ != phActorCommand) {
+    actorCommand_.Dispose();
+    commandActor_ = -1;
   }
   shownIds_ = ids;
   statusWindow_.SetRows(StatusRows());
@@ -236,15 +235,20 @@ void TLcfBattleScene::OpenPartyCommand() {
   statusWindow_.Layout(layout_, layout_ == blTraditional);
   statusWindow_.SetCursorShown(false);
   monsterWindow_.Open(layout_, MonsterEntries());
-  const TLcfVocabulary& w = parts_.DataBase->vocabulary;
-  const bool partyEscape = CanEscape() && parts_.Party->turnCount == 0 &&
-                           (firstStrike_ || condition_ == bcFirstStrike || condition_ == bcSurround);
   if (layout_ == blTraditional) {
     phase_ = phRunning;
     return;
   }
-  partyCommand_.Open(0, 160, 76, 80, {{w.battleFight, true, 1}, {w.battleAuto, true, 2}, {w.battleEscape, partyEscape, 3}},
-                     false);
+  ShowPartyCommand(0);
+}
+
+void TLcfBattleScene::ShowPartyCommand(int x) {
+  const TLcfVocabulary& w = parts_.DataBase->vocabulary;
+  const bool partyEscape = CanEscape() && parts_.Party->turnCount == 0 &&
+                           (firstStrike_ || condition_ == bcFirstStrike || condition_ == bcSurround);
+  const TBattleWindowBox box = BattleWindowBox(Runtime.Windows);
+  partyCommand_.Open(x, box.Y, 76, box.Height,
+                     {{w.battleFight, true, 1}, {w.battleAuto, true, 2}, {w.battleEscape, partyEscape, 3}}, false);
   partyCommand_.SetInputEnabled(true);
   phase_ = phPartyCommand;
 }

@@ -66,7 +66,7 @@ void InstallField(TGameRuntime& rt) {
   TLcfSaveFileScene* saveScreen = saveScene.get();
   rt.Scenes[kSceneSaveFile] = std::move(saveScene);
   rt.OpenSaveScreen = [saveScreen](bool saving, bool fromMenu) { saveScreen->Open(saving, fromMenu); };
-  rt.OpenLoadScreen = [saveScreen] { saveScreen->Open(false, false); };
+  rt.OpenLoadScreen = [saveScreen](bool fromMap) { saveScreen->OpenLoad(fromMap); };
   rt.SaveSlotHasGame = [save](int slot) { return save->SlotHasGame(slot); };
   InstallMenuScenes(rt, *save);
 }

@@ -145,6 +145,7 @@ TPartyServices TLcfgSaveData::ServicesFor(TGameRuntime& rt, TLcfgSaveData& data)
 }
 
 void TLcfgSaveData::InitializeState() {
+  holdsGame_.fill(-1);
   rt_.System.Clear();
   Screen.Clear();
   // The fifty slots stay; a catalog clear would drop them.
@@ -159,7 +160,9 @@ void TLcfgSaveData::InitializeState() {
   Map.Clear();
   Panorama.Clear();
   Header.Clear();
-  // The main interpreter restarts with the events it would take.
+  // A script cut short by a reset or a game over must not go on in the
+  // next game; a load reads the main interpreter back from its section.
+  if (Interpreters) Interpreters->EndAll();
   Events.TCatalog::Clear();
   CommonEvents.Rebuild();
 }

@@ -122,6 +122,10 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   // Slots whose file failed to load past its header: they show as empty
   // until they are saved over.
   std::array<bool, kSaveSlotCount + 1> brokenSlots_{};
+  // What SlotHasGame found per slot (-1: not read yet), so that a script
+  // that asks on every pass does not read fifteen files each time. Saving,
+  // a failed load and every new, reset or loaded game read them again.
+  std::array<int8_t, kSaveSlotCount + 1> holdsGame_{};
 
   TGameRuntime& rt_;
   TFieldContext context_;

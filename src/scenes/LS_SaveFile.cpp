@@ -85,6 +85,12 @@ void TLcfSaveFileScene::Initialize() {
 void TLcfSaveFileScene::Open(bool saving, bool menu) {
   saveMode = saving;
   fromMenu = menu;
+  loadFromMap = false;
+}
+
+void TLcfSaveFileScene::OpenLoad(bool fromMap) {
+  Open(false, false);
+  loadFromMap = fromMap;
 }
 
 void TLcfSaveFileScene::Enter() {
@@ -162,7 +168,10 @@ void TLcfSaveFileScene::Update() {
     TLcfgSystem& system = Runtime.System;
     system.PlaySound(skCancel);
     Leave();
-    system.Scene = saveMode ? (fromMenu ? kSceneMenu : kSceneField) : kSceneTitle;
+    if (saveMode)
+      system.Scene = fromMenu ? kSceneMenu : kSceneField;
+    else
+      system.Scene = loadFromMap ? kSceneField : kSceneTitle;
   }
 }
 

@@ -58,6 +58,8 @@ class TLcfSaveFileScene : public TLcfScene {
   // Sets the mode for the next entry: saving or loading, and whether the
   // main menu opened the scene (cancel and save go back there).
   void Open(bool saving, bool fromMenu);
+  // Loading from the map (an event command): cancel goes back there.
+  void OpenLoad(bool fromMap);
 
   bool Entered() const { return entered; }
   bool SaveMode() const { return saveMode; }
@@ -78,6 +80,7 @@ class TLcfSaveFileScene : public TLcfScene {
   bool entered = false;
   bool saveMode = false;
   bool fromMenu = false;
+  bool loadFromMap = false;
   int topSlot = 1;
   int cursorSlot = 1;
   int frameCounter = 0;

@@ -17,10 +17,6 @@
 
 namespace vsk {
 
-namespace {
-constexpr int kSaveSlots = 15;
-}
-
 TLcfTitleScene::TLcfTitleScene(TGameRuntime& runtime) : TLcfScene(runtime), commandWindow(runtime.Windows) {}
 
 void TLcfTitleScene::Initialize() {
@@ -53,19 +49,14 @@ void TLcfTitleScene::Update() {
         system.PlaySound(skDecision);
         Leave();
         system.Scene = kSceneSaveFile;
-        if (Runtime.OpenLoadScreen) Runtime.OpenLoadScreen();
+        if (Runtime.OpenLoadScreen) Runtime.OpenLoadScreen(false);
       } else {
         system.PlaySound(skBuzzer);
       }
       break;
     case 2:
       system.PlaySound(skDecision);
-      system.FadeOutMusic(400);
-      FadeOut(4);
-      if (Runtime.RequestQuit)
-        Runtime.RequestQuit();
-      else
-        throw EKivrelDrawAbort();
+      QuitGame();
       break;
     default:
       break;
@@ -82,13 +73,7 @@ void TLcfTitleScene::Enter() {
     RunLogo();
     facts.ShowLogo = false;
   }
-  continueEnabled = false;
-  if (Runtime.SaveSlotHasGame)
-    for (int slot = 1; slot <= kSaveSlots; ++slot)
-      if (Runtime.SaveSlotHasGame(slot)) {
-        continueEnabled = true;
-        break;
-      }
+  continueEnabled = Runtime.AnySaveHoldsGame();
   const TLcfDataBase* db = Runtime.DataBase.get();
   picture.LoadFromFile(FindPictureFile(Runtime.Resources.get(), "Title", db ? db->system.titleName : std::string()));
   if (facts.ShowTitle) Runtime.System.PlayMusic(Runtime.System.Music(mkTitle));

@@ -231,12 +231,12 @@ TLcfgScriptData* TLcfgBaseScripter::Top() const {
   return Stack.Count() ? Stack.Items(Stack.Count() - 1) : nullptr;
 }
 
-void TLcfgBaseScripter::PushCommonEvent(int32_t id) {
+void TLcfgBaseScripter::PushCommonEvent(int32_t id, int32_t eventId) {
   if (Stack.Count() > size_t(kMaxDepth)) RaiseMessage(kMsgCallDepth, "depth " + std::to_string(Stack.Count()));
   TGameRuntime& rt = Rt();
   if (!rt.DataBase) RaiseMessage(kMsgCommonEvent, "id " + std::to_string(id));
   const TLcfCommonEventItem& ev = rt.DataBase->commonEvents.Lookup(id);
-  Push(ev.script, 0);
+  Push(ev.script, eventId);
 }
 
 void TLcfgBaseScripter::EndFrame() {
@@ -331,9 +331,11 @@ bool TLcfgBaseScripter::ExecuteOne() {
     case ecErasePicture:
     case ecPlayMovie:
     case ecOpenSave:
+    case ecOpenLoad:
     case ecOpenMenu:
     case ecGameOver:
     case ecReturnToTitle:
+    case ecQuitGame:
       if (MessageShown()) return false;
       break;
     default: break;

@@ -112,8 +112,9 @@ class TLcfgBaseScripter : public TCatalogItem {
   // The character a command names; raises the missing-event error.
   IMapCharacter& CharacterRef(int32_t code);
   void SkipToSameIndent(int32_t indent);
-  // Pushes database common event `id` (missing: 65280).
-  void PushCommonEvent(int32_t id);
+  // Pushes database common event `id` (missing: 65280); "this event" in it
+  // is `eventId`.
+  void PushCommonEvent(int32_t id, int32_t eventId = 0);
 
   // Fields, in declaration order.
   TLcfgScriptDataList Stack;

@@ -15,6 +15,7 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptWorld.h"
 #include "shell/GameRuntime.h"
+#include "shell/LS_Base.h"
 
 namespace vsk {
 
@@ -181,6 +182,7 @@ bool TScriptCommands::Condition(TLcfgBaseScripter& s, const TLcfEventScriptLine&
     case 7: return w.VehicleKind() - 1 == p1;
     case 8: return s.Top() && s.Top()->ByKey != 0;
     case 9: return rt.System.Services().MusicHasLooped && rt.System.Services().MusicHasLooped();
+    case 11: return rt.AnySaveHoldsGame();  // newer editor versions
     default: return false;
   }
 }
@@ -368,7 +370,10 @@ void TScriptCommands::CallEvent(TLcfgBaseScripter& s, const TLcfEventScriptLine&
   TGameRuntime& rt = s.Rt();
   int32_t kind = l.Param(0), id = l.Param(1), page = l.Param(2);
   if (kind == 0) {
-    s.PushCommonEvent(id);
+    // Shared common events that move, place and animate "this event" are
+    // written for the map event that calls them: the called frame keeps the
+    // caller's event.
+    s.PushCommonEvent(id, s.Top() ? s.Top()->EventId : 0);
     return;
   }
   if (kind == 2) {
@@ -399,6 +404,18 @@ void TScriptCommands::GameOver(TLcfgBaseScripter& s) {
   const int scene = rt.System.Scene == kSceneBattle ? kSceneBattle : kSceneField;
   if (TLcfScene* sc = rt.Scene(scene)) sc->FadeOut(3);
   rt.System.Scene = kSceneGameOver;
+}
+
+void TScriptCommands::QuitGame(TLcfgBaseScripter& s) {
+  TGameRuntime& rt = s.Rt();
+  if (TLcfScene* scene = rt.Scene(rt.System.Scene))
+    scene->QuitGame();
+  else if (rt.RequestQuit)
+    rt.RequestQuit();
+  else
+    throw EKivrelDrawAbort();
+  // Nothing more of the script runs: the program ends at the frame's end.
+  s.WaitFrames = 1;
 }
 
 void TScriptCommands::ReturnToTitle(TLcfgBaseScripter& s) {
@@ -557,6 +574,7 @@ void TLcfgBaseScripter::Execute(const TLcfEventScriptLine& l) {
     }
     case ecGameOver: C::GameOver(*this); break;
     case ecReturnToTitle: C::ReturnToTitle(*this); break;
+    case ecQuitGame: C::QuitGame(*this); break;
     case ecPlayMusic:
     case ecFadeOutMusic:
     case ecMemorizeMusic:

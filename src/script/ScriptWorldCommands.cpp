@@ -446,6 +446,10 @@ void TScriptCommands::SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
       w.RequestSaveScreen();
       rt.System.Scene = kSceneSaveFile;
       break;
+    case ecOpenLoad:
+      // From the map only: a battle's page has no map to come back to.
+      if (rt.System.Scene == kSceneField && w.RequestLoadScreen()) rt.System.Scene = kSceneSaveFile;
+      break;
     case ecOpenMenu: rt.System.Scene = kSceneMenu; break;
     case ecPlayMovie: {
       TLcfgSystem& sys = rt.System;
@@ -498,6 +502,7 @@ void TScriptCommands::WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
     case ecInn:
     case ecNameInput:
     case ecOpenSave:
+    case ecOpenLoad:
     case ecOpenMenu:
     case ecPlayMovie: SceneCommand(s, l); break;
     case ecChangeItems:

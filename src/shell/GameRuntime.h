@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Random.h"
 #include "shell/CommandLine.h"
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
@@ -142,6 +143,9 @@ class TGameRuntime {
   // The field scene asks for its frame to be drawn even when late; its Draw
   // clears the request.
   bool FieldForceDraw = false;
+  // With --seed: the random source as the first reset found it; every later
+  // reset starts it from there again.
+  std::optional<TRandom> RandomAtStart;
 
   TBattleTestSetup BattleTest;
   // The shop's and name entry's outcome targets, set with their requests.
@@ -166,11 +170,16 @@ class TGameRuntime {
   // The battle test's party, inventory and sounds (steps the party's owner
   // carries out once the troop words are checked).
   std::function<void()> PrepareBattleTest;
-  std::function<void()> OpenLoadScreen;
+  // Puts the save/load scene in load mode; cancel goes back to the map
+  // when it was opened from there, else to the title.
+  std::function<void(bool fromMap)> OpenLoadScreen;
   // Puts the save/load scene in a mode before the scene id becomes 5: the
   // event command that opens the save screen, and the main menu.
   std::function<void(bool saving, bool fromMenu)> OpenSaveScreen;
   std::function<void()> RequestQuit;
+
+  // Some save slot holds a game.
+  bool AnySaveHoldsGame() const;
 };
 
 // Makes the system state's face reloads fill the runtime's face sheet from

@@ -41,7 +41,7 @@ TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
     int x, width, gaugeX;
   };
   const Case cases[] = {{blTraditional, false, 104, 216, 104 + 176}, {blAlternative, false, 76, 244, 76 + 212},
-                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 320, 8 + 40},
+                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 244, 8 + 40},
                         {7, false, 104, 216, 104 + 176}};  // an unknown layout reads as traditional
   for (const Case& c : cases) {
     TLcfBattleStatusWindow w(context);
@@ -59,6 +59,43 @@ TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
     EXPECT_EQ(w.GaugePosition(0).first, c.gaugeX) << c.layout;
     TKivrelBoard board(320, 240);
     w.Draw(board);  // gauges of both members, no crash at any layout
+  }
+}
+
+TEST_F(BattleWindows, GaugeLayoutDrawsEachMembersFaceInItsColumn) {
+  TKivrelSheet face;
+  face.SetSize(48, 48);
+  face.SetPaletteEntry(7, 255, 0, 255);
+  face.FillRect(face.BoundsRect(), 7);
+  face.UpdatePalette();
+  TKivrelSheet empty;  // a member without a face
+  struct Case {
+    int layout;
+    size_t members;
+    bool drawn;
+  } cases[] = {{blGauge, 2, true}, {blGauge, 4, true}, {blAlternative, 2, false}};
+  for (const Case& c : cases) {
+    TLcfBattleStatusWindow w(context);
+    std::vector<TBattleStatusRow> rows(c.members);
+    for (TBattleStatusRow& r : rows) r.Face = &face;
+    rows[1].Face = &empty;
+    w.SetRows(rows);
+    w.Layout(c.layout, true);
+    TKivrelBoard board(320, 240);
+    board.Clear();
+    w.Draw(board);
+    // A pixel in the face's upper half, clear of the numbers and gauges.
+    const int right = w.X + w.ColumnOf(0) + w.ItemWidth - 4;
+    const uint16_t colour = face.HiColorPalette[7];
+    EXPECT_EQ(board.Pixel(right, w.Y + 10) == colour, c.drawn) << c.layout << " " << c.members;
+    EXPECT_NE(board.Pixel(w.X + w.ColumnOf(1) + w.ItemWidth - 4, w.Y + 10), colour) << "no face, none drawn";
+    if (c.layout == blGauge) {
+      // Every member's column lies within the window.
+      EXPECT_LE(w.ColumnOf(int(c.members) - 1) + w.ItemWidth, w.Width - 8) << c.members;
+      EXPECT_EQ(board.Pixel(w.X + w.ColumnOf(int(c.members) - 1) + w.ItemWidth - 4, w.Y + 10) == colour,
+                c.members != 2)
+          << c.members;
+    }
   }
 }
 

@@ -45,7 +45,7 @@ vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window
 # The cold light west of the fields' stair calls the wraith: its message on
 # the field, the first battle frame over the meadow, the defeat text, and
 # game over, as no defeat of an event battle without a branch is survived.
-vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3100 --shot 3300 --input ${_e2e_dir}/input/boss.txt)
+vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3700 --shot 3900 --input ${_e2e_dir}/input/boss.txt)
 # Running from the shore's encounter: Run chosen, the party gone from the
 # battle, the field again where the battle began.
 vsk_e2e_case(run --mode shot --shot 2145 --shot 2200 --shot 2300 --input ${_e2e_dir}/input/run.txt)
@@ -182,6 +182,15 @@ vsk_e2e_case(equip --mode shot --shot 2030 --shot 3140 --shot 3260 --input ${_e2
 # end game's Yes.
 vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
   --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
+# A reset leaves nothing behind: F12 in the middle of the elder's message
+# (his gold still to come), or the game over of the cold light's battle
+# (its last message still to come), then New game plays as a fresh one: the
+# title, the town square and the menu with 0 G at a fresh run's frames, later
+# by the logo and the game played before.
+vsk_e2e_case(reset_f12 --mode shot --shot 750=title@300 --shot 930=newgame@480 --shot 990=main_menu@540
+  --input ${_e2e_dir}/input/reset_f12.txt)
+vsk_e2e_case(reset_gameover --mode shot --shot 4290=title@300 --shot 4470=newgame@480 --shot 4530=main_menu@540
+  --input ${_e2e_dir}/input/reset_gameover.txt)
 # Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
 # cursor, then the fields at the cave mouth once the map has faded in.
 vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)

@@ -1,7 +1,7 @@
 // vsk_e2e: one end-to-end case of the demo game, run by ctest.
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
-//           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
+//           --case NAME [--shot FRAME[=CASE@FRAME]]... [--frames N] [--input FILE]
 //           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [--copy-game]
 //           [--first-input FILE --first-frames N] [--dump-save N --dump-expect FILE]
 //           [-- PLAYER_ARGS...]
@@ -22,7 +22,9 @@
 //        seen, and the differing pixels in red) into the out folder.
 //        With --same-as the shots must equal CASE's goldens instead (the
 //        same game under other names shows the same board); such a case
-//        records nothing.
+//        records nothing. A shot FRAME=CASE@FRAME2 must equal that one
+//        golden of another case (a game after a reset plays as a fresh one,
+//        later) and records nothing either.
 // quit:  a headless run with the input script must end by itself, with
 //        status 0, before frame N.
 // audio: a headless run of N frames writes the whole sound mix; its last
@@ -61,6 +63,8 @@ constexpr int kPass = 0, kFail = 1, kSkip = 77;
 struct TOptions {
   std::string mode, player, game, golden, out, name, input, needs, sameAs;
   std::vector<int> shots;
+  // Per shot: another case's golden it must equal ("CASE@FRAME"), or empty.
+  std::vector<std::string> shotGoldens;
   std::vector<std::string> expects;
   int frames = 0;
   bool copyGame = false;
@@ -265,14 +269,17 @@ int RunShots(const TOptions& o) {
   bool anyGolden = false;
   for (size_t i = 0; i < o.shots.size(); ++i) {
     const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
-    const fs::path golden =
-        fs::path(o.golden) / ((o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) + ".png");
+    const std::string& other = o.shotGoldens[i];
+    const std::string goldenName =
+        other.empty() ? (o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) : other;
+    const fs::path golden = fs::path(o.golden) / (goldenName + ".png");
     if (!fs::exists(seenPaths[i])) {
       std::cerr << shot << ": no screenshot was written\n";
       return kFail;
     }
     vsk::TKivrelBitmap seen = ReadPicture(seenPaths[i]);
     std::cout << shot << ": board hash " << std::hex << Hash(seen) << std::dec << "\n";
+    if (o.rebaseline && !other.empty()) continue;
     if (o.rebaseline) {
       if (Blank(seen)) {
         // Nothing to record yet (a scene or viewer still to come).
@@ -462,7 +469,9 @@ bool Parse(int argc, char** argv, TOptions& o) {
       if (!next(o.needs)) return false;
     } else if (a == "--shot") {
       if (!next(v)) return false;
-      o.shots.push_back(std::stoi(v));
+      const size_t eq = v.find('=');
+      o.shots.push_back(std::stoi(v.substr(0, eq)));
+      o.shotGoldens.push_back(eq == std::string::npos ? std::string() : v.substr(eq + 1));
     } else if (a == "--expect") {
       std::string text;
       if (!next(text)) return false;

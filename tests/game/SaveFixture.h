@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <bitset>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "game/GameSession.h"
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
+#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "party/PartyFixture.h"
 #include "platform/Clock.h"
@@ -48,14 +48,6 @@ class TSaveHost : public IFrameHost {
   std::function<void()> onWait;
 };
 
-class TSaveKeys : public IKeySource {
- public:
-  void Sample(TKeySample& out) override { out.Down = down; }
-  bool JoystickCaps(TJoystickCaps&) override { return false; }
-  bool ReadJoystick(TJoystickState&) override { return false; }
-  bool KeyHeld(int vk) override { return down[size_t(vk)]; }
-  std::bitset<256> down;
-};
 
 inline void WriteMap(const fs::path& dir, int id, int eventX, int eventY) {
   TLcfMap map(id);
@@ -112,7 +104,7 @@ inline fs::path MakeSaveGame(const std::string& tag) {
 struct SaveGameFixture : ::testing::Test {
   fs::path dir;
   TSaveHost host;
-  TSaveKeys keys;
+  test::THeldKeys keys;
   TSimulatedClock clock;
   std::unique_ptr<TGameRuntime> rt;
   TLcfgSaveData* save = nullptr;

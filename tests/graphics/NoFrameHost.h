@@ -19,7 +19,7 @@ class TNoFrameHost : public IFrameHost {
   void ResetTiming() override {}
   TKivrelBoard& Board() override { return board; }
   TKivrelBoard board{320, 240};
-  // Runs at every frame wait (a scene's nested frames).
+  // Called at every frame's end, nested frames included.
   std::function<void()> OnWait;
 };
 

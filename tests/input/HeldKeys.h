@@ -1,5 +1,6 @@
 #pragma once
-// A key source for tests: the keys are down while the test holds them.
+// Keys a test holds down: the input object's sampler sees them at its next
+// sample. No joystick.
 #include <bitset>
 
 #include "platform/Keys.h"

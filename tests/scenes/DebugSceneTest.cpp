@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <bitset>
 #include <functional>
 #include <optional>
 
 #include "data/DataBaseObj.h"
 #include "graphics/FrameHost.h"
 #include "graphics/GR_System.h"
+#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
@@ -18,14 +18,6 @@
 namespace vsk {
 namespace {
 
-class HeldKeys : public IKeySource {
- public:
-  void Sample(TKeySample& out) override { out.Down = down; }
-  bool JoystickCaps(TJoystickCaps&) override { return false; }
-  bool ReadJoystick(TJoystickState&) override { return false; }
-  bool KeyHeld(int vk) override { return down[size_t(vk)]; }
-  std::bitset<256> down;
-};
 
 class Host : public IFrameHost {
  public:
@@ -49,7 +41,7 @@ constexpr int kL = 37, kU = 38, kR = 39, kD = 40, kZ = 90, kX = 88;
 // A game of 150 named switches and 7 named variables.
 struct DebugWorld {
   Host host;
-  HeldKeys keys;
+  test::THeldKeys keys;
   TSimulatedClock clock;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   std::vector<std::string> sounds;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <bitset>
 #include <fstream>
 
 #include "data/DataBaseObj.h"
 #include "graphics/FrameHost.h"
 #include "graphics/GR_System.h"
+#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
@@ -18,15 +18,6 @@
 namespace vsk {
 namespace {
 
-// Keys the test holds down; the frame wait samples them.
-class HeldKeys : public IKeySource {
- public:
-  void Sample(TKeySample& out) override { out.Down = down; }
-  bool JoystickCaps(TJoystickCaps&) override { return false; }
-  bool ReadJoystick(TJoystickState&) override { return false; }
-  bool KeyHeld(int vk) override { return down[size_t(vk)]; }
-  std::bitset<256> down;
-};
 
 class Host : public IFrameHost {
  public:
@@ -49,7 +40,7 @@ constexpr int kVkDown = 40, kVkZ = 90, kVkUp = 38;
 
 struct Title : ::testing::Test {
   Host host;
-  HeldKeys keys;
+  test::THeldKeys keys;
   TSimulatedClock clock;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   std::vector<std::string> sounds, music;
@@ -85,7 +76,10 @@ struct Title : ::testing::Test {
     };
     rt.RequestQuit = [this] { ++quits; };
     rt.StartNewGame = [this] { ++newGames; };
-    rt.OpenLoadScreen = [this] { ++loads; };
+    rt.OpenLoadScreen = [this](bool fromMap) {
+      EXPECT_FALSE(fromMap);
+      ++loads;
+    };
     host.board.Brightness = 0;
     title().Initialize();
     rt.System.Scene = kSceneTitle;

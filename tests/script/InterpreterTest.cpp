@@ -5,6 +5,7 @@
 #include "common/VskError.h"
 #include "data/LD_Map.h"
 #include "input/MultiInput.h"
+#include "script/KnownEventCodes.h"
 #include "script/ScriptCommands.h"
 #include "ScriptRig.h"
 
@@ -542,6 +543,12 @@ TEST(Interpreter, SystemSettingSelectorsOutOfRangeDoNothing) {
   rig.rt.System.SetSound(TSoundKind(kSoundKinds), TLcfSound());
   rig.rt.System.SetTransition(TTransitionKind(-3), 1);
   for (const TLcfMusic& o : rig.rt.System.musicOverrides) EXPECT_NE(o.name, "x");
+}
+
+TEST(Interpreter, OfTheNewerEditorsSystemCommandsOnlyLoadAndQuitAreKnown) {
+  // --check goes on reporting the others of that family where games use them.
+  for (auto [code, known] : {std::pair{5001, true}, {5002, true}, {5000, false}, {5003, false}, {5004, false}})
+    EXPECT_EQ(IsKnownEventCode(code), known) << code;
 }
 
 }  // namespace

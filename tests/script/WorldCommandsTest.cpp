@@ -167,6 +167,39 @@ TEST(WorldCommands, MovementAndPositions) {
   EXPECT_FALSE(rig.main.IsRunning());
 }
 
+TEST(WorldCommands, WaitingForAllMovementCountsOnlyTheCharactersOfThisMap) {
+  // A vehicle parked on another map never moves, so its route never ends.
+  for (int32_t boatMap : {1, 2}) {
+    FieldRig rig;
+    rig.party.MapId = 1;
+    rig.boat.MapId = boatMap;
+    rig.main.Push(Script({Line(ecMoveRoute, 0, {kRefBoat, 3, 0, 1, 1}), Line(ecWaitMovement), Tag("on")}));
+    rig.main.RunMain();
+    EXPECT_EQ(rig.boat.RouteForced, 1) << boatMap;
+    EXPECT_EQ(rig.Trace(), boatMap == 1 ? "" : "on") << boatMap;
+  }
+}
+
+TEST(WorldCommands, ACommonEventCalledFromAMapEventMovesThatEventAsThisEvent) {
+  FieldRig rig;
+  const TLcfEventScriptList moveThisEvent = Script({Line(ecEventLocation, 0, {kRefThisEvent, 0, 7, 8})});
+  rig.CommonEvent(1, moveThisEvent);
+  rig.main.Push(Script({Line(ecCallEvent, 0, {0, 1})}), 2);
+  rig.main.RunMain();
+  EXPECT_EQ(rig.events.Find(2)->X, 7);
+  EXPECT_EQ(rig.events.Find(2)->Y, 8);
+  EXPECT_EQ(rig.events.Find(1)->X, 1);
+  // Started by itself, a common event has no event of its own.
+  FieldRig autostart;
+  autostart.CommonEvent(1, moveThisEvent, TLcfCommonEventItem::kTriggerAuto);
+  try {
+    autostart.main.RunMain();
+    ADD_FAILURE();
+  } catch (const EVskError& e) {
+    EXPECT_EQ(std::string(e.what()), Message(kMsgMapEvent));
+  }
+}
+
 TEST(WorldCommands, CharacterValuesAndFacing) {
   FieldRig rig;
   rig.party.MapId = 9;
