@@ -9,6 +9,8 @@ BUILD_PKGS=(cmake g++ pkg-config zlib1g-dev nlohmann-json3-dev libsdl2-dev
   xfonts-efont-unicode fonts-vlgothic libavformat-dev libavcodec-dev libavutil-dev
   libswscale-dev libswresample-dev)
 BUILD_PKGS+=(libuchardet-dev)
+# Ogg Vorbis music and sounds (libvorbisfile).
+BUILD_PKGS+=(libvorbis-dev)
 # A compiler cache: rebuilds, and CI's fresh clones, reuse what was compiled.
 BUILD_PKGS+=(ccache)
 # Fallback faces for the Chinese characters and Korean syllables the two

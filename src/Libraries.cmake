@@ -9,11 +9,12 @@ vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE
 # platform library (their pkg-config flags would otherwise reach all code).
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # The media library plays movies; only src/platform/MovieDecoder.cpp sees it,
 # and it opens the library on the first movie (its headers give the versions),
 # so the player is not linked with it.
 pkg_check_modules(LIBAV REQUIRED libavformat libavcodec libavutil libswscale libswresample)
-target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123 ${CMAKE_DL_LIBS})
+target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123 PkgConfig::VORBISFILE ${CMAKE_DL_LIBS})
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/MovieDecoder.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
   ${LIBAV_INCLUDE_DIRS})
 # The code-page detector, likewise private to the platform library.

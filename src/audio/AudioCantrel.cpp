@@ -14,6 +14,7 @@
 #include "audio/MovieSound.h"
 #include "audio/WaveFile.h"
 #include "audio/WavePlayer.h"
+#include "common/Translate.h"
 #include "data/LD_Music.h"
 #include "platform/SynthDevice.h"
 
@@ -96,7 +97,7 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
     try {
       mixer_->OpenDevice();
     } catch (const std::exception& e) {
-      std::cerr << "No sound: " << e.what() << "\n";
+      std::cerr << "vsk_rt: " << Tr("%1; the game plays without sound", {e.what()}) << "\n";
     }
   } else if (!options_.audioOut.empty()) {
     try {
@@ -195,7 +196,8 @@ bool TAudioCantrel::PlayMusic(const std::string& path) {
       wave_->MusicChannel().Play(100, 100, true, 50);
       return true;
     }
-    if (Lower(std::filesystem::path(path).extension().string()) == ".mp3" && mp3_) {
+    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    if ((extension == ".mp3" || magic == "OggS") && mp3_) {
       mp3_->Play(path);
       return true;
     }
@@ -308,7 +310,7 @@ int TAudioCantrel::ChooseChannel() {
 }
 
 void TAudioCantrel::AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile) {
-  memorySounds_[name] = std::make_shared<const TWaveData>(ReadWave(waveFile));
+  memorySounds_[name] = std::make_shared<const TWaveData>(ReadSound(waveFile));
 }
 
 std::string TAudioCantrel::SoundKey(const std::string& path) const {

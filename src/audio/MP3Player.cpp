@@ -24,9 +24,9 @@ void TMP3Player::Play(const std::string& file) { PlayFromMemory(ReadWholeFile(fi
 
 void TMP3Player::PlayFromMemory(std::vector<uint8_t> bytes) {
   Stop();
-  std::unique_ptr<IMp3Decoder> decoder;
+  std::unique_ptr<IStreamDecoder> decoder;
   try {
-    decoder = CreateMp3Decoder(std::move(bytes));
+    decoder = IsOggStream(bytes) ? CreateOggDecoder(std::move(bytes)) : CreateMp3Decoder(std::move(bytes));
   } catch (const EVskError& e) {
     throw EDirectShowError(e.what(), e.Context());
   }

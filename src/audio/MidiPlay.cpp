@@ -112,8 +112,10 @@ TMidiSong ReadMidiSong(const std::vector<uint8_t>& b) {
     TMidiEvent e;
     e.time = int32_t(r->nextTime);
     uint8_t status = r->Byte();
+    bool endOfTrack = false;
     if (status == 0xFF) {
       uint8_t type = r->Byte();
+      endOfTrack = type == 0x2F;
       uint32_t len = r->Number();
       e.data = {0xFF, type};
       auto payload = r->Bytes(len);
@@ -141,6 +143,9 @@ TMidiSong ReadMidiSong(const std::vector<uint8_t>& b) {
       if (status < 0xC0 || status > 0xDF) d2 = r->Byte();
       e.message = uint32_t(status) | uint32_t(d1) << 8 | uint32_t(d2) << 16;
     }
+    // Some writers leave a spare byte or two after End of Track inside the
+    // declared length; the track ends there, whatever follows.
+    if (endOfTrack) r->pos = r->end;
     if (r->Remaining() > 0) {
       r->AdvanceTime();
       due.push(current);

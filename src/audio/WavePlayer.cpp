@@ -36,7 +36,7 @@ void TWaveBuffer::Open(const std::string& file) {
   std::shared_ptr<const TWaveData> data;
   try {
     auto bytes = ReadWholeFile(name);
-    data = std::make_shared<const TWaveData>(ReadWave(bytes));
+    data = std::make_shared<const TWaveData>(ReadSound(bytes));
   } catch (EVskError& e) {
     Close();
     e.AddContext(name);

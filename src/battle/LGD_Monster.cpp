@@ -25,8 +25,8 @@ bool CuresDeath(const TLcfSkillItem& s) { return s.stateEffect == 0 && s.HasStat
 
 // ------------------------------------------------------------ the monster
 
-TLcfgMonsterItem::TLcfgMonsterItem(int32_t id, const TUnitLinks* links, TLcfgMonster* troop)
-    : TLcfgUnitItem(id, links), troop_(troop) {
+TLcfgMonsterItem::TLcfgMonsterItem(int32_t id, const TUnitLinks* links, TLcfgMonster* troop, TSheetLoader loader)
+    : TLcfgUnitItem(id, links), graphic(std::move(loader)), troop_(troop) {
   Clear();
 }
 
@@ -240,15 +240,13 @@ void TLcfgMonsterItem::ChooseAction() {
 
 // ------------------------------------------------------------ the troop
 
-TLcfgMonster::TLcfgMonster(const TUnitLinks& links, TTroopLinks troopLinks)
-    : links_(links), troopLinks_(std::move(troopLinks)) {
+TLcfgMonster::TLcfgMonster(const TUnitLinks& links, TTroopLinks troopLinks, TSheetLoader loader)
+    : Animation(loader), links_(links), troopLinks_(std::move(troopLinks)), loader_(std::move(loader)) {
   Animation.SetSide(this);
 }
 
 std::unique_ptr<TCatalogItem> TLcfgMonster::CreateItem(int32_t id) const {
-  auto m = std::make_unique<TLcfgMonsterItem>(id, &links_, const_cast<TLcfgMonster*>(this));
-  m->graphic.SetLoader(loader_);
-  return m;
+  return std::make_unique<TLcfgMonsterItem>(id, &links_, const_cast<TLcfgMonster*>(this), loader_);
 }
 
 void TLcfgMonster::SetupTroop(int32_t troopId, int& condition, int formation, int32_t terrainId, int partySize,

@@ -33,13 +33,15 @@ void SortDrawList(std::vector<TOrder>& list) {
 
 TLcfBattleScene::TLcfBattleScene(TGameRuntime& runtime)
     : TLcfScene(runtime),
+      loader_(runtime.PictureLoader()),
+      actorAnimation_(loader_),
       statusWindow_(runtime.Windows),
       partyCommand_(runtime.Windows),
       actorCommand_(runtime.Windows),
       monsterWindow_(runtime.Windows),
       messageWindow_(runtime.Windows),
       stateWindow_(runtime.Windows) {
-  for (auto& a : actors_) a = std::make_unique<TActorState>();
+  for (auto& a : actors_) a = std::make_unique<TActorState>(loader_);
   actorSide_ = std::make_unique<TActorSide>(*this);
   actorAnimation_.SetSide(actorSide_.get());
   backdrop_.AutoSize = true;
@@ -55,8 +57,7 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
   links_->Party = parts_.Party;
   TTroopLinks troopLinks;
   troopLinks.SwitchOn = [this](int32_t id) { return Runtime.System.GetSwitch(id) != 0; };
-  troop_ = std::make_unique<TLcfgMonster>(*links_, troopLinks);
-  if (parts_.Loader) troop_->SetLoader(parts_.Loader);
+  troop_ = std::make_unique<TLcfgMonster>(*links_, troopLinks, loader_);
   TBattleAnimationScreen screen;
   screen.Flash = [this](const TAnimationFlash& f) {
     if (services_.FlashScreen) services_.FlashScreen(f.Red, f.Green, f.Blue, f.Level, 0);
@@ -70,14 +71,7 @@ void TLcfBattleScene::Attach(TBattleParts parts, TBattleServices services) {
   for (TLcfgBattleAnimation* side : {&actorAnimation_, &troop_->Animation}) {
     side->SetScreen(screen);
     side->Graphic().PlaySound = sound;
-    if (parts_.Loader) side->Graphic().SetLoader(parts_.Loader);
   }
-  for (auto& a : actors_)
-    if (parts_.Loader) {
-      a->Graphic.SetLoader(parts_.Loader);
-      a->StrikeAnimation.SetLoader(parts_.Loader);
-      a->PoseAnimation.SetLoader(parts_.Loader);
-    }
   if (parts_.Party) {
     skillWindow_ = std::make_unique<TLcfSkillWindow>(Runtime.Windows);
     itemWindow_ = std::make_unique<TLcfItemWindow>(Runtime.Windows, *parts_.Party);

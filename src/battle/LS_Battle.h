@@ -100,7 +100,6 @@ struct TBattleParts {
   TLcfgPartyInfo* Party = nullptr;
   TLcfgPlayer* Actors = nullptr;
   IBattleEvents* Events = nullptr;
-  TSheetLoader Loader;
   // Whatever the parts above need kept alive beside the scene.
   std::shared_ptr<void> Owned;
 };
@@ -315,6 +314,8 @@ class TLcfBattleScene : public TLcfScene {
   // as that action may still be on the stack).
   std::array<int32_t, 4> shownIds_{};
   std::vector<std::unique_ptr<TActorState>> retired_;
+  // Every picture of the battle comes through the game's loader.
+  TSheetLoader loader_;
   TLcfgBattleAnimation actorAnimation_;
 
   bool started_ = false;

@@ -27,6 +27,7 @@ inline int32_t BattlerSetId(const TLcfgPlayerItem& a) {
 // What the scene keeps per party position for one battle: the pictures, the
 // pose sequence of an action, the pop-up.
 struct TLcfBattleScene::TActorState {
+  explicit TActorState(const TSheetLoader& loader) : Graphic(loader), StrikeAnimation(loader), PoseAnimation(loader) {}
   TLcfBattlerGraphic Graphic;
   TBattlePopup Popup;
   int Cell = 0;

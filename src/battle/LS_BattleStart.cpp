@@ -32,13 +32,7 @@ void TLcfBattleScene::StartBattle() {
   backdrop_.AutoSize = true;
   terrainBackground_ = request.terrainId > 0 && services_.SetUpTerrainBackground &&
                        services_.SetUpTerrainBackground(request.terrainId);
-  if (!terrainBackground_ && !request.backdrop.empty() && parts_.Loader) {
-    try {
-      parts_.Loader("Backdrop", request.backdrop, backdrop_);
-    } catch (const EVskError&) {
-      throw;
-    }
-  }
+  if (!terrainBackground_ && !request.backdrop.empty()) loader_("Backdrop", request.backdrop, backdrop_);
   if (condition_ == bcBackAttack || condition_ == bcPincer) firstStrike_ = false;
   // Troop and party.
   troop_->SetupTroop(request.troopId, condition_, request.formation, request.terrainId,
@@ -154,14 +148,7 @@ void TLcfBattleScene::SyncParty() {
     }
   }
   for (auto& st : states)
-    if (!st) {
-      st = std::make_unique<TActorState>();
-      if (parts_.Loader) {
-        st->Graphic.SetLoader(parts_.Loader);
-        st->StrikeAnimation.SetLoader(parts_.Loader);
-        st->PoseAnimation.SetLoader(parts_.Loader);
-      }
-    }
+    if (!st) st = std::make_unique<TActorState>(loader_);
   actors_ = std::move(states);
   // The queues and the aims at one member follow the members.
   std::vector<int> input;
@@ -265,7 +252,7 @@ void TLcfBattleScene::SetBackdrop(const std::string& name) {
   terrainBackground_ = false;
   backdrop_.FreeImage();
   backdrop_.AutoSize = true;
-  if (!name.empty() && parts_.Loader) parts_.Loader("Backdrop", name, backdrop_);
+  if (!name.empty()) loader_("Backdrop", name, backdrop_);
 }
 
 }  // namespace vsk

@@ -15,7 +15,7 @@ namespace vsk {
 
 TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader,
                    const TCodePageRules* textRules)
-    : gameFolder_(std::move(gameFolder)) {
+    : map_(loader), panorama_(loader), screen_(std::move(loader)), gameFolder_(std::move(gameFolder)) {
   context_.Map = &map_;
   context_.System = &system_;
   context_.Events = &events_;
@@ -28,7 +28,6 @@ TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder
   links.Panorama = &panorama_;
   links.Screen = &screen_;
   links.GameFolder = gameFolder_;
-  links.Loader = std::move(loader);
   links.TextRules = textRules;
   links.GenerateLayers = LayerGenerator(map_);
   map_.SetLinks(std::move(links));

@@ -46,7 +46,7 @@ bool TBattleEvents::StartNextPage(int kind, const TLcfgUnitItem* acting) {
 
 void TBattleEvents::RunFrame() {
   TLcfMessageWindow& window = rt_.MessageWindow;
-  for (int budget = TLcfgBaseScripter::kLineBudget; budget > 0; --budget) {
+  for (int budget = TLcfgBaseScripter::kLineBudget; budget > 0; budget -= scripter_.TakeLineCost()) {
     if (!scripter_.IsRunning()) return;
     if (scripter_.WaitFrames > 0) {
       --scripter_.WaitFrames;

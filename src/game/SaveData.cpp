@@ -17,11 +17,15 @@ namespace vsk {
 
 TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpreters)
     : PartyServices(ServicesFor(runtime, *this)),
+      Screen(runtime.PictureLoader()),
+      Pictures(runtime.PictureLoader()),
       Boat(TLcfgShip::kBoat),
       Ship(TLcfgShip::kShip),
       Airship(TLcfgShip::kAirship),
       Actors(*runtime.DataBase, PartyServices),
       PartyInfo(*runtime.DataBase, Actors, PartyServices),
+      Map(runtime.PictureLoader()),
+      Panorama(runtime.PictureLoader()),
       rt_(runtime),
       partyView_(Party, {&Boat, &Ship, &Airship}) {
   TFieldContext& c = context_;
@@ -103,10 +107,6 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   links.GameFolder = rt_.Facts.GameFolder;
   links.GenerateLayers = LayerGenerator(Map);
   if (rt_.TextCodec) links.TextRules = &rt_.TextCodec->Rules();
-  if (rt_.Resources) {
-    links.Loader = SheetLoaderFrom(*rt_.Resources);
-    Pictures.SetLoader(links.Loader);
-  }
   Map.SetLinks(std::move(links));
   Screen.SetWorld(this);
   actorsSection_ = std::make_unique<TCatalogSection>(Actors);

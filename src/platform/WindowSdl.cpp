@@ -1,9 +1,11 @@
 // The SDL window: renderer, streaming RGB565 texture, nearest scaling.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 #include "platform/KeysSdl.h"
 #include "platform/Window.h"
@@ -14,10 +16,36 @@ namespace {
 
 [[noreturn]] void RaiseSdl(const char* what) { throw EVskError(std::string(what) + ": " + SDL_GetError()); }
 
+bool IsSet(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v;
+}
+
+// Left to itself SDL falls back to its offscreen driver when no display is
+// reachable (a session over SSH), and the game runs on unseen; it also tries
+// Wayland without a compositor, whose library complains on the terminal.
+// So only the displays the session names are tried, and the console's.
+// SDL_VIDEODRIVER, when set, is the user's choice and stands.
+void OpenVideo() {
+  const bool named = IsSet("SDL_VIDEODRIVER");
+  if (!named) {
+    std::string drivers;
+    if (IsSet("DISPLAY")) drivers += "x11,";
+    if (IsSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  if (!named && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    throw EVskError(Tr("No display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                       "(--headless runs the game without one)"));
+  RaiseSdl("Cannot open a window");
+}
+
 class TSdlWindow final : public IPresenter {
  public:
   explicit TSdlWindow(TSdlKeySource& keys) : keys_(keys) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) RaiseSdl("Cannot open a window");
+    OpenVideo();
     keys_.LoadLayout();
     // Without a controller subsystem the game still runs on the keyboard.
     padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

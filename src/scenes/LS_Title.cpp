@@ -144,6 +144,7 @@ void InstallTitleScenes(TGameRuntime& rt) {
     rt.TextCodec = std::make_unique<TTextCodec>(1252);
   }
   if (rt.Resources) rt.Resources->SetCodePage(rt.TextCodec->Name());
+  if (rt.DataBase) HoldProgramTextsIn(*rt.DataBase, *rt.TextCodec);
   rt.Font = std::make_unique<TFontRenderer>(*rt.TextCodec);
   rt.SystemGraphic = std::make_unique<TLcfSystemGraphic>(rt.Font.get());
 

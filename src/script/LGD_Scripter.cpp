@@ -1,5 +1,7 @@
 #include "script/LGD_Scripter.h"
 
+#include <algorithm>
+
 #include "common/Messages.h"
 #include "common/VskError.h"
 #include "data/DataBaseObj.h"
@@ -271,6 +273,12 @@ void TLcfgBaseScripter::SkipToSameIndent(int32_t indent) {
   f->Index = i;
 }
 
+int TLcfgBaseScripter::TakeLineCost() {
+  const int64_t cost = 1 + extraCost_;
+  extraCost_ = 0;
+  return int(std::min<int64_t>(cost, kLineBudget));
+}
+
 bool TLcfgBaseScripter::ExecuteOne() {
   TGameRuntime& rt = Rt();
   TLcfMessageWindow& window = rt.MessageWindow;
@@ -405,7 +413,7 @@ void TLcfgScripter::RunMain() {
   if (!EventsAllowed || executing_) return;
   TGameRuntime& rt = Rt();
   TLcfMessageWindow& window = rt.MessageWindow;
-  for (int budget = kLineBudget; budget > 0; --budget) {
+  for (int budget = kLineBudget; budget > 0; budget -= TakeLineCost()) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;
@@ -445,7 +453,7 @@ void TLcfgRegularScripter::EndFrame() {
 void TLcfgRegularScripter::RunParallel() {
   if (executing_ || !TLcfgBaseScripter::IsRunning()) return;
   TGameRuntime& rt = Rt();
-  for (int budget = kLineBudget; budget > 0; --budget) {
+  for (int budget = kLineBudget; budget > 0; budget -= TakeLineCost()) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;

@@ -53,6 +53,7 @@ void TScriptCommands::ForEachTarget(TLcfgBaseScripter& s, const TLcfEventScriptL
       // A range is cut to the ids that can exist before its loop runs.
       const int64_t lo = std::max<int64_t>(l.Param(1), -kMaxId);
       const int64_t hi = std::min<int64_t>(l.Param(2), kMaxId);
+      if (hi > lo) s.ChargeIds(hi - lo);
       for (int64_t id = lo; id <= hi; ++id) each(int32_t(id));
       break;
     }

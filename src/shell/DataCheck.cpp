@@ -301,8 +301,9 @@ void TChecker::CheckScript(const std::string& file, const std::string& where, co
   for (size_t i = 0; i < script.Count(); ++i) {
     const TLcfEventScriptLine& line = script.Line(i);
     const std::string place = where + ", line " + std::to_string(i + 1);
-    // The last line of a block carries any code and does nothing.
-    const bool blockEnd = i + 1 < script.Count() && script.Line(i + 1).indent < line.indent;
+    // The line that closes a block sits at the opener's indent right after
+    // the deeper body; editors write many codes there, and it does nothing.
+    const bool blockEnd = i > 0 && script.Line(i - 1).indent > line.indent;
     if (knownCommand_ && !blockEnd && !knownCommand_(line.code))
       Warning("unknown command", file, place,
               "command code " + std::to_string(line.code) + " is not one the player knows; it is skipped");

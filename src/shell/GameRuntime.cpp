@@ -30,6 +30,15 @@ TGameRuntime::TGameRuntime(TCommandLine options, TGameFacts facts, IFrameHost& d
 
 TGameRuntime::~TGameRuntime() = default;
 
+TSheetLoader TGameRuntime::PictureLoader() {
+  return [this](const std::string& folder, const std::string& name, TKivrelSheet& sheet) {
+    if (Resources)
+      LoadSheet(*Resources, folder, name, sheet);
+    else
+      ClearMissingSheet(sheet);
+  };
+}
+
 bool TGameRuntime::AnySaveHoldsGame() const {
   if (SaveSlotHasGame)
     for (int slot = 1; slot <= kSaveSlotCount; ++slot)

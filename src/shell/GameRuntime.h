@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/Random.h"
+#include "graphics/GR_Resource.h"
 #include "shell/CommandLine.h"
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
@@ -103,6 +104,12 @@ class TGameRuntime {
   ~TGameRuntime();
   TGameRuntime(const TGameRuntime&) = delete;
   TGameRuntime& operator=(const TGameRuntime&) = delete;
+
+  // The loader every picture holder of the game is made with: the lookup of
+  // the game folder and the run-time package, looked up at each load so
+  // that it never outlives a replaced lookup. With no lookup (a runtime
+  // made in a test) every picture is absent.
+  TSheetLoader PictureLoader();
 
   TLcfScene* Scene(int id) const { return (id >= 0 && id < kSceneCount) ? Scenes[size_t(id)].get() : nullptr; }
 

@@ -198,11 +198,13 @@ std::string Printable(const std::string& utf8) {
 }
 }  // namespace
 
+std::string TRuntimeData::ShownName(const std::string& name) const { return Printable(codec_->ToUtf8(name)); }
+
 void TRuntimeData::ReportOnce(const std::string& subFolder, const std::string& name, const char* what,
                               const char* why) const {
   if (!reported_.insert(subFolder + "/" + name).second) return;
   std::ostream& out = options_.report ? *options_.report : std::cerr;
-  out << "vsk_rt: " << what << " \"" << Printable(codec_->ToUtf8(name)) << "\" in " << subFolder << " " << why << "\n";
+  out << "vsk_rt: " << what << " \"" << ShownName(name) << "\" in " << subFolder << " " << why << "\n";
 }
 
 void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {

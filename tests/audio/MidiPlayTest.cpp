@@ -170,6 +170,21 @@ TEST(MidiReader, MalformedFilesAreLoadErrors) {
   }
 }
 
+TEST(MidiReader, BytesAfterEndOfTrackAreIgnored) {
+  // A spare byte (or a stray event) inside the track's length after End of
+  // Track: the track ends at End of Track.
+  for (const std::vector<uint8_t>& spare : {std::vector<uint8_t>{0x00}, std::vector<uint8_t>{0x00, 0x90}}) {
+    auto b = Song(false);
+    const size_t trackLength = size_t(b[18]) << 24 | size_t(b[19]) << 16 | size_t(b[20]) << 8 | b[21];
+    b.insert(b.end(), spare.begin(), spare.end());
+    const size_t n = trackLength + spare.size();
+    b[18] = uint8_t(n >> 24), b[19] = uint8_t(n >> 16), b[20] = uint8_t(n >> 8), b[21] = uint8_t(n);
+    const TMidiSong s = ReadMidiSong(b), plain = ReadMidiSong(Song(false));
+    EXPECT_EQ(s.events.Count(), plain.events.Count());
+    EXPECT_EQ(s.endTime, 8 * 480);
+  }
+}
+
 TEST(MidiReader, EventCapIsALoadError) {
   TMidiTrackWriter t(true);
   for (int i = 0; i < TMidiEventList::kMaxEvents; ++i) t.NoteOn(0, 0, 60, 1);

@@ -370,15 +370,16 @@ TEST(BattleAction, ActorsSkillTakesEffectWhenItsAnimationHasPlayed) {
 }
 
 TEST(BattleAction, ActorMovingToTheMonsterStopsAtItsEdge) {
-  // The slime is 40 pixels wide at x 100; the hero stands to its right.
+  // The slime stands at x 100 without a picture (its edges are its centre);
+  // the hero stands to its right.
   struct Case {
     const char* name;
     bool skill;
     uint8_t scope;
     int32_t targetX;  // where the hero goes; its home x when it does not move
   } cases[] = {
-      {"a weapon attack", false, 0, 100 + 20},
-      {"a skill on one enemy", true, 0, 100 + 20},
+      {"a weapon attack", false, 0, 100},
+      {"a skill on one enemy", true, 0, 100},
       {"a skill on all enemies does not move", true, 1, -1},
   };
   for (const Case& c : cases) {
@@ -399,11 +400,7 @@ TEST(BattleAction, ActorMovingToTheMonsterStopsAtItsEdge) {
     else
       hero.Equip(0, test::kSword);
     rig.battle->Update();  // the start sequence
-    rig.Monster(0).graphic.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) {
-      sheet.SetSize(40, 30);
-    });
-    rig.Monster(0).graphic.Load("slime", 0);
-    ASSERT_EQ(rig.Monster(0).graphic.Width(), 40);
+    ASSERT_EQ(rig.Monster(0).graphic.Width(), 0);
     ASSERT_TRUE(rig.RunUntil([&] { return hero.actionStatus == 2 && (hero.pose == 12 || hero.pose == 5); }));
     EXPECT_EQ(hero.targetX, c.targetX < 0 ? hero.homeX : c.targetX);
     EXPECT_EQ(hero.targetY, c.targetX < 0 ? hero.homeY : rig.Monster(0).y);

@@ -63,8 +63,7 @@ struct MonsterWorld : ::testing::Test {
     links.Party = w.party.get();
     TTroopLinks troopLinks;
     troopLinks.SwitchOn = [this](int32_t id) { return id == switchOn; };
-    troop = std::make_unique<TLcfgMonster>(links, troopLinks);
-    troop->SetLoader(pictures.Loader());
+    troop = std::make_unique<TLcfgMonster>(links, troopLinks, pictures.Loader());
   }
 
   TLcfgMonsterItem& Setup(int32_t troopId, int condition = 0) {

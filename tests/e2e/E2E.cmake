@@ -68,10 +68,15 @@ vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --
 # "Not now.": the seer shows her lantern movie all the same, in a small
 # window over the square; then the town again, as it was.
 vsk_e2e_case(seer_movie --mode shot --shot 760 --shot 950 --input ${_e2e_dir}/input/seer_movie.txt)
-# In the cottage after the cut-scene: the old barrel's gold, then the
+# In the cottage after the cut-scene: the old barrel's spark (a battle
+# animation on the map) and its gold, then the
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
-vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+vsk_e2e_case(inn --mode shot --shot 1270 --shot 1328 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+# The dice cup on the cottage's stool: the die's face is one cell of a
+# picture of six, chosen by the variable the roll set (a show-picture line of
+# newer editor versions).
+vsk_e2e_case(dice --mode shot --shot 1700 --input ${_e2e_dir}/input/dice.txt)
 # Saving at the cottage's diary after the cut-scene: the save screen on slot
 # 3, then back on the map; the save holds where the hero stood and what the
 # game had counted. On a copy of the demo, which must never carry a save.

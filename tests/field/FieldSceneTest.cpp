@@ -121,15 +121,11 @@ TEST_F(FieldSceneTest, EndlessTeleportsWaitForTheNextFrame) {
 }
 
 TEST_F(FieldSceneTest, LayersAndAboveTilesDrawInOrder) {
-  TFakePictures pictures;
   TKivrelSheet tiles;
   FillUnitSheet(tiles, 480, 256);
   tiles.FillRect(Bounds(288, 128, 16, 16), 0);  // upper tile 0 is empty, as in every tileset
   pictures.Add("ChipSet/Tiles", tiles);
   chipSets.Find(1)->graphicName = "Tiles";
-  TMapLinks links = map.Links();
-  links.Loader = pictures.Loader();
-  map.SetLinks(links);
   map.PrepareGraphics();
   auto unitOf = [&](int tile) {
     TKivrelBoard scratch(32, 32);
