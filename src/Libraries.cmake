@@ -36,8 +36,10 @@ vsk_library(vsk_field    field    vsk_shell)
 vsk_library(vsk_script   script   vsk_field vsk_party)
 vsk_library(vsk_scenes   scenes   vsk_shell vsk_party)
 vsk_library(vsk_battle   battle   vsk_shell vsk_party)
+# The player's own settings screen (F1), a scene of its own.
+vsk_library(vsk_settings settings vsk_shell)
 # The composition root: builds the runtime, the scenes and the save data and
 # wires their services. Nothing else includes its headers.
-vsk_library(vsk_root     game     vsk_script vsk_scenes vsk_battle)
+vsk_library(vsk_root     game     vsk_script vsk_scenes vsk_battle vsk_settings)
 add_library(vsk_game INTERFACE)
 target_link_libraries(vsk_game INTERFACE vsk_root)

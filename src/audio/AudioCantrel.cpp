@@ -135,16 +135,32 @@ std::unique_ptr<TAudioCantrel> TAudioCantrel::StartUp(TAudioOptions options) {
   return front;
 }
 
+std::unique_ptr<IMidiSynth> TAudioCantrel::MakeSynth(const std::string& font) const {
+  if (unheard_) return std::make_unique<TUnheardSynth>(font, kMixRate, kDefaultSynthGain);
+  return CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain);
+}
+
+void TAudioCantrel::SetPlayerVolumes(int music, int sound) {
+  mixer_->SetGains(float(std::clamp(music, 0, 100)) / 100.0f, float(std::clamp(sound, 0, 100)) / 100.0f);
+}
+
+bool TAudioCantrel::SetSoundFont(const std::string& path) {
+  if (!midi_) return false;
+  try {
+    midi_->ReplaceSynth(MakeSynth(path));
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoMidi(e);
+    return false;
+  }
+}
+
 bool TAudioCantrel::InitMidi(bool unheard) {
   if (midi_) return true;
+  unheard_ = unheard;
   try {
     std::string font = options_.soundFont.empty() ? ConfiguredSoundFont() : options_.soundFont;
-    std::unique_ptr<IMidiSynth> synth;
-    if (unheard)
-      synth = std::make_unique<TUnheardSynth>(font, kMixRate, kDefaultSynthGain);
-    else
-      synth = CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain);
-    midi_ = std::make_unique<TMidiPlayer>(*mixer_, std::move(synth));
+    midi_ = std::make_unique<TMidiPlayer>(*mixer_, MakeSynth(font));
     return true;
   } catch (const std::exception& e) {
     ReportNoMidi(e);

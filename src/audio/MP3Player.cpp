@@ -15,6 +15,7 @@ constexpr size_t kChunkFrames = 4096;
 TMP3Player::TMP3Player(TAudioMixer& mixer, std::function<uint32_t()> clockMs)
     : mixer_(mixer), clock_(std::move(clockMs)), buffer_(2 * (kChunkFrames + 1)) {
   lastUpdate_ = clock_();
+  IsMusic = true;
   mixer_.Attach(this);
 }
 

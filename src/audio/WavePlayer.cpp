@@ -248,6 +248,7 @@ void TWaveBuffer::MixInto(float* out, int frames) {
 TWavePlayer::TWavePlayer(TAudioMixer& mixer, std::function<uint32_t()> clockMs)
     : mixer_(mixer), clock_(std::move(clockMs)) {
   music_ = std::make_unique<TWaveBuffer>(*this);
+  music_->IsMusic = true;
   lastUpdate_ = clock_();
 }
 

@@ -14,6 +14,7 @@
 #include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
 #include "game/MenuScenes.h"
+#include "game/PlayerComfort.h"
 #include "game/SaveData.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelDraw.h"
@@ -180,11 +181,14 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
   opt.Frames = cl.frames;
   for (const auto& s : cl.screenshots) opt.Screenshots.push_back({s.frame, s.file});
   opt.InputScript = cl.input;
-  opt.FullScreen = !facts.StartWindowed;
+  const TPlayerSettings settings = LoadPlayerSettings();
+  opt.FullScreen = StartsFullScreen(cl, settings);
   opt.Zoom = true;
   std::unique_ptr<TKivrelDraw> draw;
   try {
     draw = CreateKivrelDraw(opt);
+    draw->SetWindowScale(settings.WindowScale);
+    draw->SetScaling(settings.Scaling);
     draw->Start();
   } catch (const EVskError& e) {
     // No window to show a box in: the message, then where it came from.
@@ -195,11 +199,12 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
 
   TGameRuntime rt(cl, facts, *draw);
   rt.Resources = std::move(resources);
-  bool created = false;
+  std::unique_ptr<TPlayerComfort> comfort;
   const int status = draw->Run([&] {
-    if (!created) {
+    if (!comfort) {
       CreateLongLivedObjects(rt);
-      created = true;
+      comfort = std::make_unique<TPlayerComfort>(rt, *draw, settings);
+      comfort->Install();
     }
     if (cl.viewMap > 0) {
       RunMapViewer(rt, cl.viewMap);

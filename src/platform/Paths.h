@@ -17,6 +17,9 @@ std::filesystem::path DataFolder();
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else what xdg-user-dirs
 // records, else ~/Documents when it exists, else the home folder.
 std::filesystem::path DocumentsFolder();
+// The user's pictures folder: $XDG_PICTURES_DIR, else what xdg-user-dirs
+// records, else ~/Pictures (which may not exist yet).
+std::filesystem::path PicturesFolder();
 // True when we may create files in `folder` (an existing folder with write
 // permission on a file system mounted for writing).
 bool IsWritableFolder(const std::filesystem::path& folder);

@@ -51,6 +51,8 @@ struct TWindowContext {
   std::function<uint32_t()> Triggered;  // newly pressed buttons
   std::function<uint32_t()> Held;
   std::function<bool()> TestPlay;
+  // The player's own choice: every message shows whole at once.
+  std::function<bool()> TextAtOnce;
   std::function<void(int sound)> PlaySystemSound;
   std::function<int32_t(int32_t id)> Variable;
   std::function<void(int32_t id, int32_t value)> SetVariable;

@@ -60,6 +60,10 @@ vsk_e2e_case(lose --mode shot --shot 1150 --shot 4800 --shot 5000 --shot 5200 --
 # victory, and the field again.
 vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --shot 2680 --shot 3200 --shot 3290
   --input ${_e2e_dir}/input/walk.txt)
+# The walk's battle and a second one on the shore: its victory raises both
+# to level 2 with their messages, and the menu shows the new level and the
+# experience the next one needs.
+vsk_e2e_case(levelup --mode shot --shot 4576 --shot 4760 --input ${_e2e_dir}/input/levelup.txt)
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
@@ -114,9 +118,8 @@ foreach(_lang de ja)
   vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 3200 --shot 3290 --same-as walk ${_game}
     --input ${_e2e_dir}/input/walk.txt)
   vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
-  # The seer's cut-scene as in the original, but for the hero's translated
-  # name in her first message.
-  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 --same-as cutscene ${_game}
+  # The seer's cut-scene, her every line translated.
+  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 ${_game}
     --input ${_e2e_dir}/input/cutscene.txt)
   vsk_e2e_case(heroname_${_lang} --mode shot --shot 600 ${_game} --input ${_e2e_dir}/input/cutscene.txt)
 endforeach()
@@ -199,3 +202,48 @@ vsk_e2e_case(reset_gameover --mode shot --shot 4290=title@300 --shot 4470=newgam
 # Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
 # cursor, then the fields at the cave mouth once the map has faded in.
 vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)
+
+# The player's settings screen (F1) over the title: the Video, Audio, Input
+# and Player pages, the Player page's rows, and the title going on after
+# Escape; the same in the built-in window skin of a game without one. Then
+# the Input page: the cursor on a pad button, and waiting for a key.
+vsk_e2e_case(settings --mode shot --shot 312 --shot 325 --shot 335 --shot 345 --shot 355 --shot 365
+  --input ${_e2e_dir}/input/settings.txt)
+vsk_e2e_case(settings_nortp --mode shot --shot 312 --shot 335 --shot 355 --same-as settings --game ${_nortp_game}
+  --input ${_e2e_dir}/input/settings.txt -- --no-rtp)
+set_tests_properties(e2e_settings_nortp PROPERTIES FIXTURES_REQUIRED nortp_game)
+vsk_e2e_case(settings_input --mode shot --shot 365 --shot 385 --input ${_e2e_dir}/input/settings_input.txt)
+# A key moved onto the decision means the decision on the screen too.
+vsk_e2e_case(settings_rebind --mode shot --shot 385 --input ${_e2e_dir}/input/settings_rebind.txt)
+# The file says full screen, --window says a window and wins for the run; the
+# Video page's switch then goes from the window the display shows to full
+# screen (it did nothing, the file agreeing already).
+vsk_e2e_case(settings_fullscreen --mode shot --shot 345 --setting Video.FullScreen=1
+  --input ${_e2e_dir}/input/settings_fullscreen.txt -- --window)
+# The screen's texts are the player's own: English under the C locale above,
+# Japanese here (in the Japanese demo, code page 932).
+vsk_e2e_case(settings_ja --mode shot --shot 312 --shot 365 --game ${CMAKE_BINARY_DIR}/demo_ja
+  --input ${_e2e_dir}/input/settings_input.txt)
+foreach(_case "settings;C" "settings_nortp;C" "settings_input;C" "settings_rebind;C" "settings_fullscreen;C"
+              "settings_ja;ja_JP.UTF-8")
+  list(GET _case 0 _name)
+  list(GET _case 1 _locale)
+  set_tests_properties(e2e_${_name} PROPERTIES ENVIRONMENT
+    "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;LANGUAGE=;LC_ALL=;LC_MESSAGES=;LANG=${_locale}")
+endforeach()
+# The game does not see the settings screen: the walk with it opened and
+# closed for ten frames on the square meets everything ten frames later,
+# its random encounter too.
+vsk_e2e_case(walk_settings --mode shot --shot 1700=walk@1690 --shot 2570=walk@2560 --shot 3090=walk@3080
+  --shot 3180=walk@3170 --input ${_e2e_dir}/input/walk_settings.txt)
+# A key bound on the settings screen in one run starts the new game in the
+# next (the settings file between them).
+vsk_e2e_case(bind_next_run --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_use.txt
+  --first-input ${_e2e_dir}/input/bind_first.txt --first-frames 400)
+# The player's volumes on top of the game's: the title music at 50, the
+# cursor sound at 50 (music silenced), each about 6 dB below 100.
+vsk_e2e_case(music_volume --mode volume --volume MusicVolume --frames 300)
+vsk_e2e_case(sound_volume --mode volume --volume SoundVolume --frames 900 --setting Audio.MusicVolume=0
+  --input ${_e2e_dir}/input/cursor_sounds.txt)
+# The screenshot key writes what --screenshot writes at the same frame.
+vsk_e2e_case(screenshot_key --mode keyshot --shot 400 --input ${_e2e_dir}/input/keyshot.txt)

@@ -12,14 +12,11 @@ enum : int32_t {
   kCmdMessageLine = 20110,
   kCmdShowMonster = 13150,
   kCmdSwitch = 10210,
+  kCmdBattle = 10710,
   kCmdIf = 12010,
   kCmdBlockEnd = 10,
-  kCmdBattle = 10710,
   kCmdEnd = 0,
 };
-
-// Set once the wraith has called its helper.
-constexpr int32_t kCalledSwitch = 7;
 
 TLcfEventScriptLine Line(int32_t code, std::string text = {}, std::vector<int32_t> params = {}, int32_t indent = 0) {
   TLcfEventScriptLine l;
@@ -167,13 +164,13 @@ void Boss(TLcfDataBase& db) {
   haunt.x = 130;
   haunt.y = 110;
 
-  // At the start the wraith speaks; at half its HP it calls the slime, once:
-  // the page is looked at again after every turn while its HP stays low.
+  // At the start the wraith speaks; at half its HP it calls the slime.
   TLcfBattleEventPageItem& start = *troop.battleEventPages.Get(1);
   start.trigger.flags = TLcfBattleEventTrigger::kTurn;
   start.trigger.turnInterval = 0;
   start.trigger.turnStart = 0;
   TLcfEventScriptList s;
+  s.Append(Line(kCmdSwitch, "", {0, kWraithCalledSwitch, kWraithCalledSwitch, 1}));
   s.Append(Line(kCmdMessage, "The wraith's flame gutters."));
   s.Append(Line(kCmdMessageLine, "\"Leave my light alone!\""));
   s.Append(Line(kCmdEnd));
@@ -183,11 +180,13 @@ void Boss(TLcfDataBase& db) {
   call.trigger.monsterIndex = 0;
   call.trigger.monsterHpMin = 0;
   call.trigger.monsterHpMax = 50;
+  // The page may run again after every turn while the wraith is that low;
+  // the switch, cleared by the start page, lets it call only once.
   s.Clear();
-  s.Append(Line(kCmdIf, "", {0, kCalledSwitch, 1}));
+  s.Append(Line(kCmdIf, "", {0, kWraithCalledSwitch, 1}));
   s.Append(Line(kCmdMessage, "The wraith calls out of the dark!", {}, 1));
   s.Append(Line(kCmdShowMonster, "", {1}, 1));
-  s.Append(Line(kCmdSwitch, "", {0, kCalledSwitch, kCalledSwitch, 0}, 1));
+  s.Append(Line(kCmdSwitch, "", {0, kWraithCalledSwitch, kWraithCalledSwitch, 0}, 1));
   s.Append(Line(kCmdBlockEnd));
   s.Append(Line(kCmdEnd));
   call.SetScript(s);
