@@ -2,6 +2,8 @@
 // What the game's main routine and the scenes need of the display component:
 // the frame schedule and the board. The display (TKivrelDraw) implements it;
 // tests use a fake.
+#include <functional>
+
 #include "common/VskError.h"
 
 namespace vsk {
@@ -34,6 +36,13 @@ class IFrameHost {
   // Restart the schedule from now (after work that took longer than a frame).
   virtual void ResetTiming() = 0;
   virtual TKivrelBoard& Board() = 0;
+
+  // What a frame observer hears of every frame played, the scenes' own
+  // nested frames included: its wait begins, its wait is over, the board was
+  // shown. A host that cannot tell leaves the observer unheard; an empty
+  // function ends the observation.
+  enum class TFrameEvent { WaitBegins, WaitEnds, Presented };
+  virtual void ObserveFrames(std::function<void(TFrameEvent)> observer) { (void)observer; }
 };
 
 }  // namespace vsk

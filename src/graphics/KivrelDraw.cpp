@@ -193,6 +193,7 @@ void TKivrelDraw::Present() {
     presented_ = true;
     TakeScreenshots(0);
   }
+  if (frameObserver_) frameObserver_(TFrameEvent::Presented);
 }
 
 void TKivrelDraw::PresentPicture(const TKivrelBoard& picture) {
@@ -279,6 +280,7 @@ void TKivrelDraw::WaitFrame() {
     ff_ = ff;
     ResetTiming();
   }
+  if (frameObserver_) frameObserver_(TFrameEvent::WaitBegins);
   BeginWait();
   WaitDue();
   while (auto modal = std::exchange(afterWait_, nullptr)) {
@@ -286,6 +288,7 @@ void TKivrelDraw::WaitFrame() {
     // The game goes on in the frame it left, without a burst to catch up.
     ResetTiming();
   }
+  if (frameObserver_) frameObserver_(TFrameEvent::WaitEnds);
 }
 
 std::vector<TWindowEvent> TKivrelDraw::WaitModalFrame() {

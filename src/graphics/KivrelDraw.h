@@ -138,6 +138,7 @@ class TKivrelDraw final : public IFrameHost {
   void ResetTiming() override;
   void Present() override;
   TKivrelBoard& Board() override { return board_; }
+  void ObserveFrames(std::function<void(TFrameEvent)> observer) override { frameObserver_ = std::move(observer); }
   [[noreturn]] void Reset();
   // Plays the movie file in (x, y, width, height) of the board and returns
   // when it has ended; a size of 0 or less shows nothing but still plays.
@@ -244,6 +245,7 @@ class TKivrelDraw final : public IFrameHost {
   int maxLag_ = 4;
 
   int64_t frameNumber_ = 0;
+  std::function<void(TFrameEvent)> frameObserver_;
   bool presented_ = false;
   int64_t frameLimit_ = 0;
   std::vector<TDisplayScreenshot> screenshots_;

@@ -57,6 +57,29 @@ void KivrelDrawMain(TGameRuntime& rt) {
   TFrameTimes times(rt.Options.frameTimes);
   ResetGame(rt);
   int64_t start = -1;
+  // A scene's own nested frames (waits, messages, a battle's actions) are
+  // frames of their own: each gets its row, ended where its wait begins, so
+  // that one pass of the loop holding many of them is not taken for one slow
+  // frame. The loop's own wait finds its row already written.
+  bool nestedDrawn = false;
+  struct TObserving {
+    IFrameHost& host;
+    ~TObserving() { host.ObserveFrames(nullptr); }
+  } observing{rt.Display};
+  if (times.On())
+    rt.Display.ObserveFrames([&](IFrameHost::TFrameEvent e) {
+      switch (e) {
+        case IFrameHost::TFrameEvent::WaitBegins:
+          if (start >= 0) times.Add(rt.System.Scene, start, nestedDrawn);
+          start = -1;
+          break;
+        case IFrameHost::TFrameEvent::WaitEnds:
+          start = SteadyNs();
+          nestedDrawn = false;
+          break;
+        case IFrameHost::TFrameEvent::Presented: nestedDrawn = true; break;
+      }
+    });
   for (;;) {
     // A battle test ends the program as soon as its battle is over.
     if (rt.Facts.IsBattleTest && rt.System.Scene != kSceneBattle) return;

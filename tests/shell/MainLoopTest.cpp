@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -180,6 +181,80 @@ TEST(MainLoop, FrameTimesHaveOneRowPerFrame) {
       lastStart = start;
     }
     EXPECT_EQ(rows, 3) << "lag " << c.lag;
+  }
+  std::filesystem::remove(file);
+}
+
+// A host that tells its frame observer of every wait and present, as the
+// display does.
+class ObservingHost : public FakeHost {
+ public:
+  void Present() override {
+    FakeHost::Present();
+    if (observer) observer(TFrameEvent::Presented);
+  }
+  void WaitFrame() override {
+    if (observer) observer(TFrameEvent::WaitBegins);
+    FakeHost::WaitFrame();
+    if (observer) observer(TFrameEvent::WaitEnds);
+  }
+  void ObserveFrames(std::function<void(TFrameEvent)> o) override { observer = std::move(o); }
+  std::function<void(TFrameEvent)> observer;
+};
+
+// A scene whose update plays frames of its own, as a battle's waits do.
+class NestingScene : public TLcfScene {
+ public:
+  NestingScene(TGameRuntime& rt, int nested) : TLcfScene(rt), nested_(nested) {}
+  void Update() override {
+    for (int i = 0; i < nested_; ++i) IdleFrame();
+  }
+  void Draw() override {}
+
+ private:
+  int nested_;
+};
+
+// --frame-times: a scene's nested frames get a row each, the loop's own
+// frame one more, whether drawn or not; the observer is let go at the end.
+TEST(MainLoop, FrameTimesGiveNestedFramesTheirOwnRows) {
+  const struct {
+    int nested;
+    int lag;
+    int rows;
+    int drawn;
+  } cases[] = {{0, 0, 6, 1}, {2, 0, 6, 1}, {5, 0, 6, 1}, {2, 10, 6, 0}};
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vsk_nested_times_" + std::to_string(::getpid()) + ".txt");
+  for (const auto& c : cases) {
+    std::filesystem::remove(file);
+    ObservingHost host;
+    {
+      TGameRuntime rt{TCommandLine(), TGameFacts(), host};
+      rt.Options.frameTimes = file.string();
+      rt.Scenes[kSceneTitle] = std::make_unique<NestingScene>(rt, c.nested);
+      host.lag = c.lag;
+      host.stopAfter = 20 + c.rows;  // the reset's 20 waits, then the frames
+      try {
+        KivrelDrawMain(rt);
+      } catch (const EKivrelDrawAbort&) {
+      }
+      EXPECT_FALSE(host.observer) << "nested " << c.nested;
+    }
+    std::ifstream in(file);
+    int scene = 0, drawn = 0;
+    int64_t start = 0, cost = 0, lastEnd = 0;
+    int rows = 0;
+    while (in >> scene >> start >> cost >> drawn) {
+      ++rows;
+      EXPECT_EQ(scene, kSceneTitle);
+      EXPECT_EQ(drawn, c.drawn) << "nested " << c.nested << " row " << rows;
+      EXPECT_GE(cost, 0);
+      // Rows never overlap: each starts where the wait before it ended.
+      EXPECT_GE(start, lastEnd);
+      lastEnd = start + cost;
+    }
+    EXPECT_EQ(rows, c.rows) << "nested " << c.nested << " lag " << c.lag;
   }
   std::filesystem::remove(file);
 }
