@@ -467,11 +467,17 @@ void TKivrelSheet::LoadGuarded(bool raiseErrors, LoadFn load) {
 
 void TKivrelSheet::LoadFromFile(const std::filesystem::path& fileName, int originX, int originY,
                                 bool raiseErrors) {
+  LoadFromFile(fileName, originX, originY, raiseErrors,
+               [&](TKivrelBitmap& bitmap) { LoadImageFile(bitmap, fileName); });
+}
+
+void TKivrelSheet::LoadFromFile(const std::filesystem::path& fileName, int originX, int originY, bool raiseErrors,
+                                const std::function<void(TKivrelBitmap& bitmap)>& decode) {
   LoadGuarded(raiseErrors, [&] {
     if (fileName.empty()) return;
     try {
       TKivrelBitmap bitmap;
-      LoadImageFile(bitmap, fileName);
+      decode(bitmap);
       LoadFromBitmap(bitmap, originX, originY);
     } catch (const EPictureDropped& e) {
       ReportDroppedPicture(fileName, e);

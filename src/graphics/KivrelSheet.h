@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace vsk {
@@ -112,6 +113,10 @@ class TKivrelSheet {
   // cleared.
   void LoadFromFile(const std::filesystem::path& fileName, int originX = 0, int originY = 0,
                     bool raiseErrors = true);
+  // The same with the file's decoding handed to `decode` (a cache of
+  // decoded files); errors and dropped pictures are met as the file's own.
+  void LoadFromFile(const std::filesystem::path& fileName, int originX, int originY, bool raiseErrors,
+                    const std::function<void(TKivrelBitmap& bitmap)>& decode);
   void LoadFromFile(const std::filesystem::path& fileName, bool raiseErrors) {
     LoadFromFile(fileName, 0, 0, raiseErrors);
   }

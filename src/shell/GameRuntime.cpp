@@ -33,7 +33,7 @@ TGameRuntime::~TGameRuntime() = default;
 TSheetLoader TGameRuntime::PictureLoader() {
   return [this](const std::string& folder, const std::string& name, TKivrelSheet& sheet) {
     if (Resources)
-      LoadSheet(*Resources, folder, name, sheet);
+      LoadSheet(*Resources, folder, name, sheet, &PictureFiles);
     else
       ClearMissingSheet(sheet);
   };

@@ -110,6 +110,8 @@ class TGameRuntime {
   // that it never outlives a replaced lookup. With no lookup (a runtime
   // made in a test) every picture is absent.
   TSheetLoader PictureLoader();
+  // The decoded picture files the loader keeps (the game thread's alone).
+  TPictureFileCache PictureFiles;
 
   TLcfScene* Scene(int id) const { return (id >= 0 && id < kSceneCount) ? Scenes[size_t(id)].get() : nullptr; }
 
