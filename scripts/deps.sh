@@ -17,8 +17,14 @@ BUILD_PKGS+=(xfonts-wqy fonts-unfonts-core)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   libclang-rt-14-dev xvfb xauth libsndfile1-dev libspng-dev)
 
+# The web build: the compiler, the tools that build the libraries from
+# Debian's sources, and the browser its tests play the page in.
+WEB_PKGS=(emscripten dpkg-dev autoconf automake libtool make xz-utils zip
+  chromium chromium-driver nodejs brotli)
+
 want=("${BUILD_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
+if [ "${1:-}" = "--web" ]; then want+=("${WEB_PKGS[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

@@ -10,7 +10,6 @@
 #include <mutex>
 
 #include "common/VskError.h"
-#include "platform/Settings.h"
 
 namespace vsk {
 
@@ -115,15 +114,6 @@ class TFluidSynth : public IMidiSynth {
 };
 
 }  // namespace
-
-std::string DefaultSoundFont() { return "/usr/share/sounds/sf2/TimGM6mb.sf2"; }
-
-std::string ConfiguredSoundFont() {
-  TSettingsStore s;
-  s.LoadFromFile(SettingsFilePath());
-  if (auto v = s.Get("Audio", "SoundFont"); v && !v->empty()) return *v;
-  return DefaultSoundFont();
-}
 
 std::unique_ptr<IMidiSynth> CreateSoundFontSynth(const std::string& soundFont, int rate, float gain) {
   return std::make_unique<TFluidSynth>(soundFont, rate, gain);
