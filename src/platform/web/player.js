@@ -71,6 +71,11 @@
             FS.writeFile(at, new Uint8Array(f.data));
           }
         }
+        // SDL's hints may be tried from the address (sdl=RENDER_DRIVER=software).
+        for (const hint of query.getAll('sdl')) {
+          const eq = hint.indexOf('=');
+          if (/^[A-Z0-9_]+$/.test(hint.slice(0, eq))) M.ENV['SDL_' + hint.slice(0, eq)] = hint.slice(eq + 1);
+        }
         M.ENV.XDG_DOCUMENTS_DIR = '/persist/saves';
         M.ENV.VSK_RT_CONFIG_DIR = '/persist/config';
         FS.mkdir('/persist');
@@ -90,7 +95,8 @@
       onExit: (code) => {
         keepWrittenFiles(player);
         status.exited = code;
-        if (code !== 0 && !status.message) show(status.stderr.join('\n'));
+        // What the desktop prints when it gives up: the message and where.
+        if (code !== 0) show(status.stderr.join('\n'));
       },
       onAbort: (what) => {
         status.exited = -1;
