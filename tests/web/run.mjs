@@ -80,6 +80,14 @@ for (const c of cases) await check(`board ${c.name}@${c.shots.join(',')} as on t
   await compareShots(c);
 });
 
+await check('a movie is reported once and skipped', async () => {
+  // (The villagers walk on while a movie plays, so the town after it is
+  // not the desktop's picture.)
+  await play({ input: 'seer_movie.txt', frames: 950 });
+  const lines = (await browser.run('return vskStatus.stderr')).filter((l) => /movie|VFW_E/i.test(l));
+  expect(lines.length === 1 && lines[0].includes('VFW_E_NO_DECOMPRESSOR'), `the movie was reported as ${JSON.stringify(lines)}`);
+});
+
 await check('a save survives a reload of the page and Continue loads it', async () => {
   await play({ input: 'save.txt', frames: 1520 });
   await browser.until('return vskStatus.synced > 0 || null', 20000, 'the browser storage to take the save');
@@ -185,9 +193,13 @@ const rows = [];
 function frames(text) {
   return text.trim().split('\n').map((l) => l.split(' ').map(Number)).map(([scene, start, cost, drawn]) => ({ scene, start, cost, drawn }));
 }
-function walkMean(list) {
-  const field = list.slice(400, 1600).filter((f) => f.scene === 0);
-  return field.reduce((a, f) => a + f.cost, 0) / field.length / 1e6;
+// The town walk's field frames, as the desktop's benchmark takes them; a
+// frame that ran a nested frame loop (a fade, a teleport) waited in real time
+// in the page but not in a headless run, so those are left out of both.
+function walkCost(list) {
+  const field = list.slice(400, 1600).filter((f) => f.scene === 0 && f.cost < 16.7e6).map((f) => f.cost / 1e6);
+  field.sort((a, b) => a - b);
+  return { mean: field.reduce((a, c) => a + c, 0) / field.length, median: field[field.length >> 1] };
 }
 await check('measures', async () => {
   // The steady clock of the page counts from the page's navigation.
@@ -201,12 +213,15 @@ await check('measures', async () => {
   rows.push(['page load to the title\'s first frame, ms (median of 3)', start.toFixed(0), '< 2000', start < 2000]);
 
   await play({ input: 'walk.txt', frames: 1600, frameTimes: true });
-  const page = walkMean(frames(await browser.run("return vskFile('/run/frames.txt')")));
+  const page = walkCost(frames(await browser.run("return vskFile('/run/frames.txt')")));
   const times = join(scratch, 'walk.txt');
   spawnSync(join(native, 'vsk_rt'), ['--headless', '--game', join(native, 'demo'), '--seed', '1', '--input',
     join(root, 'tests/e2e/input/walk.txt'), '--frames', '1600', '--frame-times', times]);
-  const desk = walkMean(frames(readFileSync(times, 'utf8')));
-  rows.push(['town walk: mean frame cost, page ms / native ms', `${page.toFixed(3)} / ${desk.toFixed(3)} = ${(page / desk).toFixed(2)}x`, '< 3x', page / desk < 3]);
+  const desk = walkCost(frames(readFileSync(times, 'utf8')));
+  const ratio = page.mean / desk.mean;
+  rows.push(['town walk: frame cost, page / native headless, ms (mean; median)',
+    `${page.mean.toFixed(3)} / ${desk.mean.toFixed(3)} = ${ratio.toFixed(1)}x; ${page.median.toFixed(3)} / ${desk.median.toFixed(3)}`,
+    '< 3x', ratio < 3]);
 
   let gz = 0, br = 0, raw = 0;
   for (const f of ['vsk_rt.html', 'player.html', 'player.js', 'zip.js', 'vsk_rt.js', 'vsk_rt.wasm', 'vsk_rt.data', 'libfluidsynth.js']) {
