@@ -121,7 +121,11 @@ for pkg in zlib libsdl2 freetype mpg123 uchardet nlohmann-json3; do
     dir="$(fetch "$pkg" "$ver")"
     before="$(mktemp)"
     (cd "$prefix" && find . -type f | sort) >"$before"
-    "build_$pkg" "$dir"
+    if ! "build_$pkg" "$dir" >"$work/$pkg.log" 2>&1; then
+      tail -40 "$work/$pkg.log" >&2
+      echo "web: building $pkg failed (whole log: $work/$pkg.log)" >&2
+      exit 1
+    fi
     # Only the files this library installed go into its cached copy.
     (cd "$prefix" && find . -type f ! -name '.built-*' | sort | comm -13 "$before" - | tar -cf "$saved.part" -T -)
     mv "$saved.part" "$saved"

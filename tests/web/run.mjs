@@ -80,6 +80,27 @@ for (const c of cases) await check(`board ${c.name}@${c.shots.join(',')} as on t
   await compareShots(c);
 });
 
+await check('the title music is heard (FluidSynth with the default soundfont)', async () => {
+  await browser.go(`${base}/player.html?frames=900`);
+  const rms = await browser.runAsync(`const done = arguments[arguments.length - 1];
+    const wait = (ms) => new Promise((ok) => setTimeout(ok, ms));
+    (async () => {
+      for (let i = 0; i < 100 && !(window.vskPlayer && vskPlayer.SDL2 && vskPlayer.SDL2.audio
+           && vskPlayer.SDL2.audio.scriptProcessorNode); ++i) await wait(100);
+      const a = vskPlayer.SDL2.audio, tap = vskPlayer.SDL2.audioContext.createAnalyser();
+      a.scriptProcessorNode.connect(tap);
+      const block = new Float32Array(tap.fftSize);
+      let sum = 0, n = 0;
+      for (let i = 0; i < 30; ++i) {
+        await wait(100);
+        tap.getFloatTimeDomainData(block);
+        for (const v of block) { sum += v * v; ++n; }
+      }
+      done(Math.sqrt(sum / n));
+    })();`);
+  expect(rms > 0.01, `the mix's RMS is ${rms}`);
+});
+
 await check('a movie is reported once and skipped', async () => {
   // (The villagers walk on while a movie plays, so the town after it is
   // not the desktop's picture.)
@@ -124,6 +145,13 @@ for (const g of refused) await check(`a refused folder (${g.name}) shows the des
     g.name, Object.entries(g.files).map(([f, b]) => [f, b.toString('base64')]));
   const shown = await browser.until("return document.getElementById('message').textContent || null", 60000, 'a message');
   expect(shown.trim() === want, `the page shows "${shown.trim()}", the desktop "${want}"`);
+});
+
+await check('a sent game with a file outside its folder is refused', async () => {
+  await browser.go(`${base}/vsk_rt.html`);
+  await browser.run("vskOpenGame({ name: 'Climb', files: [{ path: 'Music/../../x', data: new ArrayBuffer(1) }] })");
+  const shown = await browser.until("return document.getElementById('message').textContent || null", 30000, 'a message');
+  expect(shown.includes('outside its folder'), `the page shows "${shown}"`);
 });
 
 // A small .zip writer, with the faults the reader must refuse.

@@ -46,10 +46,26 @@
     });
   }
 
+  // A sent game's folder and file names stay inside its folder.
+  function safeName(name) {
+    const parts = String(name).split('/').filter((p) => p !== '' && p !== '.');
+    if (!parts.length || parts.includes('..')) throw new Error('vsk_rt: the game holds a file outside its folder: ' + name);
+    return parts.join('/');
+  }
+
   async function start(game) {
     await window.vskFluidReady;
     const input = query.has('input') ? await (await fetch(query.get('input'))).arrayBuffer() : null;
-    const folder = game ? '/games/' + game.name : '/demo';
+    let folder = '/demo', files = [];
+    try {
+      if (game) {
+        folder = '/games/' + safeName(game.name).replace(/\//g, '_');
+        files = game.files.map((f) => ({ path: safeName(f.path), data: f.data }));
+      }
+    } catch (err) {
+      show(err.message);
+      return;
+    }
     const args = playerArguments(game ? folder : null);
     let player = null;
     const config = {
@@ -65,7 +81,7 @@
         if (input) FS.writeFile('/run/input.txt', new Uint8Array(input));
         if (game) {
           FS.mkdirTree(folder);
-          for (const f of game.files) {
+          for (const f of files) {
             const at = folder + '/' + f.path;
             FS.mkdirTree(at.substring(0, at.lastIndexOf('/')));
             FS.writeFile(at, new Uint8Array(f.data));
