@@ -159,9 +159,8 @@ void PictureBench(benchmark::State& state, int effect) {
   TKivrelSheet full;
   test::FillUnitSheet(full, 320, 240);
   pictures.Add("Picture/Full", full);
-  TLcfgPicture slots;
-  slots.SetLoader(pictures.Loader());
-  TLcfgScreen screen;
+  TLcfgPicture slots(pictures.Loader());
+  TLcfgScreen screen(NoPictures());
   TPictureShow s;
   s.Name = "Full";
   s.X = 160;

@@ -403,6 +403,53 @@ void MeasureLargePictures(const TOptions& o, std::vector<TRow>& rows) {
   rows.push_back({name, Fixed(m, 1), "< 150", m < 150});
 }
 
+std::optional<fs::path> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path p = fs::path(dir) / name;
+    if (!dir.empty() && ::access(p.c_str(), X_OK) == 0) return p;
+  }
+  return std::nullopt;
+}
+
+// Fast-forward needs a window (a headless run keeps its own clock): the town
+// after New game with Tab held from frame 500, in a real window on a virtual
+// X server; the game frames per second of the field once it runs fast.
+void MeasureFastForward(const TOptions& o, std::vector<TRow>& rows) {
+  const char* name = "fast-forward (town, Tab held, window): game frames per second";
+  const std::optional<fs::path> xvfb = FindProgram("xvfb-run");
+  if (!xvfb) {
+    rows.push_back({name, "not measured (no xvfb-run)", ">= 240", std::nullopt});
+    return;
+  }
+  const fs::path input = o.work / "fast_forward.txt";
+  std::ofstream(input) << "300 Return\n500 Tab 100000\n";
+  std::vector<double> fpss;
+  for (int r = 0; r < std::min(o.runs, 3); ++r) {
+    const fs::path times = o.work / "frames_fast_forward.txt";
+    fs::remove(times);
+    RunPlayer({xvfb->string(), "-a", "-s", "-screen 0 1024x768x24", "env", "SDL_VIDEODRIVER=x11",
+               "SDL_AUDIODRIVER=dummy", o.player.string(), "--window", "--game", o.game.string(), "--seed", "1",
+               "--frames", "2500", "--input", input.string(), "--frame-times", times.string()});
+    const std::vector<TFrame> all = ReadFrames(times);
+    // The last thousand frames are well inside the fast part.
+    if (all.size() < 1200) continue;
+    const TFrame& first = all[all.size() - 1000];
+    const TFrame& last = all.back();
+    if (first.scene == kSceneField && last.scene == kSceneField && last.start > first.start)
+      fpss.push_back(999 * 1e9 / double(last.start - first.start));
+  }
+  if (fpss.empty()) {
+    rows.push_back({name, "not measured", ">= 240", false});
+    return;
+  }
+  const double fps = Median(fpss);
+  // The schedule gives exactly four frames a display frame; the clock's
+  // reading may lose a fraction of one.
+  rows.push_back({name, Fixed(fps, 0), ">= 240", fps >= 239.5});
+}
+
 void PrintTable(const std::vector<TRow>& rows) {
   size_t w0 = 4, w1 = 6, w2 = 4;
   for (const TRow& r : rows) {
@@ -439,6 +486,8 @@ int Main(int argc, char** argv) {
   }
   o.work = fs::temp_directory_path() / ("vsk_player_bench_" + std::to_string(::getpid()));
   fs::create_directories(o.work);
+  // The player's defaults, never the user's own settings.
+  setenv("VSK_RT_CONFIG_DIR", (o.work / "config").c_str(), 1);
 
   TCopyUnit unit;
   std::vector<TRow> rows;
@@ -470,6 +519,7 @@ int Main(int argc, char** argv) {
   MeasureLoad(o, rows);
   MeasureMemory(o, rows);
   MeasureLargePictures(o, rows);
+  MeasureFastForward(o, rows);
   PrintTable(rows);
   if (o.keep) {
     std::cout << "work folder: " << o.work.string() << "\n";

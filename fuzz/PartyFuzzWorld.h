@@ -4,9 +4,9 @@
 // the save data wires the actors and the party.
 #include <memory>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk::fuzz {
 

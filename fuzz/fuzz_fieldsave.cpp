@@ -20,22 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     vsk::TMemoryStream s(std::move(bytes));
     if (section == 0) {
-      vsk::TLcfgScreen screen;
+      vsk::TLcfgScreen screen(vsk::NoPictures());
       screen.LoadFromStream(s);
       screen.ApplyWeatherPalette();
       for (int f = 0; f < 3; ++f) screen.Update();
       screen.DrawWeather(board);
     } else if (section == 1) {
-      vsk::TLcfgPicture slots;
       // Every name loads as a small picture, so drawing is exercised.
-      slots.SetLoader([](const std::string&, const std::string&, vsk::TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
+      vsk::TLcfgPicture slots([](const std::string&, const std::string&, vsk::TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
       slots.LoadFromStream(s);
       for (int f = 0; f < 3; ++f) slots.Update();
-      vsk::TLcfgScreen screen;
+      vsk::TLcfgScreen screen(vsk::NoPictures());
       slots.Draw(board, screen);
     } else {
       vsk::TLcfMap file;
-      vsk::TLcfgMap map;
+      vsk::TLcfgMap map(vsk::NoPictures());
       vsk::TMapLinks links;
       links.MapFile = &file;
       map.SetLinks(links);

@@ -3,19 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "StreamDecoderFuzz.h"
 #include "common/VskError.h"
 #include "platform/Mp3Decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
   try {
-    auto decoder = vsk::CreateMp3Decoder(std::move(bytes));
-    int16_t out[2 * 1152];
-    // Bounded: a stream that never ends must not hang the target.
-    for (int i = 0; i < 4096 && decoder->Read(out, 1152) > 0; ++i) {
-    }
-    decoder->Rewind();
-    (void)decoder->Read(out, 1152);
+    vsk::ReadStreamBounded(*vsk::CreateMp3Decoder(std::vector<uint8_t>(data, data + size)));
   } catch (const vsk::EVskError&) {
     // A program error is the expected end of a malformed file.
   }

@@ -38,6 +38,14 @@ static void Put(const std::string& format, const std::string& name, const std::v
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Inputs that once hung or broke a target, kept beside the corpus.
+static void PutRegression(const std::string& format, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const fs::path dir = root.parent_path() / "regressions" / format;
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 static std::vector<uint8_t> ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -119,24 +127,27 @@ int main(int argc, char** argv) {
     return bytes;
   };
   {
-    TLcfgScreen screen;
+    TLcfgScreen screen(NoPictures());
     screen.SetTone(50, 120, 80, 100, 30);
     screen.SetFlash(31, 0, 0, 20, 12, 1);
     screen.SetWeather(1, 2);
     Put("fieldsave", "screen.bin", section(0, screen.SaveToBytes()));
-    TLcfgPicture slots;
-    slots.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
+    TLcfgPicture slots([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(4, 4); });
     TPictureShow show;
     show.Name = "A";
     show.X = 40;
     show.Y = 30;
     slots.Slot(1)->Show(show);
+    show.CellColumns = show.CellRows = 2;
+    show.Cell = 3;
+    show.UseTransparentColor = true;
+    slots.Slot(2)->Show(show);
     TPictureMove move;
     move.X = 80;
     move.Frames = 10;
     slots.Slot(1)->MoveTo(move);
     Put("fieldsave", "pictures.bin", section(1, slots.SaveToBytes()));
-    TLcfgMap map;
+    TLcfgMap map(NoPictures());
     map.DisplayX = 320;
     Put("fieldsave", "map.bin", section(2, map.SaveToBytes()));
   }
@@ -208,6 +219,7 @@ int main(int argc, char** argv) {
   Put("wave", "pcm8.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, tmp));
   Put("wave", "msadpcm.wav", SoundFile(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, tmp));
   Put("mp3", "tone.mp3", SoundFile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, tmp));
+  Put("ogg", "tone.ogg", SoundFile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, tmp));
   {
     // The main interpreter with two frames: a message with a choice and a
     // loop waiting below, the keys it waits for, a wait of frames.
@@ -233,6 +245,17 @@ int main(int argc, char** argv) {
     Put("interpreter", "two_frames.bin", main.SaveToBytes());
     TLcfgScripter empty(host);
     Put("interpreter", "empty.bin", empty.SaveToBytes());
+    // A loop that sets every switch and every variable there can be, over
+    // and over: it once held one frame for seconds.
+    TLcfgScripter ranges(host);
+    TLcfEventScriptList loop;
+    loop.Append(TLcfEventScriptLine{12210, 0, "", {}});
+    loop.Append(TLcfEventScriptLine{10210, 1, "", {1, -100000, 100000, 2}});
+    loop.Append(TLcfEventScriptLine{10220, 1, "", {1, -100000, 100000, 1, 0, 1}});
+    loop.Append(TLcfEventScriptLine{22210, 0, "", {}});
+    loop.Append(TLcfEventScriptLine{});
+    ranges.Push(loop);
+    PutRegression("interpreter", "huge_ranges.bin", ranges.SaveToBytes());
   }
   // Whole save files of the small game the save target loads into: a new
   // game, and one that has moved on in most sections.

@@ -9,13 +9,19 @@ BUILD_PKGS=(cmake g++ pkg-config zlib1g-dev nlohmann-json3-dev libsdl2-dev
   xfonts-efont-unicode fonts-vlgothic libavformat-dev libavcodec-dev libavutil-dev
   libswscale-dev libswresample-dev)
 BUILD_PKGS+=(libuchardet-dev)
+# Ogg Vorbis music and sounds (libvorbisfile).
+BUILD_PKGS+=(libvorbis-dev)
 # A compiler cache: rebuilds, and CI's fresh clones, reuse what was compiled.
 BUILD_PKGS+=(ccache)
 # Fallback faces for the Chinese characters and Korean syllables the two
 # default fonts lack.
 BUILD_PKGS+=(xfonts-wqy fonts-unfonts-core)
+# msgfmt writes the player's message catalogues.
+BUILD_PKGS+=(gettext)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   libclang-rt-14-dev xvfb xauth libsndfile1-dev libspng-dev)
+# appstreamcli validates the installed metainfo file.
+TEST_PKGS+=(appstream)
 
 # The web build: the compiler, the tools that build the libraries from
 # Debian's sources, and the browser its tests play the page in.

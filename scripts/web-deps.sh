@@ -98,6 +98,14 @@ build_mpg123() {
     cp src/libmpg123/mpg123.h ../src/libmpg123/fmt123.h "$prefix/include/")
 }
 
+build_libogg() {
+  emcmake_build "$1" -DINSTALL_DOCS=OFF
+}
+
+build_libvorbis() {
+  emcmake_build "$1"
+}
+
 build_nlohmann-json3() {
   emcmake_build "$1" -DJSON_BuildTests=OFF -DJSON_Install=ON
 }
@@ -107,7 +115,7 @@ build_uchardet() {
 }
 
 ensure_sources
-for pkg in zlib libsdl2 freetype mpg123 uchardet nlohmann-json3; do
+for pkg in zlib libsdl2 freetype mpg123 libogg libvorbis uchardet nlohmann-json3; do
   ver="$(src_version "$pkg")"
   [ -n "$ver" ] || { echo "no Debian source package $pkg" >&2; exit 1; }
   stamp="$prefix/.built-$pkg"

@@ -1,4 +1,5 @@
-# Layering, bottom to top. Each line is one subsystem library.
+# Layering, bottom to top: each library includes and calls only those above
+# it in this file (docs/LAYERS.md).
 if(NOT TARGET PkgConfig::FREETYPE)
   pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 endif()
@@ -7,7 +8,8 @@ vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE
 # The synthesiser's and the MP3 decoder's compile flags stay inside the
 # platform library (their pkg-config flags would otherwise reach all code).
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-target_link_libraries(vsk_platform PRIVATE PkgConfig::MPG123)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(vsk_platform PRIVATE PkgConfig::MPG123 PkgConfig::VORBISFILE)
 if(EMSCRIPTEN)
   # The browser's synthesiser and its missing media library.
   include(src/platform/web/Web.cmake)
@@ -28,20 +30,22 @@ vsk_library(vsk_data     data     vsk_platform)
 vsk_library(vsk_graphics graphics vsk_data)
 vsk_library(vsk_audio    audio    vsk_data)
 vsk_library(vsk_input    input    vsk_platform)
-# The game layers own each other's objects through the runtime; they are
-# linked as one group so that a unit may call any of them.
-vsk_library(vsk_ui       ui       vsk_graphics vsk_audio vsk_input)
-vsk_library(vsk_field    field    vsk_graphics vsk_audio vsk_input)
-vsk_library(vsk_script   script   vsk_graphics vsk_audio vsk_input)
-vsk_library(vsk_battle   battle   vsk_graphics vsk_audio vsk_input)
+# The party, actor and battler rules: used by the windows, the field's
+# scripts, the scenes, the battle and the save data.
+vsk_library(vsk_party    party    vsk_graphics)
+# The windows reach the game only through their context.
+vsk_library(vsk_ui       ui       vsk_party vsk_input)
+# The runtime owns the message window, so it sits above the windows.
 find_package(nlohmann_json 3 REQUIRED)
-vsk_library(vsk_shell    shell    vsk_graphics vsk_audio vsk_input nlohmann_json::nlohmann_json)
+vsk_library(vsk_shell    shell    vsk_ui vsk_audio nlohmann_json::nlohmann_json)
+vsk_library(vsk_field    field    vsk_shell)
+vsk_library(vsk_script   script   vsk_field vsk_party)
+vsk_library(vsk_scenes   scenes   vsk_shell vsk_party)
+vsk_library(vsk_battle   battle   vsk_shell vsk_party)
+# The player's own settings screen (F1), a scene of its own.
+vsk_library(vsk_settings settings vsk_shell)
 # The composition root: builds the runtime, the scenes and the save data and
-# wires their services. It is the only library above ui, field, script and
-# battle; none of them includes its headers.
-vsk_library(vsk_root     game     vsk_shell vsk_ui vsk_field vsk_script vsk_battle)
+# wires their services. Nothing else includes its headers.
+vsk_library(vsk_root     game     vsk_script vsk_scenes vsk_battle vsk_settings)
 add_library(vsk_game INTERFACE)
-target_link_libraries(vsk_game INTERFACE
-  vsk_root
-  -Wl,--start-group vsk_shell vsk_ui vsk_field vsk_script vsk_battle -Wl,--end-group
-  vsk_graphics vsk_audio vsk_input vsk_data vsk_platform vsk_common)
+target_link_libraries(vsk_game INTERFACE vsk_root)

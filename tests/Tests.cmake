@@ -22,9 +22,25 @@ foreach(_dir ${_test_dirs})
     include(${_dir}/extra.cmake)
   endif()
 endforeach()
+# Each folder of src/ includes only the layers below it.
+add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_CURRENT_SOURCE_DIR}/src
+  -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/LayerCheck.cmake)
+set_tests_properties(layers PROPERTIES LABELS unit)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/E2E.cmake)
   include(tests/e2e/E2E.cmake)
 endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/smoke/Smoke.cmake)
   include(tests/smoke/Smoke.cmake)
 endif()
+# No test writes into the user's own data folder (the bundled demo keeps its
+# saves there), and every test sees the same language, whatever the desktop's.
+# A test that names its own language keeps it.
+get_property(_vsk_tests DIRECTORY PROPERTY TESTS)
+foreach(_t ${_vsk_tests})
+  get_test_property(${_t} ENVIRONMENT _env)
+  set(_add "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
+  if(NOT _env MATCHES "LANG=")
+    list(APPEND _add "LANGUAGE=" "LC_ALL=" "LC_MESSAGES=" "LANG=C")
+  endif()
+  set_property(TEST ${_t} APPEND PROPERTY ENVIRONMENT ${_add})
+endforeach()

@@ -14,6 +14,7 @@
 #include "audio/MovieSound.h"
 #include "audio/WaveFile.h"
 #include "audio/WavePlayer.h"
+#include "common/Translate.h"
 #include "data/LD_Music.h"
 #include "platform/SynthDevice.h"
 
@@ -96,7 +97,7 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
     try {
       mixer_->OpenDevice();
     } catch (const std::exception& e) {
-      std::cerr << "No sound: " << e.what() << "\n";
+      std::cerr << "vsk_rt: " << Tr("%1; the game plays without sound", {e.what()}) << "\n";
     }
   } else if (!options_.audioOut.empty()) {
     try {
@@ -134,16 +135,32 @@ std::unique_ptr<TAudioCantrel> TAudioCantrel::StartUp(TAudioOptions options) {
   return front;
 }
 
+std::unique_ptr<IMidiSynth> TAudioCantrel::MakeSynth(const std::string& font) const {
+  if (unheard_) return std::make_unique<TUnheardSynth>(font, kMixRate, kDefaultSynthGain);
+  return CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain);
+}
+
+void TAudioCantrel::SetPlayerVolumes(int music, int sound) {
+  mixer_->SetGains(float(std::clamp(music, 0, 100)) / 100.0f, float(std::clamp(sound, 0, 100)) / 100.0f);
+}
+
+bool TAudioCantrel::SetSoundFont(const std::string& path) {
+  if (!midi_) return false;
+  try {
+    midi_->ReplaceSynth(MakeSynth(path));
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoMidi(e);
+    return false;
+  }
+}
+
 bool TAudioCantrel::InitMidi(bool unheard) {
   if (midi_) return true;
+  unheard_ = unheard;
   try {
     std::string font = options_.soundFont.empty() ? ConfiguredSoundFont() : options_.soundFont;
-    std::unique_ptr<IMidiSynth> synth;
-    if (unheard)
-      synth = std::make_unique<TUnheardSynth>(font, kMixRate, kDefaultSynthGain);
-    else
-      synth = CreateSoundFontSynth(font, kMixRate, kDefaultSynthGain);
-    midi_ = std::make_unique<TMidiPlayer>(*mixer_, std::move(synth));
+    midi_ = std::make_unique<TMidiPlayer>(*mixer_, MakeSynth(font));
     return true;
   } catch (const std::exception& e) {
     ReportNoMidi(e);
@@ -195,7 +212,8 @@ bool TAudioCantrel::PlayMusic(const std::string& path) {
       wave_->MusicChannel().Play(100, 100, true, 50);
       return true;
     }
-    if (Lower(std::filesystem::path(path).extension().string()) == ".mp3" && mp3_) {
+    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    if ((extension == ".mp3" || magic == "OggS") && mp3_) {
       mp3_->Play(path);
       return true;
     }
@@ -308,7 +326,7 @@ int TAudioCantrel::ChooseChannel() {
 }
 
 void TAudioCantrel::AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile) {
-  memorySounds_[name] = std::make_shared<const TWaveData>(ReadWave(waveFile));
+  memorySounds_[name] = std::make_shared<const TWaveData>(ReadSound(waveFile));
 }
 
 std::string TAudioCantrel::SoundKey(const std::string& path) const {

@@ -22,6 +22,7 @@ class TAudioMixer;
 class TLcfMusic;
 class TLcfSound;
 class TMidiPlayer;
+class IMidiSynth;
 class TWavePlayer;
 class TMP3Player;
 class TMovieSound;
@@ -115,6 +116,12 @@ class TAudioCantrel {
   // or releasing that name uses it. Raises for bytes that are no wave file.
   void AddMemorySound(const std::string& name, const std::vector<uint8_t>& waveFile);
 
+  // The player's own volumes (percent, 0 to 100) on top of the game's.
+  void SetPlayerVolumes(int music, int sound);
+  // Loads another soundfont and lets the music go on with it; false (the
+  // old one staying) when it cannot be loaded.
+  bool SetSoundFont(const std::string& path);
+
   // Once per frame on the game thread.
   void Update();
 
@@ -134,6 +141,8 @@ class TAudioCantrel {
  private:
   int ChooseChannel();
   bool StopMusicQuietly();
+  std::unique_ptr<IMidiSynth> MakeSynth(const std::string& font) const;
+  bool unheard_ = false;
 
   TAudioOptions options_;
   std::function<uint32_t()> clock_;

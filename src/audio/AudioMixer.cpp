@@ -7,7 +7,13 @@
 
 namespace vsk {
 
-TAudioMixer::TAudioMixer() : scratch_(2 * kMixFramesPerMs) {}
+TAudioMixer::TAudioMixer() : scratch_(2 * kMixFramesPerMs), musicScratch_(2 * kMixFramesPerMs) {}
+
+void TAudioMixer::SetGains(float music, float sound) {
+  auto lock = Lock();
+  musicGain_ = std::clamp(music, 0.0f, 1.0f);
+  soundGain_ = std::clamp(sound, 0.0f, 1.0f);
+}
 
 TAudioMixer::~TAudioMixer() { CloseDevice(); }
 
@@ -55,7 +61,14 @@ void TAudioMixer::Render(int16_t* out, int frames) {
     }
     int n = std::min(frames, kMixFramesPerMs - intoMs);
     std::fill(scratch_.begin(), scratch_.begin() + 2 * n, 0.0f);
-    for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->MixInto(scratch_.data(), n);
+    if (musicGain_ == 1.0f && soundGain_ == 1.0f) {
+      for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->MixInto(scratch_.data(), n);
+    } else {
+      std::fill(musicScratch_.begin(), musicScratch_.begin() + 2 * n, 0.0f);
+      for (size_t i = 0; i < sources_.size(); ++i)
+        sources_[i]->MixInto(sources_[i]->IsMusic ? musicScratch_.data() : scratch_.data(), n);
+      for (int i = 0; i < 2 * n; ++i) scratch_[i] = scratch_[i] * soundGain_ + musicScratch_[i] * musicGain_;
+    }
     for (int i = 0; i < 2 * n; ++i) {
       float v = scratch_[i] * 32767.0f;
       v = std::clamp(v, -32768.0f, 32767.0f);

@@ -28,6 +28,8 @@ class TMixSource {
   virtual void Tick(uint32_t /*nowMs*/) {}
   // Adds `frames` interleaved stereo frames (full scale 1.0).
   virtual void MixInto(float* stereo, int frames) = 0;
+  // Music follows the player's music volume, everything else its sound volume.
+  bool IsMusic = false;
 };
 
 class TAudioMixer {
@@ -58,10 +60,16 @@ class TAudioMixer {
   // Mixes the next `frames` stereo frames into `out` (16-bit, clipped).
   void Render(int16_t* out, int frames);
 
+  // The player's volumes on top of the game's, as linear gains (1 leaves the
+  // mix exactly as the game makes it).
+  void SetGains(float music, float sound);
+
  private:
   mutable std::recursive_mutex mutex_;
   std::vector<TMixSource*> sources_;
   std::vector<float> scratch_;
+  std::vector<float> musicScratch_;
+  float musicGain_ = 1.0f, soundGain_ = 1.0f;
   uint64_t frames_ = 0;
   std::unique_ptr<IAudioSink> sink_;
 };

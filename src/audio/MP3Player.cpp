@@ -15,6 +15,7 @@ constexpr size_t kChunkFrames = 4096;
 TMP3Player::TMP3Player(TAudioMixer& mixer, std::function<uint32_t()> clockMs)
     : mixer_(mixer), clock_(std::move(clockMs)), buffer_(2 * (kChunkFrames + 1)) {
   lastUpdate_ = clock_();
+  IsMusic = true;
   mixer_.Attach(this);
 }
 
@@ -24,9 +25,9 @@ void TMP3Player::Play(const std::string& file) { PlayFromMemory(ReadWholeFile(fi
 
 void TMP3Player::PlayFromMemory(std::vector<uint8_t> bytes) {
   Stop();
-  std::unique_ptr<IMp3Decoder> decoder;
+  std::unique_ptr<IStreamDecoder> decoder;
   try {
-    decoder = CreateMp3Decoder(std::move(bytes));
+    decoder = IsOggStream(bytes) ? CreateOggDecoder(std::move(bytes)) : CreateMp3Decoder(std::move(bytes));
   } catch (const EVskError& e) {
     throw EDirectShowError(e.what(), e.Context());
   }

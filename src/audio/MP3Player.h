@@ -1,5 +1,5 @@
 #pragma once
-// MP3 music: decoded while it plays, resampled to the mix rate by the tempo,
+// MP3 and Ogg Vorbis music: decoded while it plays, resampled to the mix rate by the tempo,
 // looping forever. Volume, balance and fades follow the wave loudness curve;
 // the fade advances on the player's 50 ms timer (Update, game thread).
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace vsk {
 
-class IMp3Decoder;
+class IStreamDecoder;
 
 class EDirectShowError : public EVskError {
  public:
@@ -27,8 +27,8 @@ class TMP3Player : public TMixSource {
   TMP3Player(const TMP3Player&) = delete;
   TMP3Player& operator=(const TMP3Player&) = delete;
 
-  // Raises EDirectShowError when the file is not an MP3 stream, EVskError
-  // when it cannot be read.
+  // Raises EDirectShowError when the file is not an MP3 or Ogg Vorbis
+  // stream, EVskError when it cannot be read.
   void Play(const std::string& file);
   void PlayFromMemory(std::vector<uint8_t> bytes);
   void Stop();
@@ -53,7 +53,7 @@ class TMP3Player : public TMixSource {
 
   TAudioMixer& mixer_;
   std::function<uint32_t()> clock_;
-  std::unique_ptr<IMp3Decoder> decoder_;
+  std::unique_ptr<IStreamDecoder> decoder_;
   bool playing_ = false;
   bool looped_ = false;
   int balance_ = 50, volume_ = 100, tempo_ = 100;

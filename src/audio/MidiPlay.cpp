@@ -112,8 +112,10 @@ TMidiSong ReadMidiSong(const std::vector<uint8_t>& b) {
     TMidiEvent e;
     e.time = int32_t(r->nextTime);
     uint8_t status = r->Byte();
+    bool endOfTrack = false;
     if (status == 0xFF) {
       uint8_t type = r->Byte();
+      endOfTrack = type == 0x2F;
       uint32_t len = r->Number();
       e.data = {0xFF, type};
       auto payload = r->Bytes(len);
@@ -141,6 +143,9 @@ TMidiSong ReadMidiSong(const std::vector<uint8_t>& b) {
       if (status < 0xC0 || status > 0xDF) d2 = r->Byte();
       e.message = uint32_t(status) | uint32_t(d1) << 8 | uint32_t(d2) << 16;
     }
+    // Some writers leave a spare byte or two after End of Track inside the
+    // declared length; the track ends there, whatever follows.
+    if (endOfTrack) r->pos = r->end;
     if (r->Remaining() > 0) {
       r->AdvanceTime();
       due.push(current);
@@ -188,6 +193,7 @@ TMidiPlayer::TMidiPlayer(TAudioMixer& mixer, std::unique_ptr<IMidiSynth> synth)
   if (!synth_) throw EMidiError("MIDI Error(no synthesiser)");
   channelVolumes_.fill(100);
   channelPans_.fill(64);
+  IsMusic = true;
   mixer_.Attach(this);
 }
 
@@ -200,6 +206,27 @@ TMidiPlayer::~TMidiPlayer() {
 }
 
 void TMidiPlayer::Send(uint32_t message) { synth_->ShortMessage(message); }
+
+void TMidiPlayer::ReplaceSynth(std::unique_ptr<IMidiSynth> synth) {
+  if (!synth) return;
+  auto lock = mixer_.Lock();
+  synth_ = std::move(synth);
+  if (!playing_ || !resetSent_) return;
+  SendSysEx(0);
+  const TMidiEventList& ev = song_.events;
+  for (int i = 0; i < std::min(nextEvent_, ev.Count()); ++i) {
+    const uint32_t m = ev.Get(i)->message;
+    const uint32_t status = m & 0xF0, controller = (m >> 8) & 0xFF;
+    if (m == 0 || status == 0x80 || status == 0x90) continue;
+    if (status == 0xB0 && (controller == 7 || controller == 10)) continue;
+    Send(m);
+  }
+  for (uint32_t c = 0; c < 16; ++c) {
+    const int v = Clamp(channelVolumes_[c] * volume_ / 100 * fadeLevel_ / 100, 0, 127);
+    Send(0xB0 | c | 7u << 8 | uint32_t(v) << 16);
+  }
+  ApplyPan();
+}
 
 void TMidiPlayer::SendToAll(int controller, int value) {
   for (uint32_t c = 0; c < 16; ++c) Send(0xB0 | c | uint32_t(controller) << 8 | uint32_t(value) << 16);

@@ -96,6 +96,11 @@ class TMidiPlayer : public TMixSource {
   void SetBalance(int balance);
   void SetTempo(int percent);
 
+  // Another synthesiser (the player chose another soundfont) takes over the
+  // piece where it is: it gets the reset and every message but the notes
+  // sent so far, then the current volumes and pans.
+  void ReplaceSynth(std::unique_ptr<IMidiSynth> synth);
+
   bool Playing() const;
   bool Looped() const;
   int32_t Position() const;

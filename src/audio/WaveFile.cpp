@@ -1,5 +1,7 @@
 #include "audio/WaveFile.h"
 
+#include "platform/StreamDecoder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -211,6 +213,29 @@ void TWaveFileWriter::Close() {
   std::fwrite(v.data(), 1, 4, file_);
   std::fclose(file_);
   file_ = nullptr;
+}
+
+}  // namespace vsk
+
+namespace vsk {
+
+TWaveData ReadSound(const std::vector<uint8_t>& bytes) {
+  if (!IsOggStream(bytes)) return ReadWave(bytes);
+  auto decoder = CreateOggDecoder(bytes);
+  TWaveData w;
+  w.channels = 2;
+  w.sampleRate = decoder->SampleRate();
+  w.byteRate = w.sampleRate * 4;
+  const size_t most = kMaxSoundFrames;
+  constexpr size_t kPiece = 4096;
+  for (size_t frames = 0; frames < most;) {
+    w.samples.resize(2 * (frames + kPiece));
+    const size_t got = decoder->Read(w.samples.data() + 2 * frames, std::min(kPiece, most - frames));
+    frames += got;
+    w.samples.resize(2 * frames);
+    if (got == 0) break;
+  }
+  return w;
 }
 
 }  // namespace vsk

@@ -35,6 +35,13 @@ struct TWaveData {
 // header or block) raises EInvalidWaveFile; nothing is read outside `bytes`.
 TWaveData ReadWave(const std::vector<uint8_t>& bytes);
 
+// A sound effect's file: a wave file, or an Ogg Vorbis stream decoded whole
+// to 16-bit stereo (at most five minutes at 48 kHz, kMaxSoundFrames; what is
+// past that is cut, whatever rate the stream claims). A damaged Ogg stream
+// raises EVskError.
+inline constexpr size_t kMaxSoundFrames = size_t(48000) * 300;
+TWaveData ReadSound(const std::vector<uint8_t>& bytes);
+
 // The fields of an ADPCM format chunk after the common 16 bytes.
 struct TAdpcmFormat {
   int channels = 1;

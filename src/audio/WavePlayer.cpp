@@ -36,7 +36,7 @@ void TWaveBuffer::Open(const std::string& file) {
   std::shared_ptr<const TWaveData> data;
   try {
     auto bytes = ReadWholeFile(name);
-    data = std::make_shared<const TWaveData>(ReadWave(bytes));
+    data = std::make_shared<const TWaveData>(ReadSound(bytes));
   } catch (EVskError& e) {
     Close();
     e.AddContext(name);
@@ -248,6 +248,7 @@ void TWaveBuffer::MixInto(float* out, int frames) {
 TWavePlayer::TWavePlayer(TAudioMixer& mixer, std::function<uint32_t()> clockMs)
     : mixer_(mixer), clock_(std::move(clockMs)) {
   music_ = std::make_unique<TWaveBuffer>(*this);
+  music_->IsMusic = true;
   lastUpdate_ = clock_();
 }
 

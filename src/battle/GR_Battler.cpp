@@ -8,7 +8,7 @@
 
 namespace vsk {
 
-TLcfBattlerGraphic::TLcfBattlerGraphic() { cached_.AutoSize = true; }
+TLcfBattlerGraphic::TLcfBattlerGraphic(TSheetLoader loader) : loader_(std::move(loader)) { cached_.AutoSize = true; }
 
 TKivrelSheet& TLcfBattlerGraphic::Picture(const std::string& folder, const std::string& name) {
   const std::string key = folder + "/" + name;
@@ -107,7 +107,7 @@ void TLcfBattlerGraphic::DrawWeapon(TKivrelBoard& board, int hand, TWeaponKind k
   DrawCellOf(board, sheet, facing == 1 ? 2 - cell : cell, kWeaponCell, x, y, screen);
 }
 
-TLcfMonsterGraphic::TLcfMonsterGraphic() {
+TLcfMonsterGraphic::TLcfMonsterGraphic(TSheetLoader loader) : loader_(std::move(loader)) {
   normal_.AutoSize = true;
   normal_.Transparent = true;
   mirrored_.Transparent = true;

@@ -35,8 +35,7 @@ class TLcfBattlerGraphic {
   static constexpr int kWeaponCell = 64;
   enum TWeaponKind : int { wkWeapon = 0, wkProjectile = 1 };
 
-  TLcfBattlerGraphic();
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
+  explicit TLcfBattlerGraphic(TSheetLoader loader);
 
   // Cuts every pose of the set (none leaves the actor without pictures).
   void Build(const TLcfAnimation2Item* set);
@@ -65,14 +64,13 @@ class TLcfBattlerGraphic {
   std::array<std::array<std::unique_ptr<TPair>, 2>, 2> weapons_;
   std::string cachedName_;
   TKivrelSheet cached_;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 // A monster's picture, hue-shifted, and its mirror image.
 class TLcfMonsterGraphic {
  public:
-  TLcfMonsterGraphic();
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
+  explicit TLcfMonsterGraphic(TSheetLoader loader);
   void Load(const std::string& name, int hue);
   void Clear();
   int Width() const { return normal_.Width(); }
@@ -83,7 +81,7 @@ class TLcfMonsterGraphic {
 
  private:
   TKivrelSheet normal_, mirrored_;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 // Opacity of a monster while it fades (death or escape, from 36 frames),

@@ -51,7 +51,7 @@ class TLcfgBattleAnimation {
   static constexpr int kShakeSpeed = 4;
   static constexpr int kShakeFrames = 30;
 
-  TLcfgBattleAnimation() = default;
+  explicit TLcfgBattleAnimation(TSheetLoader loader) : graphic_(std::move(loader)) {}
   TLcfgBattleAnimation(const TLcfgBattleAnimation&) = delete;
   TLcfgBattleAnimation& operator=(const TLcfgBattleAnimation&) = delete;
 

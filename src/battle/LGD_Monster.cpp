@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "battle/BattleRules.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "common/Clamp.h"
 #include "common/Random.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 
@@ -26,8 +26,8 @@ bool CuresDeath(const TLcfSkillItem& s) { return s.stateEffect == 0 && s.HasStat
 
 // ------------------------------------------------------------ the monster
 
-TLcfgMonsterItem::TLcfgMonsterItem(int32_t id, const TUnitLinks* links, TLcfgMonster* troop)
-    : TLcfgUnitItem(id, links), troop_(troop) {
+TLcfgMonsterItem::TLcfgMonsterItem(int32_t id, const TUnitLinks* links, TLcfgMonster* troop, TSheetLoader loader)
+    : TLcfgUnitItem(id, links), graphic(std::move(loader)), troop_(troop) {
   Clear();
 }
 
@@ -241,15 +241,13 @@ void TLcfgMonsterItem::ChooseAction() {
 
 // ------------------------------------------------------------ the troop
 
-TLcfgMonster::TLcfgMonster(const TUnitLinks& links, TTroopLinks troopLinks)
-    : links_(links), troopLinks_(std::move(troopLinks)) {
+TLcfgMonster::TLcfgMonster(const TUnitLinks& links, TTroopLinks troopLinks, TSheetLoader loader)
+    : Animation(loader), links_(links), troopLinks_(std::move(troopLinks)), loader_(std::move(loader)) {
   Animation.SetSide(this);
 }
 
 std::unique_ptr<TCatalogItem> TLcfgMonster::CreateItem(int32_t id) const {
-  auto m = std::make_unique<TLcfgMonsterItem>(id, &links_, const_cast<TLcfgMonster*>(this));
-  m->graphic.SetLoader(loader_);
-  return m;
+  return std::make_unique<TLcfgMonsterItem>(id, &links_, const_cast<TLcfgMonster*>(this), loader_);
 }
 
 void TLcfgMonster::SetupTroop(int32_t troopId, int& condition, int formation, int32_t terrainId, int partySize,

@@ -10,8 +10,8 @@
 
 #include "battle/GR_Battler.h"
 #include "battle/LGD_BattleAnimation.h"
-#include "battle/LGD_Unit.h"
 #include "data/Catalog.h"
+#include "party/LGD_Unit.h"
 
 namespace vsk {
 
@@ -27,7 +27,7 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
   static constexpr int kFadeFrames = 36;
   static constexpr int kVanishFrames = 20;
 
-  explicit TLcfgMonsterItem(int32_t id = 0, const TUnitLinks* links = nullptr, TLcfgMonster* troop = nullptr);
+  TLcfgMonsterItem(int32_t id, const TUnitLinks* links, TLcfgMonster* troop, TSheetLoader loader);
 
   // Battler reset, no monster, a random bob phase.
   void Clear() override;
@@ -83,9 +83,8 @@ struct TTroopLinks {
 
 class TLcfgMonster : public TLookupCatalog<TLcfgMonsterItem, kMsgMonster>, public IBattleAnimationSide {
  public:
-  TLcfgMonster(const TUnitLinks& links, TTroopLinks troopLinks);
+  TLcfgMonster(const TUnitLinks& links, TTroopLinks troopLinks, TSheetLoader loader);
   std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override;
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
 
   // Builds the troop: who is present, where, with which starting gauge.
   // `condition` is corrected in place (surround and pincer need room).
@@ -122,7 +121,7 @@ class TLcfgMonster : public TLookupCatalog<TLcfgMonsterItem, kMsgMonster>, publi
  private:
   const TUnitLinks& links_;
   TTroopLinks troopLinks_;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
   int32_t troopId_ = 0;
 };
 

@@ -9,6 +9,16 @@
 // The scene sits in src/battle and reaches the field, the screen effects,
 // the interpreter and the debug scene through TBattleServices and
 // IBattleEvents, which the composition root fills.
+//
+// One class in files by phase:
+//   LS_Battle.cpp               parts, the frame loop, Update
+//   LS_BattleStart.cpp          start and placement, members joining
+//   LS_BattleCommands.cpp       gauges, party and actor commands, targets
+//   LS_BattleActions.cpp        the action queue, monsters' actions, skills
+//   LS_BattleActorSequence.cpp  an actor's action: poses, strikes, items
+//   LS_BattleEnd.cpp            escape, victory and rewards, defeat, routing
+//   LS_BattleDraw.cpp           drawing
+// LS_BattleActorState.h holds what they share per party position.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -87,7 +97,6 @@ struct TBattleParts {
   TLcfgPartyInfo* Party = nullptr;
   TLcfgPlayer* Actors = nullptr;
   IBattleEvents* Events = nullptr;
-  TSheetLoader Loader;
   // Whatever the parts above need kept alive beside the scene.
   std::shared_ptr<void> Owned;
 };
@@ -163,25 +172,46 @@ class TLcfBattleScene : public TLcfScene {
   // named members by party position follows them to their new places.
   void SyncParty();
   const TLcfBattleStatusWindow& StatusWindow() const { return statusWindow_; }
+  const TLcfCommandWindow2& PartyCommandWindow() const { return partyCommand_; }
+  const TLcfCommandWindow2& ActorCommandWindow() const { return actorCommand_; }
+  const TLcfBattleMonsterWindow& MonsterWindow() const { return monsterWindow_; }
+  // The state names of the monster under the target cursor, while one is
+  // aimed at.
+  const TLcfBattleMessageWindow& StateWindow() const { return stateWindow_; }
+  // The list open for the actor's command: 0 none, 1 skills, 2 items.
+  int SubWindow() const { return subWindow_; }
+  // The monster list shows over a list only to aim (the traditional layout
+  // places it over the list's first column); the status window shows over
+  // a list as the target window of a member chosen from it.
+  bool MonsterListShown() const { return subWindow_ == 0 || choosingMonster_; }
+  bool TargetStatusShown() const { return choosingActor_ && subWindow_ != 0; }
 
  private:
   struct TActorState;
   class TActorSide;
 
-  // Start.
+  // LS_Battle.cpp: the parts, the frame loop inside the scene (input, the
+  // common update, drawing), lines and messages, troop pages.
+  TLcfgUnitItem* Unit(TBattlerRef ref) const;
+  TLcfgPlayerItem* Actor(int position) const;
+  TLcfgMonsterItem* Monster(int position) const;
+  void NestedFrame();
+  void RunEvents(int kind, const TLcfgUnitItem* acting);
+  void ShowLine(const std::string& text, bool own = false);
+  void CloseLine();
+  void ShowMessagePool();
+
+  // LS_BattleStart.cpp: start and placement.
   void StartBattle();
   void PlaceParty();
   void PlaceMember(int position, bool frontFree);
   void OpenPartyCommand();
+  // The party command window at x, taking input (phase 0).
+  void ShowPartyCommand(int x);
   void RecomputeFacing();
-  // The frame loop inside the scene: input, the common update, drawing.
-  void NestedFrame();
-  void RunEvents(int kind, const TLcfgUnitItem* acting);
-  void ShowLine(const std::string& text);
-  void CloseLine();
-  void ShowMessagePool();
 
-  // Running.
+  // LS_BattleCommands.cpp: gauges, the party and actor commands, target
+  // choice, the action queue filling.
   void UpdateGauges();
   void UpdatePartyCommand();
   void UpdateCommandInput();
@@ -191,30 +221,44 @@ class TLcfBattleScene : public TLcfScene {
   void AimByScope(int scope, bool skill);
   void ConfirmAction(uint8_t kind, int32_t skillId, int32_t itemId, int targetKind, int targetIndex);
   void CloseSubWindows();
+  // Every window of a command being entered closed (phase 1).
+  void CloseCommandInput();
   void TakeActorInput(int position);
+  // The command window of the member at `position`, taking its input or only
+  // shown (the one under the status cursor while a member is chosen).
+  void OpenActorCommand(int position, bool active);
+  // A sub-window or target choice given up: the command window again, on
+  // the command that opened it.
+  void ReopenActorCommand();
+  // Alternative and gauge layouts, phase 1: the status cursor on the members
+  // whose gauges are full; a decision takes the one under it.
+  void ChooseReadyActor();
+  void FlashStatusCursor();
+  // The windows slide left as the fight starts and back for the party
+  // command.
+  void SlideToFight();
+  void BackToPartyCommand();
+  void ShowTargetStates();
   void BecomeReady(TBattlerRef ref);
+
+  // LS_BattleActions.cpp: running the queue's head, targets, the monsters'
+  // actions, skills and their animations.
   void ExecuteActions();
   bool CanStillAct(TBattlerRef ref);
   void RunAction(TBattlerRef ref);
-  void CheckEnd();
-  void Victory();
-  void Defeat();
-  void EscapeByPhase();
-
-  // Actions.
-  TLcfgUnitItem* Unit(TBattlerRef ref) const;
-  TLcfgPlayerItem* Actor(int position) const;
-  TLcfgMonsterItem* Monster(int position) const;
   void MonsterAct(TLcfgMonsterItem& m);
   void MonsterAttack(TLcfgMonsterItem& m, bool twice);
   void MonsterSkill(TLcfgMonsterItem& m);
   void SelfDestruct(TLcfgMonsterItem& m);
   void MonsterEscape(TLcfgMonsterItem& m);
-  void ActorEscape(int position);
   void WaitAnimation();
   void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
   void PlaySkillAnimation(const TLcfSkillItem& skill, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
+  int RandomLivingActorPosition() const;
+
+  // LS_BattleActorSequence.cpp: an actor's action as a pose sequence
+  // (forward, strikes, projectiles, items, back).
   void StartActorAction(int position);
   void UpdateActor(int position);
   // Readies the strike of the hand whose turn it is: its pose, the battle
@@ -227,11 +271,17 @@ class TLcfBattleScene : public TLcfScene {
   bool StrikeDue(int position) const;
   void ActorStrike(int position);
   void UseItem(int position);
+
+  // LS_BattleEnd.cpp: escape, victory with rewards, defeat, routing.
+  void ActorEscape(int position);
+  void CheckEnd();
+  void Victory();
+  void Defeat();
+  void EscapeByPhase();
   int LivingActorCount() const;
   bool AllActorsOut() const;
-  int RandomLivingActorPosition() const;
 
-  // Drawing.
+  // LS_BattleDraw.cpp: drawing, and the rows the windows show.
   void DrawActor(TKivrelBoard& board, int position);
   void DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list);
   std::vector<TBattleStatusRow> StatusRows() const;
@@ -248,6 +298,8 @@ class TLcfBattleScene : public TLcfScene {
   // as that action may still be on the stack).
   std::array<int32_t, 4> shownIds_{};
   std::vector<std::unique_ptr<TActorState>> retired_;
+  // Every picture of the battle comes through the game's loader.
+  TSheetLoader loader_;
   TLcfgBattleAnimation actorAnimation_;
 
   bool started_ = false;
@@ -282,6 +334,14 @@ class TLcfBattleScene : public TLcfScene {
   TLcfCommandWindow2 actorCommand_;
   TLcfBattleMonsterWindow monsterWindow_;
   TLcfBattleMessageWindow messageWindow_;
+  // The states of the monster under the target cursor.
+  TLcfBattleMessageWindow stateWindow_;
+  // Whose command window stands open, and where its cursor was when a
+  // sub-window took its place.
+  int commandActor_ = -1;
+  int commandCursor_ = 0;
+  int flashCounter_ = 0;
+  bool sliding_ = false;
   // The actor's skill and item lists (built once the party is attached),
   // which list is open, and what the target choice will finish.
   std::unique_ptr<TLcfSkillWindow> skillWindow_;

@@ -26,27 +26,39 @@ int GaugeFill(int64_t value, int64_t maximum) {
   return int(Clamp<int64_t>(value * 25 / std::max<int64_t>(1, maximum), 0, 25));
 }
 
+TBattleWindowBox BattleWindowBox(const TWindowContext& context, int y) {
+  if (context.SmallBattleWindows && context.SmallBattleWindows()) return {y + 12, 68};
+  return {y, 80};
+}
+
 void TLcfBattleStatusWindow::Layout(int layout, bool fighting) {
   layout_ = CheckedLayout(layout);
-  if (layout_ == blTraditional) {
-    Columns = 1;
-    Setup(104, 160, 216, 80, false);
-  } else if (layout_ == blAlternative) {
-    Columns = 1;
-    Setup(fighting ? 0 : 76, 160, 244, 80, false);
-  } else {
-    // A column per member; during the fight the window takes the screen's
-    // width, since the actor commands stand above it.
-    Columns = 4;
-    Setup(fighting ? 0 : 76, 160, fighting ? 320 : 244, 80, false);
-    ColumnWidth = kGaugeColumn;
-    ItemWidth = kGaugeColumn - 16;
-    ItemHeight = 64;
-    CursorHeight = 64;
+  const TBattleWindowBox box = BattleWindowBox(Context);
+  Columns = layout_ == blGauge ? 4 : 1;
+  if (layout_ == blTraditional)
+    Setup(104, box.Y, 216, box.Height, false);
+  else
+    Setup(fighting ? 0 : 76, box.Y, 244, box.Height, false);
+  if (layout_ == blGauge) {
+    rowStep_ = ItemHeight;
+    ItemHeight = Height - 16;
+    CursorHeight = ItemHeight;
     VisibleRows = 1;
+    // The text goes onto the board once more over the faces.
+    Graphic().CopyPalette(ContentsSheet);
   }
+  FitColumns();
   ItemCount = int32_t(rows_.size());
   Refresh();
+}
+
+void TLcfBattleStatusWindow::FitColumns() {
+  if (layout_ != blGauge) return;
+  // Four columns of 80 do not fit the window's 244 pixels; a fourth member
+  // would be cut off, so a full party shares the width.
+  const int members = std::max<int>(1, int(rows_.size()));
+  ColumnWidth = std::min(kGaugeColumn, Width / members);
+  ItemWidth = ColumnWidth - 16;
 }
 
 void TLcfBattleStatusWindow::SetRows(std::vector<TBattleStatusRow> rows) {
@@ -54,6 +66,7 @@ void TLcfBattleStatusWindow::SetRows(std::vector<TBattleStatusRow> rows) {
   if (rows.size() != rows_.size() || ItemCount != int32_t(rows.size()) || !Exists()) {
     rows_ = std::move(rows);
     ItemCount = int32_t(rows_.size());
+    FitColumns();
     Refresh();
     return;
   }
@@ -91,31 +104,44 @@ void TLcfBattleStatusWindow::DrawItem(int x, int y, int index) {
     DrawText(x + 164, y, false, 1, mpLabel_);
     DrawText(x + 174, y, false, r.MpColour, Format("%3d", r.Mp));
   } else {
-    // Numbers on the left, their gauges to the right of them.
-    DrawText(x, y, false, 0, r.Name);
-    DrawText(x, y + 16, false, r.HpColour, Format("%4d", r.Hp));
-    DrawText(x, y + 32, false, r.MpColour, Format("%4d", r.Mp));
+    // The numbers on the left, their gauges to the right of them over the
+    // face, the active-time gauge below it.
+    DrawText(x, y + rowStep_, false, r.HpColour, Format("%4d", r.Hp));
+    DrawText(x, y + 2 * rowStep_, false, r.MpColour, Format("%4d", r.Mp));
   }
 }
 
 std::pair<int, int> TLcfBattleStatusWindow::GaugePosition(int index) const {
-  if (layout_ == blGauge) return {X + 8 + kGaugeColumn * index + 40, Y + TopMargin + 48};
+  if (layout_ == blGauge) return {X + ColumnOf(index) + ColumnWidth / 2, Y + TopMargin + 3 * rowStep_};
   const int gx = layout_ == blTraditional ? 176 : 212;
   return {X + gx, Y + TopMargin + ItemHeight * (index - TopRow)};
 }
 
 void TLcfBattleStatusWindow::Draw(TKivrelBoard& board) {
   TLcfWindow::Draw(board);
-  // Gauges go straight onto the board once the window stands open.
+  // Faces and gauges go straight onto the board once the window stands open.
   if (!IsActive()) return;
+  if (layout_ == blGauge) {
+    bool faces = false;
+    for (size_t i = 0; i < rows_.size(); ++i)
+      if (TKivrelSheet* face = rows_[i].Face; face && face->Width() > 0) {
+        // At the column's right, so that the numbers on its left stay on
+        // the window's background.
+        const int w = std::min(face->Width(), ItemWidth + 4);
+        const int fx = X + ColumnOf(int(i)) + std::max(0, ItemWidth - w), fy = Y + TopMargin;
+        board.Draw(fx, fy, *face, Bounds(0, 0, w, std::min(face->Height(), 3 * rowStep_)));
+        faces = true;
+      }
+    if (faces) board.Draw(X, Y, ContentsSheet, Bounds(0, 0, Width, Height));
+  }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const int row = int(i) - TopRow;
     if (layout_ != blGauge && (row < 0 || row >= VisibleRows)) continue;
     const auto [gx, gy] = GaugePosition(int(i));
     if (layout_ == blGauge) {
       const TBattleStatusRow& r = rows_[i];
-      Graphic().DrawGauge(board, gx, Y + TopMargin + 16, 1, GaugeFill(r.Hp, r.MaxHp));
-      Graphic().DrawGauge(board, gx, Y + TopMargin + 32, 2, GaugeFill(r.Mp, r.MaxMp));
+      Graphic().DrawGauge(board, gx, Y + TopMargin + rowStep_, 1, GaugeFill(r.Hp, r.MaxHp));
+      Graphic().DrawGauge(board, gx, Y + TopMargin + 2 * rowStep_, 2, GaugeFill(r.Mp, r.MaxMp));
     }
     Graphic().DrawGauge(board, gx, gy, 0, GaugeFill(rows_[i].Gauge, kFullGauge));
   }
@@ -143,7 +169,11 @@ void TLcfCommandWindow2::DrawItem(int x, int y, int index) {
 void TLcfBattleMonsterWindow::Open(int layout, std::vector<TBattleMonsterEntry> monsters) {
   monsters_ = std::move(monsters);
   Columns = 1;
-  Setup(0, CheckedLayout(layout) == blTraditional ? 160 : 256, 104, 80, false);
+  const TBattleWindowBox box = BattleWindowBox(Context);
+  if (CheckedLayout(layout) == blTraditional)
+    Setup(0, box.Y, 104, box.Height, false);
+  else
+    Setup(0, 256, 104, 80, false);
   ItemCount = int32_t(monsters_.size());
   Refresh();
 }
@@ -171,15 +201,17 @@ void TLcfBattleMonsterWindow::DrawItem(int x, int y, int index) {
 
 void TLcfBattleMessageWindow::Open() {
   for (std::string& l : lines_) l.clear();
+  for (bool& o : own_) o = false;
   states_.clear();
   Columns = 1;
   Setup(0, 0, 320, 32, false);
 }
 
-void TLcfBattleMessageWindow::SetLine(int line, const std::string& text) {
+void TLcfBattleMessageWindow::SetLine(int line, const std::string& text, bool own) {
   if (line < 0 || line > 3) throw EAssertionFailed("LS_Battle");
   states_.clear();
   lines_[line] = text;
+  own_[line] = own;
   Refresh();
 }
 
@@ -189,7 +221,9 @@ const std::string& TLcfBattleMessageWindow::Line(int line) const {
 }
 
 void TLcfBattleMessageWindow::ShowStates(const std::vector<std::pair<std::string, int>>& states) {
-  states_.assign(states.begin(), states.begin() + std::min<ptrdiff_t>(5, ptrdiff_t(states.size())));
+  const size_t count = std::min<size_t>(5, states.size());
+  if (states_.size() == count && std::equal(states_.begin(), states_.end(), states.begin())) return;
+  states_.assign(states.begin(), states.begin() + ptrdiff_t(count));
   Refresh();
 }
 
@@ -201,8 +235,13 @@ void TLcfBattleMessageWindow::Refresh() {
       DrawText(8 + 54 * int(i), TopMargin, true, states_[i].second, states_[i].first);
     return;
   }
-  for (int i = 0; i < 4; ++i)
-    if (!lines_[i].empty()) DrawText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+  for (int i = 0; i < 4; ++i) {
+    if (lines_[i].empty()) continue;
+    if (own_[i])
+      DrawOwnText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+    else
+      DrawText(8, TopMargin + 16 * i, true, 0, lines_[i]);
+  }
 }
 
 }  // namespace vsk

@@ -15,9 +15,19 @@ namespace vsk {
 // Battle settings layouts.
 enum TBattleLayout : int { blTraditional = 0, blAlternative = 1, blGauge = 2 };
 
+// Where the bottom row of battle windows stands: from y 160, 80 high, or 12
+// lower and 68 high with the small-window battle setting. `y` is the place a
+// window takes without that setting.
+struct TBattleWindowBox {
+  int Y = 160, Height = 80;
+};
+TBattleWindowBox BattleWindowBox(const TWindowContext& context, int y = 160);
+
 // One party member as the status window shows it.
 struct TBattleStatusRow {
   std::string Name;
+  // The member's face, drawn in the gauge layout; null or empty for none.
+  TKivrelSheet* Face = nullptr;
   std::string State;  // the top state's name, or the normal-condition word
   int StateColour = 0;
   int32_t Hp = 0, MaxHp = 0, Mp = 0, MaxMp = 0;
@@ -34,8 +44,11 @@ class TLcfBattleStatusWindow : public TLcfWindow {
  public:
   using TLcfWindow::TLcfWindow;
   // Lays the window out for the layout (traditional at (104, 160), the
-  // others at (76, 160) or at x 0 during the fight).
+  // others at (76, 160) or at x 0 during the fight, 244 wide).
   void Layout(int layout, bool fighting);
+  // The gauge layout's column of one member: 80 wide while the party fits
+  // the window so, else the window's width shared.
+  int ColumnOf(int index) const { return 8 + ColumnWidth * index; }
   void SetRows(std::vector<TBattleStatusRow> rows);
   const std::vector<TBattleStatusRow>& Rows() const { return rows_; }
   void SetLabels(std::string hp, std::string mp) {
@@ -50,8 +63,11 @@ class TLcfBattleStatusWindow : public TLcfWindow {
 
  private:
   std::vector<TBattleStatusRow> rows_;
+  void FitColumns();
+
   std::string hpLabel_ = "HP", mpLabel_ = "MP";
   int layout_ = blTraditional;
+  int rowStep_ = 16;  // the gauge layout's lines within a column
 };
 
 // A list of commands, each drawn disabled (colour 3) when it cannot be
@@ -85,8 +101,8 @@ struct TBattleMonsterEntry {
 class TLcfBattleMonsterWindow : public TLcfWindow {
  public:
   using TLcfWindow::TLcfWindow;
-  // Traditional layout: (0, 160), 104 by 80; the others keep it below the
-  // screen and only use its cursor.
+  // Traditional layout: (0, 160), 104 by 80 (small windows: (0, 172), 68
+  // high); the others keep it below the screen and only use its cursor.
   void Open(int layout, std::vector<TBattleMonsterEntry> monsters);
   // Keeps the cursor on the same monster when the list changes.
   void SetMonsters(std::vector<TBattleMonsterEntry> monsters);
@@ -106,14 +122,17 @@ class TLcfBattleMessageWindow : public TLcfWindow {
   using TLcfWindow::TLcfWindow;
   void Open();
   // Line 0..3; another line number is a program error.
-  void SetLine(int line, const std::string& text);
+  // `own`: the player's own text (UTF-8) rather than the game's.
+  void SetLine(int line, const std::string& text, bool own = false);
   const std::string& Line(int line) const;
   // Up to five names at x 8 + 54 i, each in its colour.
   void ShowStates(const std::vector<std::pair<std::string, int>>& states);
+  const std::vector<std::pair<std::string, int>>& States() const { return states_; }
   void Refresh() override;
 
  private:
   std::string lines_[4];
+  bool own_[4] = {};
   std::vector<std::pair<std::string, int>> states_;
 };
 

@@ -2,60 +2,61 @@
 
 #include <map>
 
+#include "common/Translate.h"
+
 namespace vsk {
 
 namespace {
 
+// Written in English; the catalogues give them in the user's language (the
+// French catalogue has the original texts word for word).
 const std::map<int, std::string>& Table() {
   static const std::map<int, std::string> table = {
       {65262, "Veskar 2003"},
-      {65263, "La RTP de Veskar 2003 n'est pas présente ou enregistrée"},
-      {65264, "Un script d'évènement fait référence à une animation d'arme qui n'existe pas."},
-      {65265, "Un script d'évènement fait référence à une pose de combat qui n'existe pas."},
-      {65266, "Un script d'évènement fait référence à une commande de combat qui n'existe pas."},
-      {65267, "Un script d'évènement fait référence à une animation de combat qui n'existe pas."},
-      {65268, "Inactif"},
-      {65269, "Main droite"},
-      {65270, "Main gauche"},
-      {65271, "Utilise une compétence"},
-      {65272, "Mort"},
-      {65273, "Blessé"},
-      {65274, "Mauvais statut"},
-      {65275, "En défense"},
-      {65276, "Marche à gauche"},
-      {65277, "Marche à droite"},
-      {65278, "Victoire"},
-      {65279, "Utilise un objet"},
-      {65280, "Un script d'évènement fait référence à un évènement commun qui n'existe pas."},
-      {65281, "Un script d'évènement fait référence à un évènement qui n'existe pas."},
-      {65282, "Un script d'évènement fait référence à une page d'évènement qui n'existe pas."},
-      {65283, "Un script d'évènement fait référence à un terrain qui n'existe pas."},
-      {65284, "Un script d'évènement fait référence à un objet qui n'existe pas."},
-      {65285, "Un script d'évènement fait référence à une classe qui n'existe pas."},
-      {65286, "Un script d'évènement fait référence à une carte qui n'existe pas."},
-      {65287, "Un script d'évènement fait référence à un groupe de monstres qui n'existe pas."},
-      {65288, "Un script d'évènement fait référence à un monstre qui n'existe pas."},
-      {65289, "Un script d'évènement fait référence à un héros qui n'existe pas."},
-      {65290, "Un script d'évènement fait référence à une compétence qui n'existe pas."},
-      {65291, "Un script d'évènement fait référence à un statut qui n'existe pas."},
-      {65292, "Un script d'évènement fait référence à un interrupteur qui n'existe pas."},
-      {65293, "Un script d'évènement fait référence à une variable qui n'existe pas."},
-      {65294, "Débordement de pile lors de l'appel d'un évènement."},
-      {65295, "Un script d'évènement fait référence à un \"Shigunechi\" qui n'existe pas."},
-      {65308, "Vous devez définir une position de départ pour votre équipe."},
-      {65309, "Un script d'évènement fait référence à une animation de combat qui n'existe pas."},
-      {65310, "Un script d'évènement fait référence à un attribut qui n'existe pas."},
-      {65311, "Un script d'évènement fait référence à un chipset qui n'existe pas."},
+      {65263, "The Veskar 2003 run-time package is not present or not registered"},
+      {65264, "An event script refers to a weapon animation that does not exist."},
+      {65265, "An event script refers to a battle pose that does not exist."},
+      {65266, "An event script refers to a battle command that does not exist."},
+      {65267, "An event script refers to a battler animation that does not exist."},
+      {65280, "An event script refers to a common event that does not exist."},
+      {65281, "An event script refers to an event that does not exist."},
+      {65282, "An event script refers to an event page that does not exist."},
+      {65283, "An event script refers to a terrain that does not exist."},
+      {65284, "An event script refers to an item that does not exist."},
+      {65285, "An event script refers to a class that does not exist."},
+      {65286, "An event script refers to a map that does not exist."},
+      {65287, "An event script refers to a monster group that does not exist."},
+      {65288, "An event script refers to a monster that does not exist."},
+      {65289, "An event script refers to a hero that does not exist."},
+      {65290, "An event script refers to a skill that does not exist."},
+      {65291, "An event script refers to a condition that does not exist."},
+      {65292, "An event script refers to a switch that does not exist."},
+      {65293, "An event script refers to a variable that does not exist."},
+      {65294, "Stack overflow while calling an event."},
+      {65295, "An event script refers to a \"Shigunechi\" that does not exist."},
+      {65308, "You must set a start position for your party."},
+      {65309, "An event script refers to a battle animation that does not exist."},
+      {65310, "An event script refers to an attribute that does not exist."},
+      {65311, "An event script refers to a chipset that does not exist."},
   };
   return table;
 }
 
 }  // namespace
 
-const std::string& Message(int id) {
-  static const std::string empty;
+std::string Message(int id) {
   auto it = Table().find(id);
-  return it == Table().end() ? empty : it->second;
+  return it == Table().end() ? std::string() : Tr(it->second);
+}
+
+const std::string& DefaultPoseName(int position) {
+  // Data, not the player's text: a fresh set holds these names in every
+  // language, as the original program's sets do.
+  static const std::string names[12] = {"Inactif", "Main droite", "Main gauche", "Utilise une compétence",
+                                        "Mort", "Blessé", "Mauvais statut", "En défense",
+                                        "Marche à gauche", "Marche à droite", "Victoire", "Utilise un objet"};
+  static const std::string empty;
+  return position >= 0 && position < 12 ? names[position] : empty;
 }
 
 void RaiseMessage(int id, const std::string& context) { throw EVskError(Message(id), context); }

@@ -12,7 +12,6 @@ enum MessageId : int {
   kMsgBattlerPose = 65265,
   kMsgBattleCommand = 65266,
   kMsgBattlerData = 65267,
-  kMsgPoseFirst = 65268,  // 65268..65279: default names of the twelve first poses
   kMsgCommonEvent = 65280,
   kMsgMapEvent = 65281,
   kMsgEventPage = 65282,
@@ -37,8 +36,13 @@ enum MessageId : int {
   kMsgRtpMissing = 65263,
 };
 
-// The text of a program message; an id without text gives an empty string.
-const std::string& Message(int id);
+// The text of a program message in the user's language; an id without text
+// gives an empty string.
+std::string Message(int id);
+
+// The name a fresh battler set gives its first twelve poses (resource
+// strings 65268..65279, positions 0..11); empty for other positions.
+const std::string& DefaultPoseName(int position);
 
 // Raise an error carrying a program message.
 [[noreturn]] void RaiseMessage(int id, const std::string& context = {});

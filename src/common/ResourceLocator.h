@@ -14,8 +14,8 @@ using TExtensionList = std::vector<std::string>;
 
 // Extension lists, tried in this order.
 inline const TExtensionList kPictureExtensions = {"bmp", "png", "xyz"};
-inline const TExtensionList kMusicExtensions = {"mid", "wav", "mp3"};
-inline const TExtensionList kSoundExtensions = {"wav"};
+inline const TExtensionList kMusicExtensions = {"mid", "wav", "mp3", "ogg"};
+inline const TExtensionList kSoundExtensions = {"wav", "ogg"};
 inline const TExtensionList kMovieExtensions = {"avi", "mpg"};
 
 struct TResourceFile {
@@ -48,6 +48,9 @@ class IResourceLocator {
   virtual void ReportRefused(const std::string& subFolder, const std::string& name) const {
     ReportMissing(subFolder, name);
   }
+  // A name from the data as a message shows it: read in the game's code
+  // page, as UTF-8 fit for a terminal.
+  virtual std::string ShownName(const std::string& name) const { return name; }
 };
 
 }  // namespace vsk

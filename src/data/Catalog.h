@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/Messages.h"
+#include "common/VskError.h"
 #include "data/StreamUtils.h"
 
 namespace vsk {
@@ -148,7 +150,14 @@ void ReadCatalogEntries(TMemoryStream& s, F&& each) {
 template <class T>
 class TCatalogOf : public TCatalog {
  public:
-  std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override { return std::make_unique<T>(id); }
+  // Items that need more than their id to be made (a picture slot needs
+  // its loader) are made by their own catalog, which overrides this.
+  std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override {
+    if constexpr (std::is_constructible_v<T, int32_t>)
+      return std::make_unique<T>(id);
+    else
+      throw EAssertionFailed("Catalog");
+  }
   T* Items(size_t index) const { return static_cast<T*>(TCatalog::Items(index)); }
   T* Find(int32_t id) const { return static_cast<T*>(TCatalog::Find(id)); }
   T* Get(int32_t id) { return static_cast<T*>(TCatalog::Get(id)); }

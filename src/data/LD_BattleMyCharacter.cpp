@@ -28,7 +28,7 @@ void TLcfAnimation2Item::Clear() {
   name.clear();
   speed = 20;
   poses.SetCount(kBattlerPoseCount);
-  for (int i = 0; i < 12; ++i) poses.Items(size_t(i))->name = Message(kMsgPoseFirst + i);
+  for (int i = 0; i < 12; ++i) poses.Items(size_t(i))->name = DefaultPoseName(i);
   weapons.SetCount(kBattlerWeaponCount);
 }
 

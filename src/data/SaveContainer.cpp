@@ -42,17 +42,25 @@ static int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
-double SaveTimeStamp(int year, int month, int day, int hour, int minute, int second) {
+double SaveTimeStamp(int year, int month, int day, int hour, int minute, double second) {
   const double days = double(DaysFromCivil(year, month, day) + kUnixEpochDay);
   return days + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-double SaveTimeStampNow() {
-  const std::time_t now = std::time(nullptr);
+double SaveTimeStampAt(int64_t seconds, int64_t nanoseconds) {
+  const std::time_t now = static_cast<std::time_t>(seconds);
   std::tm local{};
   localtime_r(&now, &local);
+  // A leap second reads as the last second of its minute.
+  const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
   return SaveTimeStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
+                       second + double(nanoseconds) / 1e9);
+}
+
+double SaveTimeStampNow() {
+  std::timespec now{};
+  std::timespec_get(&now, TIME_UTC);
+  return SaveTimeStampAt(now.tv_sec, now.tv_nsec);
 }
 
 int NewestSlot(const std::array<double, kSaveSlotCount>& stamps) {

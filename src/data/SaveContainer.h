@@ -56,8 +56,12 @@ class TCatalogSection final : public TCatalogBaseItem {
   TCatalog& catalog_;
 };
 
-// The time stamp of a local date and time.
-double SaveTimeStamp(int year, int month, int day, int hour, int minute, int second);
+// The time stamp of a local date and time; the seconds keep their fraction.
+double SaveTimeStamp(int year, int month, int day, int hour, int minute, double second);
+// The time stamp of a moment of the system clock (seconds and nanoseconds
+// since 1970), in local time: two saves within one second still order by
+// time.
+double SaveTimeStampAt(int64_t seconds, int64_t nanoseconds);
 // The time stamp of now, in local time.
 double SaveTimeStampNow();
 

@@ -129,6 +129,9 @@ class IFieldInterpreters {
   virtual bool CommonEventReady() const = 0;
   // The main interpreter's save record; none while it keeps nothing.
   virtual TCatalogBaseItem* MainRecord() { return nullptr; }
+  // Ends every script the main interpreter runs and what it waits for (a
+  // new game, a reset, a load).
+  virtual void EndAll() {}
 };
 
 }  // namespace vsk

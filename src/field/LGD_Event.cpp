@@ -46,22 +46,33 @@ void TLcfgEventItem::Clear() {
   StartedByKey = 0;
   Page = nullptr;
   if (Interpreter) Interpreter->Clear();
-  SelectPage();
+  if (!restoring_) SelectPage();
 }
 
 void TLcfgEventItem::LoadFromStream(TMemoryStream& s) {
+  // A loaded game carries on as it was saved: what routes changed (facing,
+  // graphic, transparency, speed), the route's place and the parallel
+  // script's line all stay. The page shown is not stored; it is the one
+  // whose conditions hold, taken without the changes a new page brings.
+  struct TRestoring {
+    bool& flag;
+    explicit TRestoring(bool& f) : flag(f) { flag = true; }
+    ~TRestoring() { flag = false; }
+  };
+  auto relink = [this] {
+    if (PageRouteIndex < 0) PageRouteIndex = 0;
+    LinkMapEvent();
+    Page = QualifyingPage();
+    if (!Page) ShowNoPage();
+  };
   try {
+    TRestoring restoring(restoring_);
     TLcfgCharacter::LoadFromStream(s);
   } catch (...) {
-    if (PageRouteIndex < 0) PageRouteIndex = 0;
+    relink();
     throw;
   }
-  if (PageRouteIndex < 0) PageRouteIndex = 0;
-  LinkMapEvent();
-  // The page shown is not stored: the event picks it again, as after any
-  // change of conditions.
-  Page = nullptr;
-  SelectPage();
+  relink();
 }
 
 bool TLcfgEventItem::PageQualifies(const TLcfEventPageItem& page) const {
@@ -82,22 +93,26 @@ bool TLcfgEventItem::PageQualifies(const TLcfEventPageItem& page) const {
   return true;
 }
 
-void TLcfgEventItem::SelectPage() {
-  const TLcfEventPageItem* chosen = nullptr;
-  if (MapEvent && ctx_) {
-    for (size_t i = MapEvent->pages.Count(); i-- > 0;) {
-      const TLcfEventPageItem* page = MapEvent->pages.Items(i);
-      if (PageQualifies(*page)) {
-        chosen = page;
-        break;
-      }
-    }
+const TLcfEventPageItem* TLcfgEventItem::QualifyingPage() const {
+  if (!MapEvent || !ctx_) return nullptr;
+  for (size_t i = MapEvent->pages.Count(); i-- > 0;) {
+    const TLcfEventPageItem* page = MapEvent->pages.Items(i);
+    if (PageQualifies(*page)) return page;
   }
+  return nullptr;
+}
+
+void TLcfgEventItem::ShowNoPage() {
+  Started = 0;
+  Paused = 0;
+  Page = nullptr;
+  Through = 1;
+}
+
+void TLcfgEventItem::SelectPage() {
+  const TLcfEventPageItem* chosen = QualifyingPage();
   if (!chosen) {
-    Started = 0;
-    Paused = 0;
-    Page = nullptr;
-    Through = 1;
+    ShowNoPage();
     return;
   }
   if (chosen == Page) return;

@@ -56,7 +56,14 @@ class TLcfgEventItem : public TLcfgCharacter {
 
  private:
   bool PageQualifies(const TLcfEventPageItem& page) const;
+  const TLcfEventPageItem* QualifyingPage() const;
+  void ShowNoPage();
   void LinkMapEvent();
+
+  // Set while a save is read: the record starts from the character's
+  // defaults at the map event's place, not from its page, so that every
+  // stored field comes back as it was.
+  bool restoring_ = false;
 };
 
 class TLcfgEvent : public TLookupCatalog<TLcfgEventItem, kMsgMapEvent>, public IMapEventList {

@@ -36,15 +36,10 @@ const std::string kEmpty;
 
 }  // namespace
 
-TLcfgMap::TLcfgMap() { Clear(); }
+TLcfgMap::TLcfgMap(TSheetLoader loader) : chipSetGraphic_(loader), charSetGraphic_(std::move(loader)) { Clear(); }
 
 void TLcfgMap::SetLinks(TMapLinks links) {
   links_ = std::move(links);
-  if (links_.Loader) {
-    chipSetGraphic_.SetLoader(links_.Loader);
-    charSetGraphic_.SetLoader(links_.Loader);
-    if (links_.Panorama) links_.Panorama->SetLoader(links_.Loader);
-  }
   if (links_.Panorama) links_.Panorama->SetMap(this);
   if (links_.TextRules) charSetGraphic_.SetTextRules(*links_.TextRules);
 }

@@ -41,7 +41,6 @@ struct TMapLinks {
   TLcfgPicture* Pictures = nullptr;
   TLcfgScreen* Screen = nullptr;
   std::filesystem::path GameFolder;
-  TSheetLoader Loader;
   // The code page of the game's text (picture names are matched in it).
   const TCodePageRules* TextRules = nullptr;
   // Builds both layers of a map marked for generation, the lower one around
@@ -54,7 +53,8 @@ class TLcfgMap : public TCatalogBaseItem {
   static constexpr int32_t kScreenWidthUnits = 5120;
   static constexpr int32_t kScreenHeightUnits = 3840;
 
-  TLcfgMap();
+  // The loader serves the tileset and character pictures.
+  explicit TLcfgMap(TSheetLoader loader);
   TLcfgMap(const TLcfgMap&) = delete;
   TLcfgMap& operator=(const TLcfgMap&) = delete;
 

@@ -26,11 +26,10 @@ struct TPanoramaSettings {
 
 class TLcfgPanorama {
  public:
-  TLcfgPanorama() = default;
+  explicit TLcfgPanorama(TSheetLoader loader) : loader_(std::move(loader)) {}
   TLcfgPanorama(const TLcfgPanorama&) = delete;
   TLcfgPanorama& operator=(const TLcfgPanorama&) = delete;
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
   // Where the display position comes from for a panorama that follows it.
   void SetMap(const TLcfgMap* map) { map_ = map; }
 
@@ -67,7 +66,7 @@ class TLcfgPanorama {
  private:
   void LoadFrom(const char* folder, const std::string& name);
   const TLcfgMap* map_ = nullptr;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 }  // namespace vsk

@@ -372,7 +372,7 @@ bool TLcfgParty::TryBoardOrLeave() {
     Leaving = 1;
     MoveSpeed = SpeedOnFoot;
     Through = 1;
-    TLcfgCharacter::Move(Direction);
+    Move(Direction);
     Through = RouteThrough;
     VehicleKind_ = 0;
     PlayVehicleMusicAgain();
@@ -406,7 +406,7 @@ bool TLcfgParty::TryBoardOrLeave() {
   if (!chosen) return false;
   VehicleKind_ = chosen->Kind;
   Through = 1;
-  TLcfgCharacter::Move(Direction);
+  Move(Direction);
   Through = Hidden || RouteThrough;
   Boarding = 1;
   SpeedOnFoot = MoveSpeed;

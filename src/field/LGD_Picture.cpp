@@ -8,7 +8,7 @@
 
 namespace vsk {
 
-TLcfgPictureItem::TLcfgPictureItem(int32_t id) : TCatalogItem(id) {
+TLcfgPictureItem::TLcfgPictureItem(int32_t id, TSheetLoader loader) : TCatalogItem(id), loader_(std::move(loader)) {
   SheetTop.AutoSize = true;
   SheetBottom.AutoSize = true;
 }
@@ -44,6 +44,10 @@ void TLcfgPictureItem::DescribeChunk(int id, TCatalogVarData& d, bool) {
     case 51: DescribeInteger(d, Frames, 0); break;
     case 52: DescribeFloat(d, Angle, 0); break;
     case 53: DescribeInteger(d, WaveCounter, 0); break;
+    // Our own chunks: the cells of a picture from a newer editor version.
+    case 61: DescribeInteger(d, CellColumns, 0); break;
+    case 62: DescribeInteger(d, CellRows, 0); break;
+    case 63: DescribeInteger(d, Cell, 0); break;
     default: break;
   }
 }
@@ -66,6 +70,7 @@ void TLcfgPictureItem::Clear() {
   Frames = 0;
   Angle = 0;
   WaveCounter = 0;
+  CellColumns = CellRows = Cell = 0;
 }
 
 void TLcfgPictureItem::Sanitize() {
@@ -120,6 +125,9 @@ void TLcfgPictureItem::Show(const TPictureShow& s) {
   Frames = 0;
   Angle = 0;
   WaveCounter = 0;
+  CellColumns = s.CellColumns;
+  CellRows = s.CellRows;
+  Cell = s.Cell;
   LoadImage();
 }
 
@@ -209,8 +217,23 @@ int TLcfgPictureItem::DrawAngle() const {
   return RoundEven(std::fmod(Angle, 256.0)) % 256;
 }
 
+bool TLcfgPictureItem::HasCells() const { return int64_t{std::max(CellColumns, 1)} * std::max(CellRows, 1) > 1; }
+
+TRect TLcfgPictureItem::SourceRect() const {
+  const TRect whole = SheetBottom.BoundsRect();
+  if (!HasCells()) return whole;
+  const int columns = std::max(CellColumns, 1), rows = std::max(CellRows, 1);
+  const int w = whole.Width() / columns, h = whole.Height() / rows;
+  if (w <= 0 || h <= 0 || Cell < 0 || int64_t{Cell} >= int64_t{columns} * rows) return {};
+  const int x = Cell % columns * w, y = Cell / columns * h;
+  return TRect{x, y, x + w, y + h};
+}
+
 void TLcfgPictureItem::Draw(TKivrelBoard& board, const TLcfgScreen& screen) {
   if (SheetBottom.Width() == 0) return;
+  // A cell is drawn where the whole picture would be, centred the same.
+  const TRect src = SourceRect();
+  if (src.Width() <= 0 || src.Height() <= 0) return;
   const int red = RoundEven(Red), green = RoundEven(Green), blue = RoundEven(Blue), sat = RoundEven(Saturation);
   screen.ApplyFlashWithTone(SheetTop, red, green, blue, sat);
   screen.ApplyFlashWithTone(SheetBottom, red, green, blue, sat);
@@ -219,10 +242,9 @@ void TLcfgPictureItem::Draw(TKivrelBoard& board, const TLcfgScreen& screen) {
   const int cx = RoundEven(X) + screen.ShakeX;
   const int cy = RoundEven(Y) + screen.ShakeY;
   const double zoom = Magnify / 100;
-  const int hw = SheetBottom.Width() / 2, hh = SheetBottom.Height() / 2;
+  const int hw = src.Width() / 2, hh = src.Height() / 2;
   const int a = DrawAngle();
   auto drawOne = [&](TKivrelSheet& sheet) {
-    const TRect src = sheet.BoundsRect();
     if (Effect == 0 && a == 0) {
       board.ZoomDraw(cx, cy, sheet, src, hw, hh, zoom);
     } else if (Effect == 0 || Effect == 1) {
@@ -248,22 +270,23 @@ void TLcfgPictureItem::LoadImage() {
   SheetTop.Transparent = UseTransparentColor != 0;
   SheetBottom.Transparent = UseTransparentColor != 0;
   if (UseTransparentColor) {
-    const int w = SheetTop.Width(), h = SheetTop.Height();
-    SheetBottom.FillRect(TRect{0, 0, w, h / 2}, 0);
-    SheetTop.FillRect(TRect{0, h / 2, w, h}, 0);
+    // Each row of cells has its own top and bottom half.
+    const int rows = HasCells() ? std::max(CellRows, 1) : 1;
+    const int w = SheetTop.Width(), h = SheetTop.Height() / rows;
+    // Rows of cells lower than a pixel show nothing: nothing to split.
+    for (int r = 0; h > 0 && r < rows; ++r) {
+      const int top = r * h;
+      SheetBottom.FillRect(TRect{0, top, w, top + h / 2}, 0);
+      SheetTop.FillRect(TRect{0, top + h / 2, w, top + h}, 0);
+    }
   }
 }
 
-TLcfgPicture::TLcfgPicture() { CreateSlots(); }
+TLcfgPicture::TLcfgPicture(TSheetLoader loader) : loader_(std::move(loader)) { CreateSlots(); }
 
 void TLcfgPicture::CreateSlots() {
   Clear();
-  for (int i = 1; i <= kSlots; ++i) Get(i)->SetLoader(loader_);
-}
-
-void TLcfgPicture::SetLoader(TSheetLoader loader) {
-  loader_ = std::move(loader);
-  for (TLcfgPictureItem& p : *this) p.SetLoader(loader_);
+  for (int i = 1; i <= kSlots; ++i) Get(i);
 }
 
 TLcfgPictureItem& TLcfgPicture::Item(int number) {
@@ -311,7 +334,7 @@ void TLcfgPicture::LoadFromStream(TMemoryStream& s) {
   ReadCatalogEntries(s, [&](int32_t id) {
     if (id < 1 || id > kSlots) {
       // Only slots 1..50 exist; a stored record for another id is read past.
-      TLcfgPictureItem ignored(id);
+      TLcfgPictureItem ignored(id, loader_);
       ignored.LoadFromStream(s);
       return;
     }

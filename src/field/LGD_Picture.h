@@ -23,6 +23,9 @@ struct TPictureShow {
   double Red = 100, Green = 100, Blue = 100, Saturation = 100;
   int32_t Effect = 0;
   double Power = 0;
+  // A sheet of cells (newer editor versions): columns and rows, 0 or 1 for
+  // the whole picture, and the cell shown, counted row by row from 0.
+  int32_t CellColumns = 0, CellRows = 0, Cell = 0;
 };
 
 struct TPictureMove {
@@ -37,15 +40,14 @@ struct TPictureMove {
 
 class TLcfgPictureItem : public TCatalogItem {
  public:
-  explicit TLcfgPictureItem(int32_t id = 0);
+  TLcfgPictureItem(int32_t id, TSheetLoader loader);
   TLcfgPictureItem(const TLcfgPictureItem&) = delete;
   TLcfgPictureItem& operator=(const TLcfgPictureItem&) = delete;
 
   void DescribeChunk(int id, TCatalogVarData& d, bool reading) override;
   void Clear() override;
-  int MaxChunkId() const override { return 53; }
+  int MaxChunkId() const override { return 63; }
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
   void Show(const TPictureShow& show);
   void MoveTo(const TPictureMove& move);
   void Erase();
@@ -57,6 +59,9 @@ class TLcfgPictureItem : public TCatalogItem {
 
   // The byte angle the picture is drawn with.
   int DrawAngle() const;
+  // The part of the sheet drawn: the whole picture, or one cell of it when
+  // the picture is cut into cells (empty for a cell that is not there).
+  TRect SourceRect() const;
 
   TKivrelSheet SheetTop;
   TKivrelSheet SheetBottom;
@@ -79,22 +84,26 @@ class TLcfgPictureItem : public TCatalogItem {
   int32_t Frames = 0;
   double Angle = 0;
   int32_t WaveCounter = 0;
+  int32_t CellColumns = 0, CellRows = 0, Cell = 0;
 
  private:
-  TSheetLoader loader_ = DefaultSheetLoader();
+  bool HasCells() const;
+  TSheetLoader loader_;
 };
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
  public:
   static constexpr int kSlots = 50;
 
-  TLcfgPicture();
+  explicit TLcfgPicture(TSheetLoader loader);
+  std::unique_ptr<TCatalogItem> CreateItem(int32_t id) const override {
+    return std::make_unique<TLcfgPictureItem>(id, loader_);
+  }
   // Slot 1..50; another number is an internal error.
   TLcfgPictureItem& Item(int number);
   // Slot 1..50, or none for a number a script or a save got wrong.
   TLcfgPictureItem* Slot(int number) { return number >= 1 && number <= kSlots ? Find(number) : nullptr; }
 
-  void SetLoader(TSheetLoader loader);
   void Update();
   void Draw(TKivrelBoard& board, const TLcfgScreen& screen);
   void EraseAll();
@@ -107,7 +116,7 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
 
  private:
   void CreateSlots();
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 }  // namespace vsk

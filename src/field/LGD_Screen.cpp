@@ -18,7 +18,7 @@ int RoundEven(double v) {
   return static_cast<int>(r);
 }
 
-TLcfgScreen::TLcfgScreen() {
+TLcfgScreen::TLcfgScreen(TSheetLoader loader) : AnimationGraphic(std::move(loader)) {
   RainSheet.SetSize(6, 26);
   RainSheet.Transparent = true;
   RainSheet.SetPaletteEntry(1, 255, 255, 255);
@@ -177,6 +177,12 @@ void TLcfgScreen::ApplyWeatherPalette() {
 
 IMapCharacter* TLcfgScreen::AnimationTarget() const {
   return world_ ? world_->FindCharacter(AnimationTargetCode) : nullptr;
+}
+
+void TLcfgScreen::SetWorld(IFieldWorld* world) {
+  world_ = world;
+  AnimationGraphic.PlaySound = nullptr;
+  if (world) AnimationGraphic.PlaySound = [world](const TLcfSound& sound) { world->PlaySound(sound); };
 }
 
 void TLcfgScreen::PlayMapAnimation(int animationId, int targetCode, bool wholeScreen) {

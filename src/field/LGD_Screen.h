@@ -34,7 +34,8 @@ int RoundEven(double v);
 
 class TLcfgScreen : public TCatalogBaseItem {
  public:
-  TLcfgScreen();
+  // The loader serves the map animation's pictures.
+  explicit TLcfgScreen(TSheetLoader loader);
   TLcfgScreen(const TLcfgScreen&) = delete;
   TLcfgScreen& operator=(const TLcfgScreen&) = delete;
 
@@ -43,8 +44,9 @@ class TLcfgScreen : public TCatalogBaseItem {
   void LoadFromStream(TMemoryStream& s) override;
   int MaxChunkId() const override { return 49; }
 
-  // The game around the screen: animation records, characters, sounds.
-  void SetWorld(IFieldWorld* world) { world_ = world; }
+  // The game around the screen: animation records, characters, sounds
+  // (the map animation's frame sounds go there too).
+  void SetWorld(IFieldWorld* world);
 
   void SetTone(int red, int green, int blue, int gray, int frames);
   void SetFlash(int red, int green, int blue, double level, int frames, int mode);

@@ -202,8 +202,7 @@ void TLcfgShip::Draw(TKivrelBoard& board) {
   }
   // In flight the sprite rises with the climb; the character's own flash
   // does not show on it.
-  const int lift = Descent > 0 ? Descent / 16 : (256 - Ascent) / 16;
-  DrawSprite(board, ScreenX() + ShakeX(), ScreenY() + ShakeY() - JumpHeight() - lift, false);
+  DrawSprite(board, ScreenX() + ShakeX(), ScreenY() + ShakeY() - JumpHeight() - Altitude() / 16, false);
 }
 
 }  // namespace vsk

@@ -35,6 +35,10 @@ class TLcfgShip : public TLcfgCharacter {
   // The airship may come down on its cell.
   bool CanLand() const;
   bool IsAirborne() const { return Kind == kAirship && Flying; }
+  // How high a flying airship is, 0 on its cell to 256 at full height: it
+  // climbs while `Ascent` runs down and comes down with `Descent`. Its
+  // shadow and its lift follow it.
+  int32_t Altitude() const { return Descent > 0 ? Descent : 256 - Ascent; }
 
   int32_t Kind;
   int32_t Ascent = 0;

@@ -140,6 +140,10 @@ void TLcfFieldScene::CarryOutTeleport() {
   if (!wasBlack) ShowTransition(Runtime.System.Transition(tkTeleportShow));
 }
 
+void TLcfFieldScene::EraseScreen(int type) {
+  if (!ScreenIsBlack()) EraseTransition(type);
+}
+
 void TLcfFieldScene::UpdateEventsOnce() {
   UpdateCharacters();
   TFieldContext* ctx = links_.Context;
@@ -243,11 +247,9 @@ void TLcfFieldScene::DrawMap(TKivrelBoard& board) {
   for (TLcfgCharacter* c : layers[kLayerAbove]) c->Draw(board);
   if (TFieldContext* ctx = links_.Context)
     if (TLcfgShip* airship = ctx->Vehicles[2]; airship && airship->IsAirborne() && airship->IsNearScreen()) {
-      if (Runtime.SystemGraphic) {
-        const int strength = airship->Descent > 0 ? 256 - airship->Descent : 256 - airship->Ascent;
+      if (Runtime.SystemGraphic)
         Runtime.SystemGraphic->DrawShadow(board, airship->ScreenX() - 8 + sx,
-                                          airship->ScreenY() - airship->JumpHeight() - 16 + sy, strength);
-      }
+                                          airship->ScreenY() - airship->JumpHeight() - 16 + sy, airship->Altitude());
       airship->Draw(board);
     }
   if (screen) screen->DrawWeather(board);

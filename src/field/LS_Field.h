@@ -68,6 +68,9 @@ class TLcfFieldScene : public TLcfScene {
   void UpdateEventsOnce();
   void StartBattle();
   void InnRest();
+  // The erase-screen command: a screen that is black already stays so at
+  // once, without running the transition again.
+  void EraseScreen(int type);
 
   // Composes the map, its characters and what lies over them onto `board`
   // (steps 2 to 12 of drawing; the benchmark and the tests call it alone).

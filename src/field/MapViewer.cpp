@@ -6,6 +6,7 @@
 #include "data/LD_ChipSet.h"
 #include "field/MapGeneration.h"
 #include "graphics/FrameHost.h"
+#include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
 #include "platform/TextCodec.h"
 #include "shell/RuntimeData.h"
@@ -14,7 +15,7 @@ namespace vsk {
 
 TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder, TSheetLoader loader,
                    const TCodePageRules* textRules)
-    : gameFolder_(std::move(gameFolder)) {
+    : map_(loader), panorama_(loader), screen_(std::move(loader)), gameFolder_(std::move(gameFolder)) {
   context_.Map = &map_;
   context_.System = &system_;
   context_.Events = &events_;
@@ -27,7 +28,6 @@ TMapView::TMapView(const TLcfChipSet& chipSets, std::filesystem::path gameFolder
   links.Panorama = &panorama_;
   links.Screen = &screen_;
   links.GameFolder = gameFolder_;
-  links.Loader = std::move(loader);
   links.TextRules = textRules;
   links.GenerateLayers = LayerGenerator(map_);
   map_.SetLinks(std::move(links));
@@ -58,6 +58,14 @@ void TMapView::Show() {
   panorama_.FollowMapPosition();
   events_.Rebuild(file_);
   counter_ = 0;
+}
+
+void TMapView::ScrollBy(int32_t dx, int32_t dy) {
+  map_.SetDisplayX(int64_t(map_.DisplayX) + dx);
+  map_.SetDisplayY(int64_t(map_.DisplayY) + dy);
+  panorama_.SetOffsetX(map_.DisplayX);
+  panorama_.SetOffsetY(map_.DisplayY);
+  panorama_.FollowMapPosition();
 }
 
 void TMapView::Update() {
@@ -100,6 +108,12 @@ int RunMapViewer(TGameRuntime& runtime, int mapId) {
     view.Draw(board);
     runtime.Display.Present();
     runtime.Display.WaitFrame();
+    if (runtime.UpdateInput) runtime.UpdateInput();
+    if (const TMultiInput* input = runtime.Input.get()) {
+      const int32_t step = TMapView::kScrollStep;
+      view.ScrollBy(step * (int(input->Held(kBtnRight)) - int(input->Held(kBtnLeft))),
+                    step * (int(input->Held(kBtnDown)) - int(input->Held(kBtnUp))));
+    }
     view.Update();
   }
 }

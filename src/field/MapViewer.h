@@ -38,6 +38,12 @@ class TMapView {
   void Load(int32_t mapId);
   void Show();
 
+  // Moves the view by (dx, dy) in 1/256 of a cell, kept inside a map that
+  // does not wrap; the panorama follows as it follows the field's view.
+  void ScrollBy(int32_t dx, int32_t dy);
+  // One frame of the arrow keys: a quarter cell a frame on each axis held.
+  static constexpr int32_t kScrollStep = 64;
+
   // One frame: everything moves on by one frame, then the board is drawn.
   void Update();
   void Draw(TKivrelBoard& board);

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "common/Clamp.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
 
@@ -46,7 +46,7 @@ bool TBattleEvents::StartNextPage(int kind, const TLcfgUnitItem* acting) {
 
 void TBattleEvents::RunFrame() {
   TLcfMessageWindow& window = rt_.MessageWindow;
-  for (int budget = TLcfgBaseScripter::kLineBudget; budget > 0; --budget) {
+  for (int budget = TLcfgBaseScripter::kLineBudget; budget > 0; budget -= scripter_.TakeLineCost()) {
     if (!scripter_.IsRunning()) return;
     if (scripter_.WaitFrames > 0) {
       --scripter_.WaitFrames;

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Panorama.h"
@@ -15,8 +13,10 @@
 #include "game/SaveData.h"
 #include "graphics/GR_Resource.h"
 #include "graphics/KivrelDraw.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "scenes/LS_Debug.h"
 #include "shell/GameRuntime.h"
-#include "shell/LS_Debug.h"
 #include "shell/RuntimeData.h"
 
 namespace vsk {
@@ -57,6 +57,7 @@ void PrepareBattleTest(TGameRuntime& rt, TLcfgSaveData& save) {
 // The frame layers of a terrain that draws its own battle background: the
 // rear one, and the front one when the terrain enables it.
 struct TBattleBackground {
+  explicit TBattleBackground(const TSheetLoader& loader) : Layers{TLcfgPanorama(loader), TLcfgPanorama(loader)} {}
   std::array<TLcfgPanorama, 2> Layers;
   int Count = 0;
 };
@@ -81,9 +82,7 @@ void SetUpLayer(TLcfgPanorama& layer, const std::string& name, bool scrollX, boo
 // pages, the defeat destination, common events and the field's return.
 TBattleServices ServicesFor(TGameRuntime& rt, TLcfgSaveData& save) {
   TBattleServices s;
-  auto background = std::make_shared<TBattleBackground>();
-  if (rt.Resources)
-    for (TLcfgPanorama& layer : background->Layers) layer.SetLoader(SheetLoaderFrom(*rt.Resources));
+  auto background = std::make_shared<TBattleBackground>(rt.PictureLoader());
   const TLcfDataBase* db = rt.DataBase.get();
   s.SetUpTerrainBackground = [background, db](int32_t terrainId) {
     background->Count = 0;
@@ -169,7 +168,6 @@ void InstallBattle(TGameRuntime& rt) {
   parts.Party = &save->PartyInfo;
   parts.Actors = &save->Actors;
   parts.Events = owned->Events.get();
-  if (rt.Resources) parts.Loader = SheetLoaderFrom(*rt.Resources);
   parts.Owned = owned;
   battle->Attach(std::move(parts), ServicesFor(rt, *save));
   rt.PrepareBattleTest = [&rt, save] { PrepareBattleTest(rt, *save); };

@@ -29,13 +29,19 @@ void TGameInterpreters::ConnectFieldScene(TLcfFieldScene& scene) {
     s->CarryOutTeleport();
     return ctx->Party && ctx->Party->MapId != before;
   };
-  h.EraseScreen = [s](int32_t type) { s->EraseTransition(type); };
+  h.EraseScreen = [s](int32_t type) { s->EraseScreen(type); };
   h.ShowScreen = [s](int32_t type) { s->ShowTransition(type); };
   h.InnRest = [s] { s->InnRest(); };
   TGameRuntime* rt = Host.Runtime;
   // The event command opens the screen for saving, and it returns to the map.
   h.RequestSaveScreen = [rt] {
     if (rt->OpenSaveScreen) rt->OpenSaveScreen(true, false);
+  };
+  // The load screen as Continue on the title opens it, but back to the map.
+  h.RequestLoadScreen = [rt] {
+    if (!rt->OpenLoadScreen) return false;
+    rt->OpenLoadScreen(true);
+    return true;
   };
   h.PlayMovie = [rt](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t hgt) {
     TLcfgSystem& sys = rt->System;

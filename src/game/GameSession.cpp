@@ -5,6 +5,7 @@
 #include "audio/AudioCantrel.h"
 #include "audio/MovieSound.h"
 #include "common/Messages.h"
+#include "common/Translate.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -13,22 +14,23 @@
 #include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
 #include "game/MenuScenes.h"
+#include "game/PlayerComfort.h"
 #include "game/SaveData.h"
-#include "ui/LS_SaveFile.h"
 #include "graphics/GR_CharSet.h"
-#include "graphics/KivrelSheet.h"
 #include "graphics/KivrelDraw.h"
+#include "graphics/KivrelSheet.h"
 #include "graphics/MoviePlayer.h"
 #include "input/MultiInput.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
+#include "scenes/LS_Debug.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Title.h"
 #include "shell/BuiltinFallbacks.h"
 #include "shell/GameMain.h"
 #include "shell/GameMovie.h"
-#include "shell/LS_Debug.h"
-#include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 
@@ -65,7 +67,7 @@ void InstallField(TGameRuntime& rt) {
   TLcfSaveFileScene* saveScreen = saveScene.get();
   rt.Scenes[kSceneSaveFile] = std::move(saveScene);
   rt.OpenSaveScreen = [saveScreen](bool saving, bool fromMenu) { saveScreen->Open(saving, fromMenu); };
-  rt.OpenLoadScreen = [saveScreen] { saveScreen->Open(false, false); };
+  rt.OpenLoadScreen = [saveScreen](bool fromMap) { saveScreen->OpenLoad(fromMap); };
   rt.SaveSlotHasGame = [save](int slot) { return save->SlotHasGame(slot); };
   InstallMenuScenes(rt, *save);
 }
@@ -155,7 +157,9 @@ void CreateLongLivedObjects(TGameRuntime& rt) {
   if (draw) {
     rt.RequestQuit = [draw] { draw->Close(); };
     // The caption waits for the code page, which the database decides.
-    std::string caption = "Sin t\xC3\xADtulo";
+    // The player's own word for a game without a title; the original's
+    // "Sin título" in French and Spanish.
+    std::string caption = Tr("Untitled");
     if (rt.Facts.GameTitle) caption = rt.TextCodec->ToUtf8(*rt.Facts.GameTitle);
     draw->SetTitle(caption);
   }
@@ -177,11 +181,14 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
   opt.Frames = cl.frames;
   for (const auto& s : cl.screenshots) opt.Screenshots.push_back({s.frame, s.file});
   opt.InputScript = cl.input;
-  opt.FullScreen = !facts.StartWindowed;
+  const TPlayerSettings settings = LoadPlayerSettings();
+  opt.FullScreen = StartsFullScreen(cl, settings);
   opt.Zoom = true;
   std::unique_ptr<TKivrelDraw> draw;
   try {
     draw = CreateKivrelDraw(opt);
+    draw->SetWindowScale(settings.WindowScale);
+    draw->SetScaling(settings.Scaling);
     draw->Start();
   } catch (const EVskError& e) {
     // No window to show a box in: the message, then where it came from.
@@ -192,11 +199,12 @@ int RunGame(const TCommandLine& cl, const TGameFacts& facts) {
 
   TGameRuntime rt(cl, facts, *draw);
   rt.Resources = std::move(resources);
-  bool created = false;
+  std::unique_ptr<TPlayerComfort> comfort;
   const int status = draw->Run([&] {
-    if (!created) {
+    if (!comfort) {
       CreateLongLivedObjects(rt);
-      created = true;
+      comfort = std::make_unique<TPlayerComfort>(rt, *draw, settings);
+      comfort->Install();
     }
     if (cl.viewMap > 0) {
       RunMapViewer(rt, cl.viewMap);

@@ -1,14 +1,14 @@
 #include "game/MenuScenes.h"
 
-#include "game/GameInterpreters.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
+#include "game/GameInterpreters.h"
 #include "game/SaveData.h"
+#include "scenes/LS_Menu.h"
+#include "scenes/LS_Name.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
 #include "shell/GameRuntime.h"
-#include "ui/LS_Menu.h"
-#include "ui/LS_Name.h"
-#include "ui/LS_SaveFile.h"
-#include "ui/LS_Shop.h"
 
 namespace vsk {
 

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "common/Random.h"
+#include "common/Translate.h"
+#include "game/GameFolder.h"
 #include "game/GameSession.h"
 #include "platform/FileLookup.h"
+#include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "script/KnownEventCodes.h"
@@ -22,32 +25,6 @@ namespace vsk {
 
 namespace {
 
-// The demo game as `cmake --install` lays it out beside the player, if there.
-std::optional<std::filesystem::path> InstalledDemoFolder(const std::filesystem::path& programFolder) {
-#ifdef VSK_INSTALLED_DEMO
-  const auto demo = (programFolder / VSK_INSTALLED_DEMO).lexically_normal();
-  if (!FindEntryNoCase(demo, "VSK_RT.ldb").empty()) return demo;
-#else
-  (void)programFolder;
-#endif
-  return std::nullopt;
-}
-
-std::optional<std::filesystem::path> ResolveGameFolder(const TCommandLine& cl) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!cl.game.empty()) {
-    if (!fs::is_directory(cl.game, ec)) return std::nullopt;
-    return fs::absolute(cl.game, ec);
-  }
-  const fs::path own = ProgramFolder();
-  if (!FindEntryNoCase(own, "VSK_RT.ldb").empty()) return own;
-  const fs::path demo = own / "demo";
-  if (fs::is_directory(demo, ec)) return demo;
-  if (auto installed = InstalledDemoFolder(own)) return installed;
-  return std::nullopt;
-}
-
 std::optional<std::string> ReadGameTitle(const std::filesystem::path& gameFolder, const std::string& programStem) {
   TSettingsStore ini;
   const auto file = FindEntryNoCase(gameFolder, programStem + ".ini");
@@ -58,6 +35,7 @@ std::optional<std::string> ReadGameTitle(const std::filesystem::path& gameFolder
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
+  UseDesktopLanguage();
   std::vector<std::string> args(argv + 1, argv + argc);
   TCommandLine cl;
   if (auto err = ParseCommandLine(args, cl)) {
@@ -65,7 +43,7 @@ int RunPlayer(int argc, char** argv) {
     return 2;
   }
   if (cl.help) {
-    std::cout << UsageText() << "\n";
+    std::cout << HelpText();
     return 0;
   }
   if (cl.version) {
@@ -76,7 +54,9 @@ int RunPlayer(int argc, char** argv) {
 
   const auto folder = ResolveGameFolder(cl);
   if (!folder) {
-    std::cerr << "vsk_rt: no game folder " << (cl.game.empty() ? std::string("found (use --game DIR)") : "\"" + cl.game + "\"") << "\n";
+    std::cerr << "vsk_rt: "
+              << (cl.game.empty() ? Tr("no game folder found (use --game DIR)") : Tr("no game folder \"%1\"", {cl.game}))
+              << "\n";
     return 1;
   }
 
@@ -95,11 +75,7 @@ int RunPlayer(int argc, char** argv) {
 
   TGameFacts facts;
   ApplyEditorWords(cl, facts);
-  facts.GameFolder = *folder;
-  facts.GameFolderName = folder->filename().empty() ? folder->parent_path().filename().string() : folder->filename().string();
-  // Saves go where they can be written: the question is the game folder's,
-  // asked once, whatever the program file's own permission.
-  facts.ExeReadOnly = !IsWritableFolder(*folder);
+  ApplyGameFolder(*folder, facts);
   facts.GameTitle = ReadGameTitle(*folder, ProgramFile().stem().string());
   return RunGame(cl, facts);
 }

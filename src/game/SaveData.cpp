@@ -17,11 +17,15 @@ namespace vsk {
 
 TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpreters)
     : PartyServices(ServicesFor(runtime, *this)),
+      Screen(runtime.PictureLoader()),
+      Pictures(runtime.PictureLoader()),
       Boat(TLcfgShip::kBoat),
       Ship(TLcfgShip::kShip),
       Airship(TLcfgShip::kAirship),
       Actors(*runtime.DataBase, PartyServices),
       PartyInfo(*runtime.DataBase, Actors, PartyServices),
+      Map(runtime.PictureLoader()),
+      Panorama(runtime.PictureLoader()),
       rt_(runtime),
       partyView_(Party, {&Boat, &Ship, &Airship}) {
   TFieldContext& c = context_;
@@ -103,10 +107,6 @@ TLcfgSaveData::TLcfgSaveData(TGameRuntime& runtime, TInterpreterFactory interpre
   links.GameFolder = rt_.Facts.GameFolder;
   links.GenerateLayers = LayerGenerator(Map);
   if (rt_.TextCodec) links.TextRules = &rt_.TextCodec->Rules();
-  if (rt_.Resources) {
-    links.Loader = SheetLoaderFrom(*rt_.Resources);
-    Pictures.SetLoader(links.Loader);
-  }
   Map.SetLinks(std::move(links));
   Screen.SetWorld(this);
   actorsSection_ = std::make_unique<TCatalogSection>(Actors);
@@ -145,6 +145,7 @@ TPartyServices TLcfgSaveData::ServicesFor(TGameRuntime& rt, TLcfgSaveData& data)
 }
 
 void TLcfgSaveData::InitializeState() {
+  holdsGame_.fill(-1);
   rt_.System.Clear();
   Screen.Clear();
   // The fifty slots stay; a catalog clear would drop them.
@@ -159,7 +160,9 @@ void TLcfgSaveData::InitializeState() {
   Map.Clear();
   Panorama.Clear();
   Header.Clear();
-  // The main interpreter restarts with the events it would take.
+  // A script cut short by a reset or a game over must not go on in the
+  // next game; a load reads the main interpreter back from its section.
+  if (Interpreters) Interpreters->EndAll();
   Events.TCatalog::Clear();
   CommonEvents.Rebuild();
 }

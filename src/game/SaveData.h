@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "data/SaveContainer.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
@@ -19,14 +20,13 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
-#include "battle/PartyServices.h"
-#include "data/SaveContainer.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/PartyServices.h"
 #include "platform/AtomicFile.h"
+#include "scenes/LS_SaveFile.h"
 #include "script/LGD_CmnEvent.h"
 #include "shell/GameRuntime.h"
-#include "ui/LS_SaveFile.h"
 
 namespace vsk {
 
@@ -122,6 +122,10 @@ class TLcfgSaveData final : public ISaveData, public ISaveSlots, private IFieldW
   // Slots whose file failed to load past its header: they show as empty
   // until they are saved over.
   std::array<bool, kSaveSlotCount + 1> brokenSlots_{};
+  // What SlotHasGame found per slot (-1: not read yet), so that a script
+  // that asks on every pass does not read fifteen files each time. Saving,
+  // a failed load and every new, reset or loaded game read them again.
+  std::array<int8_t, kSaveSlotCount + 1> holdsGame_{};
 
   TGameRuntime& rt_;
   TFieldContext context_;

@@ -50,7 +50,9 @@ TCatalogBaseItem& TLcfgSaveData::SectionRecord(int id) {
 
 fs::path TLcfgSaveData::SaveFolder() const {
   fs::path folder = rt_.Facts.GameFolder;
-  if (rt_.Facts.ExeReadOnly) {
+  if (!rt_.Facts.SaveFolder.empty()) {
+    folder = rt_.Facts.SaveFolder;
+  } else if (rt_.Facts.ExeReadOnly) {
     const fs::path personal = rt_.Resources ? rt_.Resources->PersonalFolder() : DocumentsFolder();
     std::string name = rt_.Facts.GameFolderName;
     // The folder's own name is the only part of this path from outside;
@@ -169,11 +171,17 @@ bool TLcfgSaveData::ReadSlotHeader(int slot, TLcfgSaveHeader& header) {
 }
 
 bool TLcfgSaveData::SlotHasGame(int slot) {
-  TLcfgSaveHeader header;
-  return ReadSlotHeader(slot, header) && header.timeStamp > 0;
+  if (!ValidSlot(slot)) return false;
+  int8_t& known = holdsGame_[size_t(slot)];
+  if (known < 0) {
+    TLcfgSaveHeader header;
+    known = ReadSlotHeader(slot, header) && header.timeStamp > 0 ? 1 : 0;
+  }
+  return known == 1;
 }
 
 bool TLcfgSaveData::SaveSlot(int slot) {
+  if (ValidSlot(slot)) holdsGame_[size_t(slot)] = -1;
   const fs::path path = SlotPath(slot);
   std::string error = "no folder for saves";
   if (!path.empty() && SaveFile(path, error)) {
@@ -189,8 +197,9 @@ bool TLcfgSaveData::LoadSlot(int slot) {
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return false;
   try {
+    // The slot last saved to comes with the file: the save screen opens
+    // there, whichever slot the game was loaded from.
     LoadFile(path);
-    rt_.System.lastSaveSlot = slot;
     return true;
   } catch (const EKivrelDrawReset&) {
     throw;
@@ -204,6 +213,7 @@ bool TLcfgSaveData::LoadSlot(int slot) {
     Report("cannot load " + path.filename().string(), "out of memory", {});
   }
   brokenSlots_[size_t(slot)] = true;
+  holdsGame_[size_t(slot)] = -1;
   return false;
 }
 

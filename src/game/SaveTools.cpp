@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/GameFolder.h"
 #include "game/GameSession.h"
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
@@ -40,10 +41,7 @@ class TOfflineHost final : public IFrameHost {
 struct TOfflineGame {
   TOfflineGame(const TCommandLine& options, const fs::path& folder) {
     TGameFacts facts;
-    facts.GameFolder = folder;
-    facts.GameFolderName = folder.filename().empty() ? folder.parent_path().filename().string()
-                                                     : folder.filename().string();
-    facts.ExeReadOnly = !IsWritableFolder(folder);
+    ApplyGameFolder(folder, facts);
     rt = std::make_unique<TGameRuntime>(options, facts, host);
     TRuntimeDataOptions ro = RuntimeDataOptionsFor(options, folder);
     // Nothing is shown: a picture the game lacks is left empty, never an

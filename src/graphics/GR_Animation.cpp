@@ -13,7 +13,7 @@ int CellSize(bool large) { return large ? 128 : 96; }
 
 }  // namespace
 
-TLcfAnimationGraphic::TLcfAnimationGraphic() {
+TLcfAnimationGraphic::TLcfAnimationGraphic(TSheetLoader loader) : loader_(std::move(loader)) {
   normal_.AutoSize = true;
   normal_.Transparent = true;
   mirroredSheet_.AutoSize = true;

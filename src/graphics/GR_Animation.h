@@ -25,11 +25,10 @@ struct TAnimationFlash {
 
 class TLcfAnimationGraphic {
  public:
-  TLcfAnimationGraphic();
+  explicit TLcfAnimationGraphic(TSheetLoader loader);
   TLcfAnimationGraphic(const TLcfAnimationGraphic&) = delete;
   TLcfAnimationGraphic& operator=(const TLcfAnimationGraphic&) = delete;
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
   // Where frame sounds go (the audio front); none plays nothing.
   std::function<void(const TLcfSound&)> PlaySound;
 
@@ -70,7 +69,7 @@ class TLcfAnimationGraphic {
   std::vector<TAnimationFlash> screenFlashes_;
   std::vector<int16_t> shakes_;
   int32_t mirrored_ = 0;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 }  // namespace vsk

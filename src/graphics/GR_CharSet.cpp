@@ -123,19 +123,16 @@ TRect FaceRect(int index) { return Bounds((index % 4) * 48, (index / 4) * 48, 48
 
 void LoadFace(TKivrelSheet& sheet, const IResourceLocator& locator, const std::string& name, int index,
               bool mirror) {
-  sheet.SetSize(48, 48);
-  if (name.empty()) {
-    sheet.Clear();
-    return;
-  }
+  // No face, or one that is not there, draws nothing: the window keeps
+  // its own background where the face would be.
+  sheet.FreeImage();
+  if (name.empty()) return;
   // A face index from a script outside 0..15 would read past the picture.
   index = Clamp(index, 0, 15);
   const TRect r = FaceRect(index);
   const std::filesystem::path path = ResolvePicture(locator, "FaceSet", name);
-  if (path.empty()) {
-    sheet.Clear();
-    return;
-  }
+  if (path.empty()) return;
+  sheet.SetSize(48, 48);
   sheet.LoadFromFile(path, r.Left, r.Top, true);
   if (mirror) sheet.Mirror();
 }

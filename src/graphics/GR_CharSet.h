@@ -23,11 +23,10 @@ class TLcfCharSetGraphic {
   // Trimming never drops a picture while fewer than this many are cached.
   static constexpr int kKeepCount = 20;
 
-  TLcfCharSetGraphic() = default;
+  explicit TLcfCharSetGraphic(TSheetLoader loader) : loader_(std::move(loader)) {}
   TLcfCharSetGraphic(const TLcfCharSetGraphic&) = delete;
   TLcfCharSetGraphic& operator=(const TLcfCharSetGraphic&) = delete;
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
   // The game's code page, whose lead bytes name matching steps over.
   void SetTextRules(const TCodePageRules& rules) { textRules_ = &rules; }
 
@@ -56,12 +55,13 @@ class TLcfCharSetGraphic {
   std::vector<std::string> names_;
   std::vector<std::unique_ptr<TKivrelSheet>> sheets_;
   std::vector<bool> used_;
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
   const TCodePageRules* textRules_ = &CodePageRules(1252);
 };
 
-// Face i (0..15) of a face-set picture into a 48 by 48 sheet; with no name
-// the sheet is cleared. `mirror` turns a message face the other way.
+// Face i (0..15) of a face-set picture into a 48 by 48 sheet; with no name,
+// or a picture missing under --no-rtp, the sheet is left empty (0 by 0, so
+// it draws nothing). `mirror` turns a message face the other way.
 void LoadFace(TKivrelSheet& sheet, const IResourceLocator& locator, const std::string& name, int index,
               bool mirror = false);
 TRect FaceRect(int index);

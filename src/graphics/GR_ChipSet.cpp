@@ -126,7 +126,9 @@ constexpr uint16_t PackUnits(int pixelX, int pixelY) {
 
 }  // namespace
 
-TLcfChipSetGraphic::TLcfChipSetGraphic() { sheet_.SetSize(kSheetWidth, kSheetHeight); }
+TLcfChipSetGraphic::TLcfChipSetGraphic(TSheetLoader loader) : loader_(std::move(loader)) {
+  sheet_.SetSize(kSheetWidth, kSheetHeight);
+}
 
 void TLcfChipSetGraphic::SetChipSet(const TLcfChipSetItem* chipSet) {
   chipSet_ = chipSet;

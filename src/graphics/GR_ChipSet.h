@@ -43,11 +43,10 @@ class TLcfChipSetGraphic {
   static constexpr int kLowerEntries = 162;
   static constexpr int kUpperEntries = 144;
 
-  TLcfChipSetGraphic();
+  explicit TLcfChipSetGraphic(TSheetLoader loader);
   TLcfChipSetGraphic(const TLcfChipSetGraphic&) = delete;
   TLcfChipSetGraphic& operator=(const TLcfChipSetGraphic&) = delete;
 
-  void SetLoader(TSheetLoader loader) { loader_ = std::move(loader); }
 
   // Remembers the tileset (none allowed) and loads its picture.
   void SetChipSet(const TLcfChipSetItem* chipSet);
@@ -100,7 +99,7 @@ class TLcfChipSetGraphic {
   TKivrelColourCache colours_;
   std::array<TChipTileInfo, kLowerEntries> lower_{};
   std::array<TChipTileInfo, kUpperEntries> upper_{};
-  TSheetLoader loader_ = DefaultSheetLoader();
+  TSheetLoader loader_;
 };
 
 }  // namespace vsk

@@ -1,6 +1,8 @@
 #include "graphics/GR_System.h"
 #include "graphics/ImageFile.h"
 
+#include "common/Utf8.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -296,7 +298,6 @@ void TLcfSystemGraphic::RenderGlyph(std::string_view character, int special, TGl
 
 void TLcfSystemGraphic::DrawText(TKivrelSheet& sheet, int x, int y, std::string_view text, int colour) {
   if (system_.Width() < kSystemWidth || system_.Height() < kSystemHeight) return;
-  const uint8_t shadow = system_.ScanLine(32)[16];
   // A negative colour would read outside the colour swatches.
   if (colour < 0) colour = 0;
   const int cx = 16 * (colour % 10) + 2;
@@ -338,20 +339,42 @@ void TLcfSystemGraphic::DrawText(TKivrelSheet& sheet, int x, int y, std::string_
     if (x == limit && n == 2 && special < 0) paint = glyphRenderer_->HangsInMargin(character);
     if (paint) {
       RenderGlyph(character, special, glyphCell_);
-      for (int i = 0; i < kCell; ++i)
-        for (int j = 0; j < kCell; ++j) {
-          if (!glyphCell_.At(j, i)) continue;
-          if (shadow != 0) {
-            const int sx = x + j + 1, sy = y + i + 3;
-            if (sx >= 0 && sy >= 0 && sx < sheet.Width() && sy < sheet.Height()) sheet.ScanLine(sy)[sx] = shadow;
-          }
-          const int tx = x + j, ty = y + i + 2;
-          if (tx >= 0 && ty >= 0 && tx < sheet.Width() && ty < sheet.Height())
-            sheet.ScanLine(ty)[tx] = system_.ScanLine(cy + i)[cx + j];
-        }
+      PaintCell(sheet, x, y, cx, cy);
     }
     x += 6 * n;
     pos += bytes;
+  }
+}
+
+void TLcfSystemGraphic::PaintCell(TKivrelSheet& sheet, int x, int y, int cx, int cy) {
+  const uint8_t shadow = system_.ScanLine(32)[16];
+  for (int i = 0; i < kCell; ++i)
+    for (int j = 0; j < kCell; ++j) {
+      if (!glyphCell_.At(j, i)) continue;
+      if (shadow != 0) {
+        const int sx = x + j + 1, sy = y + i + 3;
+        if (sx >= 0 && sy >= 0 && sx < sheet.Width() && sy < sheet.Height()) sheet.ScanLine(sy)[sx] = shadow;
+      }
+      const int tx = x + j, ty = y + i + 2;
+      if (tx >= 0 && ty >= 0 && tx < sheet.Width() && ty < sheet.Height())
+        sheet.ScanLine(ty)[tx] = system_.ScanLine(cy + i)[cx + j];
+    }
+}
+
+void TLcfSystemGraphic::DrawOwnText(TKivrelSheet& sheet, int x, int y, std::string_view utf8, int colour) {
+  if (system_.Width() < kSystemWidth || system_.Height() < kSystemHeight) return;
+  if (colour < 0) colour = 0;
+  const int cx = 16 * (colour % 10) + 2;
+  const int cy = 16 * ((colour / 10) % 2) + 52;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const char32_t code = NextCodePoint(utf8, pos);
+    const int n = IsWideCodePoint(code) ? 2 : 1;
+    if (x < sheet.Width() - 6 * n - 6) {
+      glyphCell_.Clear();
+      if (glyphRenderer_) glyphRenderer_->RenderCode(code, glyphCell_);
+      PaintCell(sheet, x, y, cx, cy);
+    }
+    x += 6 * n;
   }
 }
 

@@ -78,6 +78,11 @@ class TLcfSystemGraphic {
   void DrawWindowFrame(TKivrelSheet& sheet, int x, int y, int width, int height) const;
   void DrawCursor(TKivrelSheet& sheet, const TRect& rect, int frame) const;
   void DrawText(TKivrelSheet& sheet, int x, int y, std::string_view text, int colour);
+  // The player's own text (UTF-8, common/Translate.h) in the same faces and
+  // colours, whatever the game's code page: a Japanese label shows in a
+  // game written in 1252. Wide characters take a full cell, as the
+  // double-byte characters of game text do.
+  void DrawOwnText(TKivrelSheet& sheet, int x, int y, std::string_view utf8, int colour);
 
   // Gives the sheet the system graphic's palette.
   void CopyPalette(TKivrelSheet& sheet) const;
@@ -92,6 +97,9 @@ class TLcfSystemGraphic {
   // Copies a piece of the system sheet, skipping index 0 and the pixels
   // outside the target.
   void CopyPiece(TKivrelSheet& sheet, int dx, int dy, int sx, int sy, int w, int h) const;
+  // Paints the glyph cell at (x, y) in the colour swatch at (cx, cy), with
+  // the system graphic's shadow.
+  void PaintCell(TKivrelSheet& sheet, int x, int y, int cx, int cy);
   // Renders one character (1 or 2 bytes, or a special glyph) into the cell.
   void RenderGlyph(std::string_view character, int special, TGlyphCell& cell);
 

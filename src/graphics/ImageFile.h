@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 #include "graphics/KivrelSheet.h"
 
 namespace vsk {
 
 // A picture file or bitmap that cannot be turned into a usable picture.
+// Its message is one of the texts below, shown in the user's language.
 class EInvalidGraphic : public EVskError {
  public:
-  using EVskError::EVskError;
+  explicit EInvalidGraphic(const std::string& message, std::string context = {})
+      : EVskError(Tr(message), std::move(context)) {}
 };
 
 // A true-colour picture that could not be read or converted. It never ends
@@ -30,14 +33,14 @@ class EPictureDropped : public EInvalidGraphic {
 // zlib failed to start, or reported an error while (de)compressing.
 class EZlibError : public EVskError {
  public:
-  explicit EZlibError(std::string context = {}) : EVskError("Zlib Error", std::move(context)) {}
+  explicit EZlibError(std::string context = {}) : EVskError(Tr("Zlib Error"), std::move(context)) {}
 };
 
 inline const char kMsgInvalidXyz[] = "Invalid XYZ Image";
-inline const char kMsgInvalidPng[] = "Image PNG invalide";
-inline const char kMsgUnsupportedPng[] = "Image PNG non supportée (PNG 256 couleurs requis)";
-inline const char kMsgInvalidBmp[] = "Image BMP invalide";
-inline const char kMsgInvalidPicture[] = "Image invalide";
+inline const char kMsgInvalidPng[] = "Invalid PNG image";
+inline const char kMsgUnsupportedPng[] = "Unsupported PNG image (256-colour PNG required)";
+inline const char kMsgInvalidBmp[] = "Invalid BMP image";
+inline const char kMsgInvalidPicture[] = "Invalid picture";
 
 // Largest picture any reader accepts, in pixels. Checked before anything is
 // allocated, so a hostile header cannot ask for gigabytes.

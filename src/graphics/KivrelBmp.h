@@ -8,7 +8,7 @@
 
 namespace vsk {
 
-// Raises EInvalidGraphic ("Image BMP invalide") for a bad header, palette,
+// Raises EInvalidGraphic (kMsgInvalidBmp) for a bad header, palette,
 // data offset or run, and for a file too short for its rows.
 void ReadBmp(TKivrelBitmap& bitmap, TMemoryStream& stream);
 

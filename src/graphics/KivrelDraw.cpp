@@ -1,8 +1,10 @@
 #include "graphics/KivrelDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "graphics/KivrelPng.h"
 #include "graphics/MoviePlayer.h"
@@ -73,6 +75,7 @@ TViewMode TKivrelDraw::ViewMode() const {
   TViewMode m;
   m.FullScreen = screenMode_ == TScreenMode::smFullScreen;
   m.Dest = dest_;
+  m.Scaling = scaling_;
   if (m.FullScreen) {
     m.ViewWidth = lowResolution_ ? 320 : 640;
     m.ViewHeight = lowResolution_ ? 240 : 480;
@@ -94,9 +97,31 @@ void TKivrelDraw::ApplyMode() {
     else
       dest_ = {160, 120, 480, 360};
   } else {
-    dest_ = screenZoom_ ? TViewRect{0, 0, 640, 480} : TViewRect{0, 0, 320, 240};
+    const int k = screenZoom_ ? std::max(windowScale_, 2) : 1;
+    dest_ = TViewRect{0, 0, kBoardWidth * k, kBoardHeight * k};
   }
   presenter_->SetMode(ViewMode());
+}
+
+void TKivrelDraw::SetWindowScale(int scale) {
+  windowScale_ = std::max(scale, 1);
+  SetScreenZoom(windowScale_ > 1);
+}
+
+void TKivrelDraw::SetScaling(TScaling scaling) {
+  scaling_ = scaling;
+  if (started_) ApplyMode();
+}
+
+int TKivrelDraw::MaxWindowScale() const {
+  int w = 0, h = 0;
+  if (!presenter_->DesktopSize(w, h)) return 4;
+  return std::max(1, std::min(w / kBoardWidth, h / kBoardHeight));
+}
+
+void TKivrelDraw::SetFastForward(int vk, int factor) {
+  ffKey_ = vk;
+  ffFactor_ = std::max(factor, 1);
 }
 
 void TKivrelDraw::SetScreenMode(TScreenMode mode) {
@@ -140,11 +165,11 @@ int64_t TKivrelDraw::ClockMs() { return static_cast<int64_t>(clock_->NowMs() - s
 
 // Milliseconds from the base time to the next frame; count * 1000 / rate
 // rather than count * interval, so that whole milliseconds come out exact.
-double TKivrelDraw::DueOffset() const { return frameCount_ * 1000.0 / frameRate_; }
+double TKivrelDraw::DueOffset() const { return frameCount_ * 1000.0 / (double(frameRate_) * ff_); }
 
 int TKivrelDraw::Lag() {
   const double behind = static_cast<double>(ClockMs() - baseTime_) - DueOffset();
-  return RoundHalfEven(behind / frameInterval_);
+  return RoundHalfEven(behind / Interval());
 }
 
 void TKivrelDraw::ResetTiming() {
@@ -154,7 +179,25 @@ void TKivrelDraw::ResetTiming() {
 
 void TKivrelDraw::Present() {
   if (board_.Width() == 0 || board_.Height() == 0) return;
-  presenter_->Present(board_.Pixels(), board_.Width(), board_.Height());
+  // Fast-forward shows one frame of each run of them.
+  if (ff_ > 1 && frameNumber_ % ff_ != 0) return;
+  if (DecorationWanted && Decorate && presenter_->Graphical() && DecorationWanted()) {
+    decorated_.SetSize(board_.Width(), board_.Height());
+    std::copy(board_.Pixels(), board_.Pixels() + size_t(board_.Width()) * board_.Height(), decorated_.Pixels());
+    Decorate(decorated_);
+    presenter_->PresentDecorated(board_.Pixels(), decorated_.Pixels(), board_.Width(), board_.Height());
+  } else {
+    presenter_->Present(board_.Pixels(), board_.Width(), board_.Height());
+  }
+  if (!presented_) {
+    presented_ = true;
+    TakeScreenshots(0);
+  }
+}
+
+void TKivrelDraw::PresentPicture(const TKivrelBoard& picture) {
+  if (picture.Width() == 0 || picture.Height() == 0) return;
+  presenter_->Present(picture.Pixels(), picture.Width(), picture.Height());
 }
 
 void TKivrelDraw::Reset() { throw EKivrelDrawReset(); }
@@ -166,6 +209,9 @@ void TKivrelDraw::HandleKey(int vk, bool alt) {
     SetScreenMode(toggled);
   } else if (vk == kVkF5) {
     SetScreenZoom(!screenZoom_);
+  } else if (modal_) {
+    modalKeys_.push_back({TWindowEvent::kKeyDown, vk, alt});
+  } else if (OnHotKey && OnHotKey(vk)) {
   } else if (vk == kVkF12) {
     Reset();
   }
@@ -186,8 +232,12 @@ void TKivrelDraw::Pump() {
   for (const auto& e : events) {
     switch (e.Kind) {
       case TWindowEvent::kKeyDown: HandleKey(e.Vk, e.Alt); break;
+      case TWindowEvent::kPadButton:
+        if (modal_) modalKeys_.push_back(e);
+        break;
       case TWindowEvent::kExpose:
-        if (screenMode_ == TScreenMode::smWindow && presenter_->PresentCount() > 0) Present();
+        // A modal screen shows its own picture at its next frame.
+        if (!modal_ && screenMode_ == TScreenMode::smWindow && presenter_->PresentCount() > 0) Present();
         break;
       default: break;
     }
@@ -198,25 +248,66 @@ void TKivrelDraw::AddScreenshot(int64_t frame, std::string file) {
   screenshots_.push_back({frame, std::move(file)});
 }
 
-void TKivrelDraw::TakeScreenshots() {
-  for (const auto& s : screenshots_) {
-    if (s.Frame != frameNumber_) continue;
-    TKivrelBoard shot(kBoardWidth, kBoardHeight);
-    const auto& last = presenter_->LastFrame();
-    if (!last.empty()) {
-      shot.SetSize(presenter_->LastWidth(), presenter_->LastHeight());
-      std::copy(last.begin(), last.end(), shot.Pixels());
-    }
-    SavePng(shot, s.File);
+TKivrelBoard TKivrelDraw::LastShown() const {
+  TKivrelBoard shot(kBoardWidth, kBoardHeight);
+  const auto& last = presenter_->LastFrame();
+  if (!last.empty()) {
+    shot.SetSize(presenter_->LastWidth(), presenter_->LastHeight());
+    std::copy(last.begin(), last.end(), shot.Pixels());
   }
+  return shot;
 }
 
-void TKivrelDraw::WaitFrame() {
+void TKivrelDraw::SaveShownPicture(const std::string& file) const { SavePng(LastShown(), file); }
+
+void TKivrelDraw::TakeScreenshots(int64_t frame) {
+  for (const auto& s : screenshots_)
+    if (s.Frame == frame) SaveShownPicture(s.File);
+}
+
+void TKivrelDraw::BeginWait() {
   ++frameNumber_;
   if (OnFrame) OnFrame();
   keys_->BeginFrame(frameNumber_);
-  TakeScreenshots();
+  TakeScreenshots(frameNumber_);
   if (frameLimit_ > 0 && frameNumber_ >= frameLimit_) throw EKivrelDrawAbort();
+}
+
+void TKivrelDraw::WaitFrame() {
+  const int ff = (ffKey_ && !modal_ && !clock_->Simulated() && keys_->KeyHeld(ffKey_)) ? ffFactor_ : 1;
+  if (ff != ff_) {
+    ff_ = ff;
+    ResetTiming();
+  }
+  BeginWait();
+  WaitDue();
+  while (auto modal = std::exchange(afterWait_, nullptr)) {
+    modal();
+    // The game goes on in the frame it left, without a burst to catch up.
+    ResetTiming();
+  }
+}
+
+std::vector<TWindowEvent> TKivrelDraw::WaitModalFrame() {
+  struct TModal {
+    TKivrelDraw& d;
+    const int ff;
+    explicit TModal(TKivrelDraw& draw) : d(draw), ff(draw.ff_) {
+      d.modal_ = true;
+      d.ff_ = 1;
+    }
+    ~TModal() {
+      d.modal_ = false;
+      d.ff_ = ff;
+    }
+  } modal(*this);
+  modalKeys_.clear();
+  BeginWait();
+  WaitDue();
+  return std::exchange(modalKeys_, {});
+}
+
+void TKivrelDraw::WaitDue() {
   for (;;) {
     clock_->Sleep(1);
     // Fallen too far behind: give up catching up.
@@ -228,12 +319,12 @@ void TKivrelDraw::WaitFrame() {
       clock_->Sleep(1);
     }
     // Re-anchor every second so that the fractional interval cannot drift.
-    if (++frameCount_ >= frameRate_) {
+    if (++frameCount_ >= frameRate_ * ff_) {
       baseTime_ += 1000;
       frameCount_ = 0;
     }
     // The wait was held up (a moved window, a stall): start afresh.
-    if (static_cast<double>(ClockMs()) > static_cast<double>(t0) + 2 * frameInterval_) ResetTiming();
+    if (static_cast<double>(ClockMs()) > static_cast<double>(t0) + 2 * Interval()) ResetTiming();
     if (presenter_->Active()) return;
     // In the background the game stands still; its schedule restarts on
     // return so that no burst of frames follows. The audio's timers go on at

@@ -94,6 +94,15 @@ class TKivrelDraw final : public IFrameHost {
   void SetScreenMode(TScreenMode mode);
   bool ScreenZoom() const { return screenZoom_; }
   void SetScreenZoom(bool zoom);
+  // The window's size in multiples of the board when zoomed (from 1; F5
+  // switches between 1x and this, 2x at least). Sets the zoom when above 1.
+  int WindowScale() const { return windowScale_; }
+  void SetWindowScale(int scale);
+  TScaling Scaling() const { return scaling_; }
+  void SetScaling(TScaling scaling);
+  // The largest window scale whose window fits the desktop (4 when the
+  // desktop's size is unknown, as headless).
+  int MaxWindowScale() const;
   bool LowResolution() const { return lowResolution_; }
   void SetLowResolution(bool low);
   bool UseMovie() const { return useMovie_; }
@@ -107,6 +116,14 @@ class TKivrelDraw final : public IFrameHost {
   const std::string& Title() const { return title_; }
 
   std::function<void(TKivrelDraw&)> OnModeChange;
+  // The player's own keys beside the display's: each key that goes down
+  // while the game runs is offered here first; true when it was taken.
+  std::function<bool(int vk)> OnHotKey;
+  // Notes of the player's own over the picture in the window (never over
+  // the board, the screenshots or what a headless run keeps): asked at each
+  // present whether there is one to draw, then to draw it on a copy.
+  std::function<bool()> DecorationWanted;
+  std::function<void(TKivrelBoard& shown)> Decorate;
   // Runs at the start of every frame wait, and every 50 ms while the game
   // stands still in the background, on the game thread (the audio front's
   // timers and, headless, its mix).
@@ -142,7 +159,31 @@ class TKivrelDraw final : public IFrameHost {
   void SetScript(TScriptedKeySource* script) { script_ = script; }
   // End the run at this frame wait (0: never).
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  // Frame 0 is the first picture presented, whenever that is.
   void AddScreenshot(int64_t frame, std::string file);
+  // The picture shown last, as PNG (what --screenshot writes at a frame).
+  void SaveShownPicture(const std::string& file) const;
+  // A copy of the picture shown last (the board's size when none was yet).
+  TKivrelBoard LastShown() const;
+
+  // A screen of the player's own over the game (its settings), which the
+  // game never sees. RunAfterWait runs `modal` once the frame wait under way
+  // has waited its time; the wait then returns as if no time had passed.
+  // Inside, WaitModalFrame is one frame wait (frame count, scripted keys,
+  // screenshots, the audio's timers; F4, F5 and Alt+Enter work) that hands
+  // back the keys and pad buttons that went down, in order, and
+  // PresentPicture shows a picture in place of the board.
+  void RunAfterWait(std::function<void()> modal) { afterWait_ = std::move(modal); }
+  std::vector<TWindowEvent> WaitModalFrame();
+  void PresentPicture(const TKivrelBoard& picture);
+  bool InModal() const { return modal_; }
+
+  // While `vk` is held in a run with a window, the schedule runs `factor`
+  // game frames in the time of one and shows only every factor-th of them.
+  // A headless run, whose clock is its own, never fast-forwards.
+  void SetFastForward(int vk, int factor);
+  // The factor the frame under way runs at (1: normal speed).
+  int FastForwardNow() const { return ff_; }
 
   // For the reset routine's wait while F12 is held, and the test-play keys.
   bool KeyHeld(int vk);
@@ -163,7 +204,10 @@ class TKivrelDraw final : public IFrameHost {
   void Pump();
   void HandleKey(int vk, bool alt);
   void ApplyMode();
-  void TakeScreenshots();
+  void TakeScreenshots(int64_t frame);
+  void BeginWait();
+  void WaitDue();
+  double Interval() const { return frameInterval_ / ff_; }
 
   std::unique_ptr<IClock> clock_;
   std::unique_ptr<IKeySource> keys_;
@@ -175,6 +219,13 @@ class TKivrelDraw final : public IFrameHost {
 
   TScreenMode screenMode_ = TScreenMode::smFullScreen;
   bool screenZoom_ = false;
+  int windowScale_ = 2;
+  TScaling scaling_ = TScaling::kSharp;
+  std::function<void()> afterWait_;
+  bool modal_ = false;
+  std::vector<TWindowEvent> modalKeys_;
+  int ffKey_ = 0, ffFactor_ = 4, ff_ = 1;
+  TKivrelBoard decorated_{kBoardWidth, kBoardHeight};
   bool lowResolution_ = true;
   bool useMovie_ = true;
   TViewRect dest_{0, 0, 320, 240};
@@ -193,6 +244,7 @@ class TKivrelDraw final : public IFrameHost {
   int maxLag_ = 4;
 
   int64_t frameNumber_ = 0;
+  bool presented_ = false;
   int64_t frameLimit_ = 0;
   std::vector<TDisplayScreenshot> screenshots_;
 };

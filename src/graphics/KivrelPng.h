@@ -15,7 +15,7 @@
 
 namespace vsk {
 
-// Raises EInvalidGraphic ("Image PNG invalide" or the unsupported-format
+// Raises EInvalidGraphic (kMsgInvalidPng or the unsupported-format
 // message), EZlibError, or the stream's EReadError when the file ends early;
 // once the header has named a grey or true-colour kind the reader takes,
 // any such failure comes as EPictureDropped with the same message.

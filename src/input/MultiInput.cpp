@@ -25,8 +25,28 @@ const TKeyTable& DefaultKeyTable() {
   return table;
 }
 
-TMultiInput::TMultiInput(IKeySource& keys, IClock& clock, bool startSampler)
-    : keys_(keys), keyTable_(DefaultKeyTable()) {
+const TPadTable& DefaultPadTable() {
+  static const TPadTable table = [] {
+    TPadTable t{};
+    t[kBtnDecision] = 0b101;
+    t[kBtnCancel] = 0b010;
+    t[kBtnShift] = 0b111000;
+    return t;
+  }();
+  return table;
+}
+
+TKeyTable TMultiInput::KeyTable() const {
+  std::lock_guard lock(mappingMutex_);
+  return mapping_.Keys;
+}
+
+void TMultiInput::SetMapping(const TInputMapping& mapping) {
+  std::lock_guard lock(mappingMutex_);
+  mapping_ = mapping;
+}
+
+TMultiInput::TMultiInput(IKeySource& keys, IClock& clock, bool startSampler) : keys_(keys) {
   Calibrate();
   if (startSampler) timer_ = clock.StartTimer(kSamplePeriodMs, [this] { Sample(); });
 }
@@ -61,28 +81,28 @@ void TMultiInput::Sample() {
   }
   const TButtonSet previous = sampled_.load(std::memory_order_relaxed);
   TButtonSet now = 0;
+  std::lock_guard lock(mappingMutex_);
   TJoystickState joy;
   if (!noJoystick_ && keys_.ReadJoystick(joy)) {
     if (joy.X < xLower_) now |= ButtonBit(kBtnLeft);
     if (joy.X > xUpper_) now |= ButtonBit(kBtnRight);
     if (joy.Y < yLower_) now |= ButtonBit(kBtnUp);
     if (joy.Y > yUpper_) now |= ButtonBit(kBtnDown);
-    if (joy.Buttons & 0b101) now |= ButtonBit(kBtnDecision);
-    if (joy.Buttons & 0b010) now |= ButtonBit(kBtnCancel);
-    if (joy.Buttons & 0b111000) now |= ButtonBit(kBtnShift);
+    for (int b = 0; b < kInputButtons; ++b)
+      if (joy.Buttons & mapping_.Pads[size_t(b)]) now |= ButtonBit(b);
   }
   // Alt+Enter belongs to the display (full screen), so no key counts while
   // Alt is held.
   if (!s.Down.test(kVkMenu)) {
     for (int b = 0; b < kInputButtons; ++b) {
-      for (int vk : keyTable_[b]) {
-        if (vk > 0 && vk < 256 && s.Down.test(vk)) now |= ButtonBit(b);
+      for (int vk : mapping_.Keys[size_t(b)]) {
+        if (vk > 0 && vk < 256 && s.Down.test(size_t(vk))) now |= ButtonBit(b);
       }
     }
   }
   if (s.Down.test(kVkLButton)) now |= ButtonBit(kBtnMouseLeft);
   if (s.Down.test(kVkRButton)) now |= ButtonBit(kBtnMouseRight);
-  if (s.Down.test(kVkShift)) now |= ButtonBit(kBtnShift);
+  if (mapping_.ShiftKeys && s.Down.test(kVkShift)) now |= ButtonBit(kBtnShift);
   if (s.Down.test(kVkControl)) now |= ButtonBit(kBtnCtrl);
   accumulated_.fetch_or(now & ~previous);
   sampled_.store(now);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/Clock.h"
 #include "platform/Keys.h"
@@ -47,6 +48,19 @@ using TKeyTable = std::array<std::array<int, kKeySlots>, kInputButtons>;
 // The keys of each button, by virtual key code (0 is an empty slot).
 const TKeyTable& DefaultKeyTable();
 
+// Which joystick buttons (bit n for TPadButton n) give each logical button.
+using TPadTable = std::array<TButtonSet, kInputButtons>;
+const TPadTable& DefaultPadTable();
+
+// What the player's bindings make of the keys: the key table, the joystick
+// buttons of each logical button, and whether either Shift key gives the
+// shift button (it does until the player binds that button).
+struct TInputMapping {
+  TKeyTable Keys = DefaultKeyTable();
+  TPadTable Pads = DefaultPadTable();
+  bool ShiftKeys = true;
+};
+
 class TMultiInput {
  public:
   static constexpr uint32_t kSamplePeriodMs = 10;
@@ -76,7 +90,13 @@ class TMultiInput {
   int Direction() const { return direction_; }
 
   int RepeatStep = 4;
-  const TKeyTable& KeyTable() const { return keyTable_; }
+  TKeyTable KeyTable() const;
+  // The player's bindings, from the next sample on.
+  void SetMapping(const TInputMapping& mapping);
+  // Presses seen since the last Update are dropped (the keys of the
+  // player's own settings screen, which the game must not see); what is held
+  // stays held.
+  void DropPresses() { accumulated_.store(0); }
   bool NoJoystick() const { return noJoystick_; }
   // Joystick thresholds: x lower, x upper, y lower, y upper.
   std::array<int, 4> JoystickThresholds() const { return {xLower_, xUpper_, yLower_, yUpper_}; }
@@ -85,7 +105,9 @@ class TMultiInput {
   void Calibrate();
 
   IKeySource& keys_;
-  TKeyTable keyTable_;
+  // The sampler may run on its own thread while the player changes bindings.
+  mutable std::mutex mappingMutex_;
+  TInputMapping mapping_;
   std::atomic<TButtonSet> sampled_{0};
   std::atomic<TButtonSet> accumulated_{0};
   TButtonSet held_ = 0;

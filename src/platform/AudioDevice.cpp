@@ -1,20 +1,42 @@
 #include "platform/AudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <string>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 
 namespace vsk {
 
 namespace {
 
+// The sound library under SDL prints its own lines for every device it
+// cannot open ("ALSA lib confmisc.c:855:(parse_card) cannot find card
+// '0'", eight of them without a sound card); it allows a handler of its
+// errors to be set, and ours keeps them off the terminal. SDL's own answer
+// says what went wrong. The library is opened as SDL opens it, at run time.
+void NoAlsaLines(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return false;
+    using TSetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (auto set = reinterpret_cast<TSetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&NoAlsaLines);
+    return true;  // kept open: the handler lives as long as the library
+  }();
+  (void)done;
+}
+
+[[noreturn]] void RaiseNoDevice(const std::string& why) { throw EVskError(Tr("No sound device (%1)", {why})); }
+
 class TSdlAudioSink : public IAudioSink {
  public:
   TSdlAudioSink(int rate, TAudioFill fill) : fill_(std::move(fill)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-      throw EVskError(std::string("DirectSound Error(") + SDL_GetError() + ")");
+    QuietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) RaiseNoDevice(SDL_GetError());
     SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;
@@ -29,7 +51,7 @@ class TSdlAudioSink : public IAudioSink {
     if (device_ == 0) {
       std::string text = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      throw EVskError("DirectSound Error(" + text + ")");
+      RaiseNoDevice(text);
     }
     rate_ = rate;
     SDL_PauseAudioDevice(device_, 0);

@@ -20,7 +20,9 @@ using TAudioFill = std::function<void(int16_t* out, int frames)>;
 
 // Opens the default sound device and starts it; the fill function is called
 // until the returned object is destroyed (destruction waits for a running
-// call to finish). Raises EVskError with the platform's text on failure.
+// call to finish). Raises EVskError "No sound device (...)" with the
+// platform's text on failure; the sound library's own complaints are kept
+// off the terminal where it allows.
 std::unique_ptr<IAudioSink> OpenAudioDevice(int rate, TAudioFill fill);
 
 }  // namespace vsk

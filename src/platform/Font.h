@@ -43,6 +43,9 @@ class IGlyphRenderer {
   // Adds the set pixels of one character (1 or 2 bytes of game text) to the
   // cell; an unknown character adds nothing.
   virtual void RenderChar(std::string_view character, TGlyphCell& cell) = 0;
+  // The same for a Unicode code point (the player's own texts, which are
+  // UTF-8 whatever the game's page); false when no face has it.
+  virtual bool RenderCode(char32_t /*code*/, TGlyphCell& /*cell*/) { return false; }
 };
 
 // The font files behind the two faces; a setting (section "Font", keys
@@ -76,8 +79,7 @@ class TFontRenderer : public IGlyphRenderer {
   bool HangsInMargin(std::string_view character) const override;
   void SetFontName(const std::string& face) override;
   void RenderChar(std::string_view character, TGlyphCell& cell) override;
-  // The same for a Unicode code point; false when no face has it.
-  bool RenderCode(char32_t code, TGlyphCell& cell);
+  bool RenderCode(char32_t code, TGlyphCell& cell) override;
   // True when at least one face could be opened.
   bool HasFont() const;
   // True when one of the fallback faces could be opened.

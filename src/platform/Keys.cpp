@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -100,7 +101,42 @@ int ScancodeFromKeyName(const std::string& name) {
   return SDL_GetScancodeFromName(name.c_str());
 }
 
-int VkFromKeyName(const std::string& name) { return VkFromScancode(ScancodeFromKeyName(name)); }
+int VkFromKeyName(const std::string& name) {
+  // The names KeyNameOfVk gives the pairs of keys.
+  for (const auto& [pair, vk] : {std::pair{"Shift", int(kVkShift)}, {"Ctrl", int(kVkControl)}, {"Alt", int(kVkMenu)}})
+    if (SDL_strcasecmp(name.c_str(), pair) == 0) return vk;
+  return VkFromScancode(ScancodeFromKeyName(name));
+}
+
+std::string KeyNameOfVk(int vk) {
+  switch (vk) {
+    // Both keys of a pair give the one code: the name says so.
+    case kVkShift: return "Shift";
+    case kVkControl: return "Ctrl";
+    case kVkMenu: return "Alt";
+    default: break;
+  }
+  const auto& places = ScancodesOfVk(vk);
+  if (places.empty()) return {};
+  return SDL_GetScancodeName(static_cast<SDL_Scancode>(places.front()));
+}
+
+namespace {
+constexpr const char* kPadNames[kPadButtonCount] = {"A",     "B",     "X",         "Y",          "LeftShoulder", "RightShoulder",
+                                                    "Back",  "Start", "LeftStick", "RightStick", "Guide"};
+}
+
+std::string PadButtonName(int pad) { return pad >= 0 && pad < kPadButtonCount ? kPadNames[pad] : ""; }
+
+int PadButtonFromName(const std::string& name) {
+  for (int pad = 0; pad < kPadButtonCount; ++pad) {
+    const std::string n = kPadNames[pad];
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      return pad;
+  }
+  return -1;
+}
 
 std::array<uint8_t, kScancodeCount> VkTableForLayout(const TKeyLayout& layout) {
   std::array<int, kScancodeCount> keys{};

@@ -22,13 +22,43 @@ enum : int {
   kVkShift = 16,
   kVkControl = 17,
   kVkMenu = 18,  // either Alt key
+  kVkTab = 9,
   kVkEscape = 27,
+  kVkF1 = 112,
   kVkF4 = 115,
   kVkF5 = 116,
   kVkF9 = 120,
   kVkF10 = 121,
+  kVkF11 = 122,
   kVkF12 = 123,
 };
+
+// Game controller buttons as the player names them; the joystick buttons of
+// the key source are bit n for button n of this list (the cross is the
+// stick's position, not a button).
+enum TPadButton : int {
+  kPadA,
+  kPadB,
+  kPadX,
+  kPadY,
+  kPadLeftShoulder,
+  kPadRightShoulder,
+  kPadBack,
+  kPadStart,
+  kPadLeftStick,
+  kPadRightStick,
+  kPadGuide,
+  kPadButtonCount,
+  // The cross, as the player's own screens read it (never bound).
+  kPadCrossUp = 16,
+  kPadCrossDown,
+  kPadCrossLeft,
+  kPadCrossRight,
+};
+// "A", "B", ..., "Start"; empty for a number outside the list.
+std::string PadButtonName(int pad);
+// The button of a name (compared without regard to case); -1 for none.
+int PadButtonFromName(const std::string& name);
 
 // One look at the keys: a code is down when it is held now or was pressed
 // since the previous sample, so a tap shorter than the sampling period is
@@ -81,6 +111,9 @@ const std::vector<int>& ScancodesOfVk(int vk);
 int ScancodeFromKeyName(const std::string& name);
 // Virtual key code of a key name, by its place; 0 for an unknown name.
 int VkFromKeyName(const std::string& name);
+// The name of a virtual key code's first place ("Return", "Keypad 2",
+// "Shift" for either Shift key); empty when no key gives the code.
+std::string KeyNameOfVk(int vk);
 
 // What a keyboard layout puts on each scancode: SDL's key code, which for a
 // key that types a character is that character in lower case (0 for none).

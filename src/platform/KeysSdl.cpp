@@ -10,21 +10,30 @@ namespace {
 
 SDL_GameController* Pad(void* p) { return static_cast<SDL_GameController*>(p); }
 
+}  // namespace
+
 // Joystick button n (from 1) of the key table is bit n - 1; the controller's
-// face buttons and shoulders stand in for buttons 1 to 6.
-int PadButtonBit(int button) {
+// face buttons and shoulders stand in for buttons 1 to 6, the rest follow.
+int PadButtonOf(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return 0;
-    case SDL_CONTROLLER_BUTTON_B: return 1;
-    case SDL_CONTROLLER_BUTTON_X: return 2;
-    case SDL_CONTROLLER_BUTTON_Y: return 3;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
+    case SDL_CONTROLLER_BUTTON_A: return kPadA;
+    case SDL_CONTROLLER_BUTTON_B: return kPadB;
+    case SDL_CONTROLLER_BUTTON_X: return kPadX;
+    case SDL_CONTROLLER_BUTTON_Y: return kPadY;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kPadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kPadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_BACK: return kPadBack;
+    case SDL_CONTROLLER_BUTTON_START: return kPadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return kPadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return kPadRightStick;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return kPadGuide;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadCrossUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadCrossDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadCrossLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadCrossRight;
     default: return -1;
   }
 }
-
-}  // namespace
 
 TSdlKeySource::TSdlKeySource() {
   for (int sc = 0; sc < kScancodes; ++sc) vk_[sc].store(uint8_t(VkFromScancode(sc)));
@@ -127,8 +136,8 @@ void TSdlKeySource::OnControllerRemoved(int instanceId) {
 }
 
 void TSdlKeySource::OnControllerButton(int button, bool down) {
-  const int bit = PadButtonBit(button);
-  if (bit >= 0 && down) joyLatched_.fetch_or(1u << bit);
+  const int bit = PadButtonOf(button);
+  if (bit >= 0 && bit < kPadButtonCount && down) joyLatched_.fetch_or(1u << bit);
 }
 
 void TSdlKeySource::PollController() {
@@ -144,8 +153,8 @@ void TSdlKeySource::PollController() {
   if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 32767;
   uint32_t buttons = 0;
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
-    const int bit = PadButtonBit(b);
-    if (bit >= 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) buttons |= 1u << bit;
+    const int bit = PadButtonOf(b);
+    if (bit >= 0 && bit < kPadButtonCount && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) buttons |= 1u << bit;
   }
   joyX_.store(x);
   joyY_.store(y);

@@ -15,6 +15,10 @@
 
 namespace vsk {
 
+// The player's number (TPadButton, the cross too) of an SDL game controller
+// button; -1 for the buttons it does not name.
+int PadButtonOf(int sdlButton);
+
 class TSdlKeySource final : public IKeySource {
  public:
   static constexpr int kScancodes = kScancodeCount;

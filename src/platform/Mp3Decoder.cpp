@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) { throw EVskError("DirectShow Error(" + what + ")"); }
 
-class TMpg123Decoder : public IMp3Decoder {
+class TMpg123Decoder : public IStreamDecoder {
  public:
   explicit TMpg123Decoder(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
     static std::once_flag once;
@@ -96,7 +96,7 @@ class TMpg123Decoder : public IMp3Decoder {
 
 }  // namespace
 
-std::unique_ptr<IMp3Decoder> CreateMp3Decoder(std::vector<uint8_t> bytes) {
+std::unique_ptr<IStreamDecoder> CreateMp3Decoder(std::vector<uint8_t> bytes) {
   return std::make_unique<TMpg123Decoder>(std::move(bytes));
 }
 

@@ -33,14 +33,20 @@ fs::path ConfigFolder() {
   return Home() / ".config" / "vsk_rt";
 }
 
-// Reads XDG_DOCUMENTS_DIR="$HOME/..." from user-dirs.dirs.
-static fs::path DocumentsFromUserDirs() {
+fs::path DataFolder() {
+  // A relative value is no folder of the desktop's and is passed over.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "vsk_rt";
+  return Home() / ".local" / "share" / "vsk_rt";
+}
+
+// Reads NAME="$HOME/..." from user-dirs.dirs.
+static fs::path FromUserDirs(const std::string& name) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const fs::path file = (xdg && *xdg ? fs::path(xdg) : Home() / ".config") / "user-dirs.dirs";
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
-    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    const std::string key = name + "=\"";
     if (line.rfind(key, 0) != 0) continue;
     std::string value = line.substr(key.size());
     if (!value.empty() && value.back() == '"') value.pop_back();
@@ -53,9 +59,16 @@ static fs::path DocumentsFromUserDirs() {
 fs::path DocumentsFolder() {
   std::error_code ec;
   if (const char* dir = std::getenv("XDG_DOCUMENTS_DIR"); dir && *dir) return dir;
-  if (fs::path p = DocumentsFromUserDirs(); !p.empty() && fs::is_directory(p, ec)) return p;
+  if (fs::path p = FromUserDirs("XDG_DOCUMENTS_DIR"); !p.empty() && fs::is_directory(p, ec)) return p;
   if (fs::path p = Home() / "Documents"; fs::is_directory(p, ec)) return p;
   return Home();
+}
+
+fs::path PicturesFolder() {
+  if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && fs::path(dir).is_absolute()) return dir;
+  std::error_code ec;
+  if (fs::path p = FromUserDirs("XDG_PICTURES_DIR"); !p.empty() && fs::is_directory(p, ec)) return p;
+  return Home() / "Pictures";
 }
 
 bool IsWritableFolder(const fs::path& folder) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -101,11 +102,20 @@ int TSettingsStore::GetInt(const std::string& section, const std::string& key, i
   if (!v || v->empty()) return def;
   char* end = nullptr;
   const long n = std::strtol(v->c_str(), &end, 10);
-  return (end && *end == '\0') ? int(n) : def;
+  if (!end || *end != '\0') return def;
+  // Held at the ends of the int range rather than wrapped round.
+  return int(std::clamp<long>(n, INT_MIN, INT_MAX));
 }
 
 void TSettingsStore::Set(const std::string& section, const std::string& key, const std::string& value) {
   sections_[section][key] = value;
+}
+
+void TSettingsStore::Remove(const std::string& section, const std::string& key) {
+  auto s = sections_.find(section);
+  if (s == sections_.end()) return;
+  s->second.erase(key);
+  if (s->second.empty()) sections_.erase(s);
 }
 
 std::filesystem::path SettingsFilePath() { return ConfigFolder() / "settings.ini"; }

@@ -23,6 +23,7 @@ class TSettingsStore {
   std::string Get(const std::string& section, const std::string& key, const std::string& def) const;
   int GetInt(const std::string& section, const std::string& key, int def) const;
   void Set(const std::string& section, const std::string& key, const std::string& value);
+  void Remove(const std::string& section, const std::string& key);
 
  private:
   struct NoCase {

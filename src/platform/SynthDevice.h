@@ -26,6 +26,10 @@ std::string DefaultSoundFont();
 // names a file, else DefaultSoundFont().
 std::string ConfiguredSoundFont();
 
+// The soundfonts (.sf2, .sf3) in the folders Debian's soundfont packages
+// fill (/usr/share/sounds/sf2, sf3 and /usr/share/soundfonts), by path.
+std::vector<std::string> InstalledSoundFonts();
+
 // A FluidSynth synthesiser at `rate` frames per second with the soundfont
 // loaded and the given master gain. Raises EVskError with the library's text
 // when the synthesiser or the soundfont cannot be made.

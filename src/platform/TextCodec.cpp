@@ -201,10 +201,12 @@ std::string TCodePageChoice::Describe() const {
   std::string s = Page + " (detected";
   if (!Guess.Answer.empty()) s += ": " + Guess.Answer;
   if (Guess.Fallback) s += Guess.Answer.empty() ? ": undecided, read as 1252" : ", not a supported page, read as 1252";
+  if (Guess.Cleaner) s += "; read as " + Page + ", in which the game's text reads cleanly";
   return s + ")";
 }
 
-TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string& iniValue, std::string_view sample) {
+TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string& iniValue, std::string_view sample,
+                                   std::string_view ownText) {
   TCodePageChoice c;
   if (!option.empty()) {
     c.Page = option;
@@ -213,7 +215,7 @@ TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string&
     c.Page = iniValue;
     c.Source = TCodePageSource::Ini;
   } else {
-    c.Guess = GuessCodePage(sample);
+    c.Guess = GuessCodePage(sample, ownText);
     c.Page = std::to_string(c.Guess.CodePage);
   }
   return c;

@@ -95,13 +95,33 @@ struct TCodePageGuess {
   // The answer is none of the pages above (or there was none although the
   // text is not plain ASCII): 1252 is used, and the user should be told.
   bool Fallback = false;
+  // The detector's page read the game's text as junk and this one (the
+  // page chosen) read it cleanly.
+  bool Cleaner = false;
 };
 
-// Guesses the page of a sample of the game's text (every name, description,
-// word and message line of the database and the map tree) with a
-// statistical detector. Plain ASCII, or nothing, gives 1252.
-TCodePageGuess GuessCodePage(std::string_view sample);
+// Guesses the page of a game's text with a statistical detector, then reads
+// the text in the likely pages and takes the one it reads cleanly in when
+// the detector's own reads it as junk (half-width katakana runs, invalid
+// pairs, Latin words cut by double-byte characters).
+//
+// `sample`: every name, description, word and message line of the database
+// and the map tree. `ownText`: what the game's author wrote in its maps and
+// common events (messages, choices, names); when it holds enough non-ASCII
+// text (and the detector can decide on it) it alone is judged, so that stock
+// entries left in a database in another language do not outvote the game.
+// Plain ASCII, or nothing, gives 1252.
+TCodePageGuess GuessCodePage(std::string_view sample, std::string_view ownText = {});
 inline int DetectCodePage(std::string_view sample) { return GuessCodePage(sample).CodePage; }
+
+// How far `text` is from clean text in `codePage`: 0 when every non-ASCII
+// character reads as an ordinary letter of the page's script, up to 4 when
+// none decodes at all.
+double CodePageNoise(std::string_view text, int codePage);
+
+// The detector's guess `g` for `text`, or the page that reads the text
+// cleanly when the guess reads it as junk (or is no page the player has).
+TCodePageGuess PreferCleanReading(TCodePageGuess g, std::string_view text);
 
 // Where the page of a run came from.
 enum class TCodePageSource { Option, Ini, Detected };
@@ -116,7 +136,8 @@ struct TCodePageChoice {
 
 // The choice every part of the player makes the same way: the command-line
 // value, else the game ini's value, else the guess from the game's text.
-TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string& iniValue, std::string_view sample);
+TCodePageChoice ChooseCodePageFrom(const std::string& option, const std::string& iniValue, std::string_view sample,
+                                   std::string_view ownText = {});
 inline std::string ChooseCodePage(const std::string& option, const std::string& iniValue, std::string_view sample) {
   return ChooseCodePageFrom(option, iniValue, sample).Page;
 }

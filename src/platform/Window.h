@@ -11,9 +11,10 @@ namespace vsk {
 class TSdlKeySource;
 
 struct TWindowEvent {
-  enum TKind { kKeyDown, kClose, kActivate, kDeactivate, kExpose };
+  enum TKind { kKeyDown, kClose, kActivate, kDeactivate, kExpose, kPadButton };
   TKind Kind = kKeyDown;
   // kKeyDown: the virtual key code and whether an Alt key was held with it.
+  // kPadButton: the game controller button that went down (TPadButton).
   int Vk = 0;
   bool Alt = false;
 };
@@ -26,6 +27,16 @@ struct TViewRect {
   friend bool operator==(const TViewRect&, const TViewRect&) = default;
 };
 
+// How the picture fills a window or screen larger than itself: whole
+// multiples of its pixels with black borders, as large as fits keeping its
+// shape (filtered), or the whole view (filtered).
+enum class TScaling { kSharp, kSmooth, kStretch };
+
+// Where a width by height picture shows in a view of viewWidth by
+// viewHeight, centred. Sharp never goes below 1x (a view smaller than the
+// picture cuts its edges); smooth rounds its size down to whole pixels.
+TViewRect ScaledRect(int viewWidth, int viewHeight, int width, int height, TScaling scaling);
+
 // How the board is shown: on a picture of `ViewWidth` by `ViewHeight` (the
 // window's inside, or the full-screen picture, which the screen shows scaled
 // and centred) the board fills `Dest`.
@@ -34,6 +45,9 @@ struct TViewMode {
   int ViewWidth = 640;
   int ViewHeight = 480;
   TViewRect Dest{0, 0, 640, 480};
+  // A window that the user has resized, and the full screen, place the
+  // board by this rule in whatever size they have.
+  TScaling Scaling = TScaling::kSharp;
   friend bool operator==(const TViewMode&, const TViewMode&) = default;
 };
 
@@ -46,6 +60,18 @@ class IPresenter {
   // Shows a width by height RGB565 picture, row after row, at the mode's
   // destination; keeps a copy of it.
   virtual void Present(const uint16_t* pixels, int width, int height) = 0;
+  // The same, but the window shows `shown` (the board with the player's own
+  // notes over it) while the copy kept is `pixels`. Headless, nobody sees it.
+  virtual void PresentDecorated(const uint16_t* pixels, const uint16_t* shown, int width, int height) {
+    (void)shown;
+    Present(pixels, width, height);
+  }
+  // The size of the desktop the window is on; false when there is none.
+  virtual bool DesktopSize(int& width, int& height) const {
+    (void)width;
+    (void)height;
+    return false;
+  }
   // The copy of what was presented last (empty before the first Present).
   virtual const std::vector<uint16_t>& LastFrame() const = 0;
   virtual int LastWidth() const = 0;

@@ -1,9 +1,11 @@
 // The SDL window: renderer, streaming RGB565 texture, nearest scaling.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 #include "platform/KeysSdl.h"
 #include "platform/Window.h"
@@ -14,10 +16,36 @@ namespace {
 
 [[noreturn]] void RaiseSdl(const char* what) { throw EVskError(std::string(what) + ": " + SDL_GetError()); }
 
+bool IsSet(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v;
+}
+
+// Left to itself SDL falls back to its offscreen driver when no display is
+// reachable (a session over SSH), and the game runs on unseen; it also tries
+// Wayland without a compositor, whose library complains on the terminal.
+// So only the displays the session names are tried, and the console's.
+// SDL_VIDEODRIVER, when set, is the user's choice and stands.
+void OpenVideo() {
+  const bool named = IsSet("SDL_VIDEODRIVER");
+  if (!named) {
+    std::string drivers;
+    if (IsSet("DISPLAY")) drivers += "x11,";
+    if (IsSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  if (!named && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    throw EVskError(Tr("No display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                       "(--headless runs the game without one)"));
+  RaiseSdl("Cannot open a window");
+}
+
 class TSdlWindow final : public IPresenter {
  public:
   explicit TSdlWindow(TSdlKeySource& keys) : keys_(keys) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) RaiseSdl("Cannot open a window");
+    OpenVideo();
     keys_.LoadLayout();
     // Without a controller subsystem the game still runs on the keyboard.
     padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -37,10 +65,15 @@ class TSdlWindow final : public IPresenter {
   }
 
   void SetMode(const TViewMode& mode) override {
-    mode_ = mode;
+    const TViewMode old = std::exchange(mode_, mode);
+    // A window the user has resized keeps its size until the mode asks for
+    // another one (a new scaling rule alone does not).
+    const bool resize = mode.FullScreen != old.FullScreen || mode.ViewWidth != old.ViewWidth ||
+                        mode.ViewHeight != old.ViewHeight;
     if (!window_) {
       window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.ViewWidth,
-                                 mode.ViewHeight, mode.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                                 mode.ViewHeight,
+                                 SDL_WINDOW_RESIZABLE | (mode.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
       if (!window_) RaiseSdl("Cannot open a window");
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -48,6 +81,7 @@ class TSdlWindow final : public IPresenter {
       // The game's own cursor is the keyboard; the pointer only hides the
       // picture (it shows again outside the window).
       SDL_ShowCursor(SDL_DISABLE);
+    } else if (!resize) {
     } else if (mode.FullScreen) {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
@@ -55,8 +89,7 @@ class TSdlWindow final : public IPresenter {
       SDL_SetWindowSize(window_, mode.ViewWidth, mode.ViewHeight);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    // The view is scaled to the screen in full screen, keeping its shape.
-    SDL_RenderSetLogicalSize(renderer_, mode.ViewWidth, mode.ViewHeight);
+    if (texture_) SDL_SetTextureScaleMode(texture_, ScaleModeOf(mode.Scaling));
     if (!last_.empty()) Render();
     if (renderer_) SDL_RenderPresent(renderer_);
   }
@@ -66,14 +99,25 @@ class TSdlWindow final : public IPresenter {
     if (window_) SDL_SetWindowTitle(window_, title_.c_str());
   }
 
-  void Present(const uint16_t* pixels, int width, int height) override {
+  void Present(const uint16_t* pixels, int width, int height) override { PresentDecorated(pixels, nullptr, width, height); }
+
+  void PresentDecorated(const uint16_t* pixels, const uint16_t* shown, int width, int height) override {
     last_.assign(pixels, pixels + static_cast<size_t>(width) * height);
     width_ = width;
     height_ = height;
     ++presents_;
     if (!renderer_) return;
-    Render();
+    Render(shown);
     SDL_RenderPresent(renderer_);
+  }
+
+  bool DesktopSize(int& width, int& height) const override {
+    SDL_Rect r;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) return false;
+    width = r.w;
+    height = r.h;
+    return width > 0 && height > 0;
   }
 
   const std::vector<uint16_t>& LastFrame() const override { return last_; }
@@ -116,19 +160,39 @@ class TSdlWindow final : public IPresenter {
   }
 
  private:
-  void Render() {
+  static SDL_ScaleMode ScaleModeOf(TScaling scaling) {
+    return scaling == TScaling::kSharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  }
+
+  // The mode's view fills the window (or screen) by the scaling rule, and
+  // the board its destination inside that view.
+  SDL_Rect BoardPlace() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return {0, 0, width_, height_};
+    const TViewRect view = ScaledRect(w, h, mode_.ViewWidth, mode_.ViewHeight, mode_.Scaling);
+    const auto at = [](int from, int size, int part, int whole) {
+      return from + int(int64_t(part) * size / (whole > 0 ? whole : 1));
+    };
+    const int left = at(view.Left, view.Width(), mode_.Dest.Left, mode_.ViewWidth);
+    const int top = at(view.Top, view.Height(), mode_.Dest.Top, mode_.ViewHeight);
+    const int right = at(view.Left, view.Width(), mode_.Dest.Right, mode_.ViewWidth);
+    const int bottom = at(view.Top, view.Height(), mode_.Dest.Bottom, mode_.ViewHeight);
+    return {left, top, right - left, bottom - top};
+  }
+
+  void Render(const uint16_t* shown = nullptr) {
     if (!texture_ || texW_ != width_ || texH_ != height_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width_, height_);
       if (!texture_) RaiseSdl("Cannot draw in the window");
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      SDL_SetTextureScaleMode(texture_, ScaleModeOf(mode_.Scaling));
       texW_ = width_;
       texH_ = height_;
     }
-    SDL_UpdateTexture(texture_, nullptr, last_.data(), width_ * 2);
+    SDL_UpdateTexture(texture_, nullptr, shown ? shown : last_.data(), width_ * 2);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect dest{mode_.Dest.Left, mode_.Dest.Top, mode_.Dest.Width(), mode_.Dest.Height()};
+    const SDL_Rect dest = BoardPlace();
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   }
 
@@ -175,7 +239,10 @@ class TSdlWindow final : public IPresenter {
       }
       case SDL_CONTROLLERDEVICEADDED: keys_.OnControllerAdded(e.cdevice.which); break;
       case SDL_CONTROLLERDEVICEREMOVED: keys_.OnControllerRemoved(e.cdevice.which); break;
-      case SDL_CONTROLLERBUTTONDOWN: keys_.OnControllerButton(e.cbutton.button, true); break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        keys_.OnControllerButton(e.cbutton.button, true);
+        if (const int pad = PadButtonOf(e.cbutton.button); pad >= 0) out.push_back({TWindowEvent::kPadButton, pad});
+        break;
       default: break;
     }
   }

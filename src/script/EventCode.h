@@ -10,6 +10,10 @@ enum TEventCode : int32_t {
   ecEnd = 0,
   ecBlockEnd = 10,
   ecCallCommonEvent = 1005,
+  // System commands of newer editor versions; the rest of their family
+  // stays unknown.
+  ecOpenLoad = 5001,
+  ecQuitGame = 5002,
   ecFlee = 1006,
   ecCombo = 1007,
   ecChangeClass = 1008,

@@ -16,6 +16,12 @@ void TEventInterpreters::UpdateCommonEvents() {
   if (Host.CommonEvents) Host.CommonEvents->UpdateParallel();
 }
 
+void TEventInterpreters::EndAll() {
+  Main.Clear();
+  Main.BattleEscaped = false;
+  Main.EventsAllowed = true;
+}
+
 bool TEventInterpreters::CommonEventReady() const {
   return Host.CommonEvents && Host.CommonEvents->FirstAutostartReady() != nullptr;
 }

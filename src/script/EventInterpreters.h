@@ -20,6 +20,7 @@ class TEventInterpreters : public IFieldInterpreters {
   std::unique_ptr<IParallelScripter> CreateParallel() override;
   void UpdateCommonEvents() override;
   bool CommonEventReady() const override;
+  void EndAll() override;
 
   void SetWorld(IScriptWorld* world) { Host.World = world; }
 

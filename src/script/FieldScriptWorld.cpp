@@ -1,12 +1,12 @@
 #include "script/FieldScriptWorld.h"
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "data/LD_Event.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 
@@ -70,8 +70,10 @@ int32_t TFieldScriptWorld::CharacterMapId(int32_t ref) {
 bool TFieldScriptWorld::AnyRouteRunning() {
   auto running = [](const TLcfgCharacter* c) { return c && c->RouteForced && !c->RouteDone; };
   if (running(field_.Party)) return true;
+  // A vehicle on another map does not update, so its route would never end.
+  const int32_t map = field_.Party ? field_.Party->MapId : 0;
   for (const TLcfgShip* v : field_.Vehicles)
-    if (running(v)) return true;
+    if (v && v->MapId == map && running(v)) return true;
   if (field_.Events)
     for (const TLcfgEventItem& ev : *field_.Events)
       if (running(&ev)) return true;

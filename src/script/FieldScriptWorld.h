@@ -24,6 +24,7 @@ struct TFieldScriptHooks {
   std::function<void(int32_t kind, int32_t set, const std::vector<int32_t>& goods)> RequestShop;
   std::function<void(int32_t actor, int32_t set, bool show)> RequestNameInput;
   std::function<void()> RequestSaveScreen;
+  std::function<bool()> RequestLoadScreen;
   // The party's side (gold, timers, counters, actors).
   std::function<int32_t()> Gold;
   std::function<void(int32_t)> GainGold;
@@ -74,6 +75,7 @@ class TFieldScriptWorld : public IScriptWorld {
   void RequestShop(int32_t kind, int32_t set, const std::vector<int32_t>& goods) override;
   void RequestNameInput(int32_t actor, int32_t set, bool show) override;
   void RequestSaveScreen() override;
+  bool RequestLoadScreen() override { return Hooks.RequestLoadScreen && Hooks.RequestLoadScreen(); }
 
   int32_t Gold() override;
   void GainGold(int32_t n) override;

@@ -11,6 +11,8 @@ bool IsKnownEventCode(int32_t code) {
     case ecEnd:
     case ecBlockEnd:
     case ecCallCommonEvent:
+    case ecOpenLoad:
+    case ecQuitGame:
     case ecFlee:
     case ecCombo:
     case ecChangeClass:

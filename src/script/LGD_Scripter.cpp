@@ -1,5 +1,7 @@
 #include "script/LGD_Scripter.h"
 
+#include <algorithm>
+
 #include "common/Messages.h"
 #include "common/VskError.h"
 #include "data/DataBaseObj.h"
@@ -231,12 +233,12 @@ TLcfgScriptData* TLcfgBaseScripter::Top() const {
   return Stack.Count() ? Stack.Items(Stack.Count() - 1) : nullptr;
 }
 
-void TLcfgBaseScripter::PushCommonEvent(int32_t id) {
+void TLcfgBaseScripter::PushCommonEvent(int32_t id, int32_t eventId) {
   if (Stack.Count() > size_t(kMaxDepth)) RaiseMessage(kMsgCallDepth, "depth " + std::to_string(Stack.Count()));
   TGameRuntime& rt = Rt();
   if (!rt.DataBase) RaiseMessage(kMsgCommonEvent, "id " + std::to_string(id));
   const TLcfCommonEventItem& ev = rt.DataBase->commonEvents.Lookup(id);
-  Push(ev.script, 0);
+  Push(ev.script, eventId);
 }
 
 void TLcfgBaseScripter::EndFrame() {
@@ -269,6 +271,12 @@ void TLcfgBaseScripter::SkipToSameIndent(int32_t indent) {
   int32_t i = std::max(f->Index, 0);
   while (i < n && f->Commands.Line(size_t(i)).indent != indent) ++i;
   f->Index = i;
+}
+
+int TLcfgBaseScripter::TakeLineCost() {
+  const int64_t cost = 1 + extraCost_;
+  extraCost_ = 0;
+  return int(std::min<int64_t>(cost, kLineBudget));
 }
 
 bool TLcfgBaseScripter::ExecuteOne() {
@@ -331,9 +339,11 @@ bool TLcfgBaseScripter::ExecuteOne() {
     case ecErasePicture:
     case ecPlayMovie:
     case ecOpenSave:
+    case ecOpenLoad:
     case ecOpenMenu:
     case ecGameOver:
     case ecReturnToTitle:
+    case ecQuitGame:
       if (MessageShown()) return false;
       break;
     default: break;
@@ -403,7 +413,7 @@ void TLcfgScripter::RunMain() {
   if (!EventsAllowed || executing_) return;
   TGameRuntime& rt = Rt();
   TLcfMessageWindow& window = rt.MessageWindow;
-  for (int budget = kLineBudget; budget > 0; --budget) {
+  for (int budget = kLineBudget; budget > 0; budget -= TakeLineCost()) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;
@@ -443,7 +453,7 @@ void TLcfgRegularScripter::EndFrame() {
 void TLcfgRegularScripter::RunParallel() {
   if (executing_ || !TLcfgBaseScripter::IsRunning()) return;
   TGameRuntime& rt = Rt();
-  for (int budget = kLineBudget; budget > 0; --budget) {
+  for (int budget = kLineBudget; budget > 0; budget -= TakeLineCost()) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;

@@ -83,6 +83,10 @@ int32_t KeyCode(const TKeyOptions& options, uint32_t buttons, bool held, int dir
 class TLcfgBaseScripter : public TCatalogItem {
  public:
   static constexpr int kLineBudget = 10000;
+  // Switch and variable ranges count the ids they touch against the frame's
+  // line budget, so that a damaged or hostile script of huge ranges cannot
+  // hold one frame for seconds: this many ids cost as much as one line.
+  static constexpr int kIdsPerLine = 10;
   static constexpr int kMaxDepth = 1000;
   // Outcome bytes are kept for indents below this; a deeper indent from a
   // broken file stores nothing.
@@ -112,8 +116,14 @@ class TLcfgBaseScripter : public TCatalogItem {
   // The character a command names; raises the missing-event error.
   IMapCharacter& CharacterRef(int32_t code);
   void SkipToSameIndent(int32_t indent);
-  // Pushes database common event `id` (missing: 65280).
-  void PushCommonEvent(int32_t id);
+  // Pushes database common event `id` (missing: 65280); "this event" in it
+  // is `eventId`.
+  void PushCommonEvent(int32_t id, int32_t eventId = 0);
+  // A range of the running line touches `ids` ids besides its first.
+  void ChargeIds(int64_t ids) { extraCost_ += ids / kIdsPerLine; }
+  // What the last line took of the frame's budget (one, and its ranges);
+  // the frame loops read it after each line.
+  int TakeLineCost();
 
   // Fields, in declaration order.
   TLcfgScriptDataList Stack;
@@ -158,6 +168,7 @@ class TLcfgBaseScripter : public TCatalogItem {
   friend struct TScriptCommands;
   uint64_t nextSerial_ = 1;
   std::vector<uint8_t> keyVariableBytes_;
+  int64_t extraCost_ = 0;
 };
 
 // The main interpreter (save section 113).

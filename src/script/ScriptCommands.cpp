@@ -15,6 +15,7 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptWorld.h"
 #include "shell/GameRuntime.h"
+#include "shell/LS_Base.h"
 
 namespace vsk {
 
@@ -52,6 +53,7 @@ void TScriptCommands::ForEachTarget(TLcfgBaseScripter& s, const TLcfEventScriptL
       // A range is cut to the ids that can exist before its loop runs.
       const int64_t lo = std::max<int64_t>(l.Param(1), -kMaxId);
       const int64_t hi = std::min<int64_t>(l.Param(2), kMaxId);
+      if (hi > lo) s.ChargeIds(hi - lo);
       for (int64_t id = lo; id <= hi; ++id) each(int32_t(id));
       break;
     }
@@ -181,6 +183,7 @@ bool TScriptCommands::Condition(TLcfgBaseScripter& s, const TLcfEventScriptLine&
     case 7: return w.VehicleKind() - 1 == p1;
     case 8: return s.Top() && s.Top()->ByKey != 0;
     case 9: return rt.System.Services().MusicHasLooped && rt.System.Services().MusicHasLooped();
+    case 11: return rt.AnySaveHoldsGame();  // newer editor versions
     default: return false;
   }
 }
@@ -368,7 +371,10 @@ void TScriptCommands::CallEvent(TLcfgBaseScripter& s, const TLcfEventScriptLine&
   TGameRuntime& rt = s.Rt();
   int32_t kind = l.Param(0), id = l.Param(1), page = l.Param(2);
   if (kind == 0) {
-    s.PushCommonEvent(id);
+    // Shared common events that move, place and animate "this event" are
+    // written for the map event that calls them: the called frame keeps the
+    // caller's event.
+    s.PushCommonEvent(id, s.Top() ? s.Top()->EventId : 0);
     return;
   }
   if (kind == 2) {
@@ -399,6 +405,18 @@ void TScriptCommands::GameOver(TLcfgBaseScripter& s) {
   const int scene = rt.System.Scene == kSceneBattle ? kSceneBattle : kSceneField;
   if (TLcfScene* sc = rt.Scene(scene)) sc->FadeOut(3);
   rt.System.Scene = kSceneGameOver;
+}
+
+void TScriptCommands::QuitGame(TLcfgBaseScripter& s) {
+  TGameRuntime& rt = s.Rt();
+  if (TLcfScene* scene = rt.Scene(rt.System.Scene))
+    scene->QuitGame();
+  else if (rt.RequestQuit)
+    rt.RequestQuit();
+  else
+    throw EKivrelDrawAbort();
+  // Nothing more of the script runs: the program ends at the frame's end.
+  s.WaitFrames = 1;
 }
 
 void TScriptCommands::ReturnToTitle(TLcfgBaseScripter& s) {
@@ -557,6 +575,7 @@ void TLcfgBaseScripter::Execute(const TLcfEventScriptLine& l) {
     }
     case ecGameOver: C::GameOver(*this); break;
     case ecReturnToTitle: C::ReturnToTitle(*this); break;
+    case ecQuitGame: C::QuitGame(*this); break;
     case ecPlayMusic:
     case ecFadeOutMusic:
     case ecMemorizeMusic:

@@ -42,6 +42,7 @@ struct TScriptCommands {
   static void Wait(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void GameOver(TLcfgBaseScripter& s);
   [[noreturn]] static void ReturnToTitle(TLcfgBaseScripter& s);
+  static void QuitGame(TLcfgBaseScripter& s);
   static void Audio(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void SystemSettings(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);
   static void Inn(TLcfgBaseScripter& s, const TLcfEventScriptLine& l);

@@ -2,13 +2,13 @@
 // game-over check that follows them on the field.
 #include <algorithm>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "common/Clamp.h"
 #include "common/Random.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Party.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "script/BattleCommands.h"
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"

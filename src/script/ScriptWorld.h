@@ -73,6 +73,9 @@ class IScriptWorld {
   virtual void RequestShop(int32_t /*kind*/, int32_t /*message set*/, const std::vector<int32_t>& /*goods*/) {}
   virtual void RequestNameInput(int32_t /*actor*/, int32_t /*character set*/, bool /*show name*/) {}
   virtual void RequestSaveScreen() {}
+  // Puts the save/load scene in load mode, returning to the map on cancel;
+  // false where no load screen can open.
+  virtual bool RequestLoadScreen() { return false; }
 
   // ---- party and actors
   virtual int32_t Gold() { return 0; }

@@ -66,6 +66,9 @@ void TScriptCommands::Inn(TLcfgBaseScripter& s, const TLcfEventScriptLine& l) {
 
 namespace {
 
+// The length of a show-picture line of a newer editor version.
+constexpr int32_t kLongShowPicture = 30;
+
 int32_t Frames(int32_t tenths) { return int32_t(Clamp<int64_t>(int64_t(tenths) * 6, INT32_MIN, INT32_MAX)); }
 int32_t WaitOf(int32_t tenths) { return std::max(1, Frames(tenths)); }
 
@@ -302,6 +305,15 @@ void TScriptCommands::PictureCommand(TLcfgBaseScripter& s, const TLcfEventScript
       show.Saturation = l.Param(11);
       show.Effect = l.Param(12);
       show.Power = l.Param(13);
+      // Newer editor versions write 30 values; of those past the bottom
+      // transparency only the cells of the picture's sheet are meant (the
+      // rest are leftovers): p22 columns, p23 rows, p24 whether p25 is the
+      // cell or the variable holding it.
+      if (l.paramCount() >= kLongShowPicture) {
+        show.CellColumns = l.Param(22);
+        show.CellRows = l.Param(23);
+        show.Cell = l.Param(24) == 1 ? sys.GetVariable(l.Param(25)) : l.Param(25);
+      }
       p->Show(show);
       break;
     }
@@ -446,6 +458,10 @@ void TScriptCommands::SceneCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
       w.RequestSaveScreen();
       rt.System.Scene = kSceneSaveFile;
       break;
+    case ecOpenLoad:
+      // From the map only: a battle's page has no map to come back to.
+      if (rt.System.Scene == kSceneField && w.RequestLoadScreen()) rt.System.Scene = kSceneSaveFile;
+      break;
     case ecOpenMenu: rt.System.Scene = kSceneMenu; break;
     case ecPlayMovie: {
       TLcfgSystem& sys = rt.System;
@@ -498,6 +514,7 @@ void TScriptCommands::WorldCommand(TLcfgBaseScripter& s, const TLcfEventScriptLi
     case ecInn:
     case ecNameInput:
     case ecOpenSave:
+    case ecOpenLoad:
     case ecOpenMenu:
     case ecPlayMovie: SceneCommand(s, l); break;
     case ecChangeItems:

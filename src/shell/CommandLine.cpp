@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/Translate.h"
+
 namespace vsk {
 
 const std::string& TCommandLine::Word(size_t n) const {
@@ -15,6 +17,46 @@ std::string UsageText() {
          "              [--view-map ID] [--encoding CP] [--window|--fullscreen] [--soundfont FILE]\n"
          "              [--frame-times FILE] [--help] [--version] [TestPlay|BattleTest [HideTitle [Window [TROOP FORMATION CONDITION "
          "TERRAIN]]]]";
+}
+
+const std::vector<TOptionHelp>& OptionHelp() {
+  static const std::vector<TOptionHelp> options = {
+      {"--game", "DIR", "the game folder (default: the program's folder with a game in it, else the bundled demo)"},
+      {"--rtp", "DIR", "the run-time package folder, instead of the setting"},
+      {"--no-rtp", "", "play a game that needs the run-time package without one (built-in stand-ins)"},
+      {"--headless", "", "no window and no sound device; a simulated clock, as fast as the machine runs"},
+      {"--frames", "N", "end after N frames with status 0"},
+      {"--input", "FILE", "scripted input: lines FRAME KEY [HOLD_FRAMES]"},
+      {"--screenshot", "N:FILE", "write the picture shown at frame N as PNG (0: the first shown; repeatable)"},
+      {"--seed", "N", "a fixed seed for the random source"},
+      {"--check", "", "check every data file, picture, script and save of the game; exit 1 on errors"},
+      {"--dump", "WHAT", "print records as JSON: database, maptree, map ID or save N"},
+      {"--audio-out", "FILE", "headless: write the whole sound mix of the run to a wave file"},
+      {"--view-map", "ID", "show map ID (the arrow keys scroll it)"},
+      {"--encoding", "CP", "the code page of the game's text (default: the game's ini, else detected)"},
+      {"--window", "", "start in a window (instead of the editor's word 3)"},
+      {"--fullscreen", "", "start full screen (instead of the editor's word 3)"},
+      {"--soundfont", "FILE", "the General MIDI soundfont (default: the setting, else TimGM6mb)"},
+      {"--frame-times", "FILE", "write each frame's scene, start and cost there when the run ends"},
+      {"--help", "", "show this help and exit"},
+      {"--version", "", "show the version and exit"},
+  };
+  return options;
+}
+
+std::string HelpText() {
+  std::string text = UsageText() + "\n\n" + Tr("Options:") + "\n";
+  for (const TOptionHelp& o : OptionHelp()) {
+    std::string left = std::string("  ") + o.Name + (*o.Argument ? std::string(" ") + o.Argument : "");
+    if (left.size() < 24) left.resize(24, ' ');
+    text += left + " " + Tr(o.Meaning) + "\n";
+  }
+  text += "\n" + Tr("Words: TestPlay (debug keys F9, F10, Ctrl, Shift), BattleTest (one battle, then end), "
+                    "HideTitle (no title), Window (else full screen).") +
+          "\n" + Tr("Keys: arrows; Enter, Space or Z decide; Escape or X cancel and open the menu; "
+                    "F4 or Alt+Enter full screen; F5 window size; F12 restart; close the window to quit.") +
+          "\n" + Tr("Settings: $XDG_CONFIG_HOME/vsk_rt/settings.ini. See vsk_rt(6).") + "\n";
+  return text;
 }
 
 namespace {
@@ -31,7 +73,7 @@ bool ParseDecimal(const std::string& s, int32_t& out) { return ParseNumber(s, ou
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, TCommandLine& out) {
   out = TCommandLine();
   size_t i = 0;
-  auto fail = [](const std::string& what) -> std::optional<std::string> { return what + "\n" + UsageText(); };
+  auto fail = [](const std::string& what) -> std::optional<std::string> { return "vsk_rt: " + what + "\n" + UsageText(); };
   auto value = [&](std::string& dest) -> bool {
     if (i + 1 >= args.size()) return false;
     dest = args[++i];
@@ -40,62 +82,64 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) != 0) break;
+    // "--frames needs a number of frames": the option's name as typed.
+    auto needs = [&fail, &a](const char* what) { return fail(Tr(what, {a})); };
     std::string v;
     if (a == "--game") {
-      if (!value(out.game)) return fail("vsk_rt: --game needs a folder");
+      if (!value(out.game)) return needs("%1 needs a folder");
     } else if (a == "--rtp") {
-      if (!value(out.rtp)) return fail("vsk_rt: --rtp needs a folder");
+      if (!value(out.rtp)) return needs("%1 needs a folder");
     } else if (a == "--no-rtp") {
       out.noRtp = true;
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 0)
-        return fail("vsk_rt: --frames needs a number of frames");
+        return needs("%1 needs a number of frames");
     } else if (a == "--input") {
-      if (!value(out.input)) return fail("vsk_rt: --input needs a file");
+      if (!value(out.input)) return needs("%1 needs a file");
     } else if (a == "--screenshot") {
       const size_t colon = (value(v) ? v.find(':') : std::string::npos);
       TScreenshotRequest r;
-      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), r.frame) || r.frame < 1 ||
+      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), r.frame) || r.frame < 0 ||
           colon + 1 >= v.size())
-        return fail("vsk_rt: --screenshot needs FRAME:FILE");
+        return needs("%1 needs FRAME:FILE");
       r.file = v.substr(colon + 1);
       out.screenshots.push_back(r);
     } else if (a == "--seed") {
       uint64_t seed = 0;
-      if (!value(v) || !ParseNumber(v, seed)) return fail("vsk_rt: --seed needs a number");
+      if (!value(v) || !ParseNumber(v, seed)) return needs("%1 needs a number");
       out.seed = seed;
     } else if (a == "--check") {
       out.check = true;
     } else if (a == "--dump") {
-      if (!value(out.dump)) return fail("vsk_rt: --dump needs what to dump");
+      if (!value(out.dump)) return needs("%1 needs what to dump");
       if (out.dump == "map" || out.dump == "save") {
-        if (!value(v) || !ParseNumber(v, out.dumpId)) return fail("vsk_rt: --dump " + out.dump + " needs an id");
+        if (!value(v) || !ParseNumber(v, out.dumpId)) return fail(Tr("--dump %1 needs an id", {out.dump}));
       } else if (out.dump != "database" && out.dump != "maptree") {
-        return fail("vsk_rt: --dump takes database, maptree, map ID or save N");
+        return fail(Tr("--dump takes database, maptree, map ID or save N"));
       }
     } else if (a == "--audio-out") {
-      if (!value(out.audioOut)) return fail("vsk_rt: --audio-out needs a file");
+      if (!value(out.audioOut)) return needs("%1 needs a file");
     } else if (a == "--view-map") {
       if (!value(v) || !ParseNumber(v, out.viewMap) || out.viewMap < 1)
-        return fail("vsk_rt: --view-map needs a map id");
+        return needs("%1 needs a map id");
     } else if (a == "--encoding") {
-      if (!value(out.encoding)) return fail("vsk_rt: --encoding needs a code page");
+      if (!value(out.encoding)) return needs("%1 needs a code page");
     } else if (a == "--window") {
       out.window = true;
     } else if (a == "--fullscreen") {
       out.window = false;
     } else if (a == "--soundfont") {
-      if (!value(out.soundfont)) return fail("vsk_rt: --soundfont needs a file");
+      if (!value(out.soundfont)) return needs("%1 needs a file");
     } else if (a == "--frame-times") {
-      if (!value(out.frameTimes)) return fail("vsk_rt: --frame-times needs a file");
+      if (!value(out.frameTimes)) return needs("%1 needs a file");
     } else if (a == "--help") {
       out.help = true;
     } else if (a == "--version") {
       out.version = true;
     } else {
-      return fail("vsk_rt: unknown option " + a);
+      return fail(Tr("unknown option %1", {a}));
     }
   }
   out.words.assign(args.begin() + std::ptrdiff_t(i), args.end());

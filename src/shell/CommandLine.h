@@ -46,6 +46,19 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
 
 std::string UsageText();
 
+// One option as --help lists it: its name, what follows it, and one line
+// of what it does (English; --help shows it through Tr).
+struct TOptionHelp {
+  const char* Name;
+  const char* Argument;
+  const char* Meaning;
+};
+// Every option ParseCommandLine takes, in the order --help lists them.
+const std::vector<TOptionHelp>& OptionHelp();
+// --help: the usage line, a line for each option, the editor's words and
+// the keys, in the user's language.
+std::string HelpText();
+
 // The whole of `s` as a decimal integer (an optional minus sign, digits).
 bool ParseDecimal(const std::string& s, int32_t& out);
 

@@ -1,5 +1,7 @@
 #include "shell/DataCheck.h"
 
+#include "common/Translate.h"
+
 #include <map>
 #include <memory>
 #include <new>
@@ -182,7 +184,7 @@ TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
     if (bitmap.TrueColor()) {
       c.colors = CountOpaqueColors(bitmap);
     } else if (bitmap.BitsPerPixel() != 8 || !bitmap.HasPixels()) {
-      c.problem = std::string(kMsgInvalidPicture) + " (" + std::to_string(bitmap.BitsPerPixel()) +
+      c.problem = Tr(kMsgInvalidPicture) + " (" + std::to_string(bitmap.BitsPerPixel()) +
                   " bits per pixel, not a 256-colour or true-colour picture)";
     }
   } catch (const EVskError& e) {
@@ -199,7 +201,10 @@ TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
 }
 
 void TChecker::Report() {
-  static const char* const kLabel[] = {"error", "warning", "note"};
+  // The report's frame is the player's own text; what each problem is, and
+  // where, stays as the checker names it for the game's author.
+  const std::string kLabel[] = {Tr("error"), Tr("warning"), Tr("note")};
+  const std::string kByKind[] = {Tr("errors by kind:"), Tr("warnings by kind:"), Tr("notes by kind:")};
   for (const TProblem& p : problems_) {
     out_ << kLabel[p.severity] << ": ";
     if (p.count == 1) {
@@ -208,13 +213,13 @@ void TChecker::Report() {
     } else {
       out_ << p.what;
       if (!p.message.empty()) out_ << ": " << p.message;
-      out_ << " (" << p.count << " places: ";
+      out_ << " (" << Tr("%1 places:", {std::to_string(p.count)}) << " ";
       for (size_t i = 0; i < p.places.size(); ++i) out_ << (i ? "; " : "") << p.places[i];
       out_ << (p.count > p.places.size() ? "; ...)" : ")");
     }
     out_ << '\n';
   }
-  auto plural = [](size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  auto plural = [](size_t n, const char* one, const char* many) { return std::to_string(n) + " " + Tr(n == 1 ? one : many); };
   out_ << plural(count_[kError], "error", "errors") << ", " << plural(count_[kWarning], "warning", "warnings");
   if (count_[kNote]) out_ << ", " << plural(count_[kNote], "note", "notes");
   out_ << '\n';
@@ -230,11 +235,11 @@ void TChecker::Report() {
       it->second.second += p.count;
     }
     if (order.empty()) continue;
-    out_ << kLabel[sev] << "s by kind: ";
+    out_ << kByKind[sev] << " ";
     for (size_t i = 0; i < order.size(); ++i) {
       const auto [problems, places] = byKind[order[i]];
       out_ << (i ? ", " : "") << problems << " " << order[i];
-      if (places != problems) out_ << " (" << places << " places)";
+      if (places != problems) out_ << " (" << Tr("%1 places", {std::to_string(places)}) << ")";
     }
     out_ << '\n';
   }
@@ -258,7 +263,7 @@ void TChecker::ChooseCodePage(const TLcfMapTree* tree) {
   const TCodePageChoice choice = ChooseGameCodePageFor(encoding_, data_.GameFolder(), dbLoaded_ ? &db_ : nullptr, tree);
   try {
     codec_ = std::make_unique<TTextCodec>(choice.Page);
-    out_ << "code page: " << choice.Describe() << '\n';
+    out_ << Tr("code page:") << " " << choice.Describe() << '\n';
   } catch (const EVskError& e) {
     Warning("code page", choice.Page, "code page", std::string(e.what()) + "; the text is read as 1252");
     codec_ = std::make_unique<TTextCodec>(1252);
@@ -296,8 +301,9 @@ void TChecker::CheckScript(const std::string& file, const std::string& where, co
   for (size_t i = 0; i < script.Count(); ++i) {
     const TLcfEventScriptLine& line = script.Line(i);
     const std::string place = where + ", line " + std::to_string(i + 1);
-    // The last line of a block carries any code and does nothing.
-    const bool blockEnd = i + 1 < script.Count() && script.Line(i + 1).indent < line.indent;
+    // The line that closes a block sits at the opener's indent right after
+    // the deeper body; editors write many codes there, and it does nothing.
+    const bool blockEnd = i > 0 && script.Line(i - 1).indent > line.indent;
     if (knownCommand_ && !blockEnd && !knownCommand_(line.code))
       Warning("unknown command", file, place,
               "command code " + std::to_string(line.code) + " is not one the player knows; it is skipped");

@@ -204,8 +204,36 @@ TJson BlockToJson(const TCatalogVarData& d) {
   return out;
 }
 
-TJson RawToJson(const TCatalogVarData& d) {
+// The little-endian signed values of `width` bytes in a raw chunk, from
+// value `first` on, `count` of them.
+TJson RawValues(const TCatalogVarData& d, int width, size_t first, size_t count) {
   const auto* p = static_cast<const uint8_t*>(d.Data);
+  TJson out = TJson::array();
+  for (size_t i = first; i < first + count && (i + 1) * size_t(width) <= d.Size; ++i) {
+    const uint8_t* v = p + i * size_t(width);
+    out.push_back(width == 2 ? int32_t(int16_t(v[0] | v[1] << 8))
+                             : int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24));
+  }
+  return out;
+}
+
+// The raw chunks that hold numbers wider than a byte, as those numbers.
+TJson RawToJson(const TCatalogVarData& d, const std::string& key) {
+  const auto* p = static_cast<const uint8_t*>(d.Data);
+  if (key == "curves" && d.Size == 6 * 99 * 2) {
+    TJson out = TJson::object();
+    const char* tables[] = {"maxHP", "maxSP", "attack", "defense", "spirit", "agility"};
+    for (size_t t = 0; t < 6; ++t) out[tables[t]] = RawValues(d, 2, t * 99, 99);
+    return out;
+  }
+  if (key == "initialEquipment" && d.Size == 5 * 2) {
+    TJson out = TJson::object();
+    const char* slots[] = {"weapon", "shield", "armor", "helmet", "accessory"};
+    for (size_t s = 0; s < 5; ++s) out[slots[s]] = RawValues(d, 2, s, 1)[0];
+    return out;
+  }
+  if (key == "battleCommands" && d.Size % 4 == 0) return RawValues(d, 4, 0, d.Size / 4);
+  if (key == "terrainIds" && d.Size % 2 == 0) return RawValues(d, 2, 0, d.Size / 2);
   if (d.Size == 1) return p[0];
   TJson out = TJson::array();
   for (uint32_t i = 0; i < d.Size; ++i) out.push_back(p[i]);
@@ -246,7 +274,7 @@ TJson RecordToJson(const TCatalogBaseItem& record) {
         break;
       }
       case ckString: out[key] = Text(*static_cast<const std::string*>(d.Data)); break;
-      case ckRaw: out[key] = RawToJson(d); break;
+      case ckRaw: out[key] = RawToJson(d, key); break;
       case ckBlock: out[key] = BlockToJson(d); break;
       case ckList: out[key] = CatalogToJson(*static_cast<const TCatalog*>(d.Data)); break;
       case ckRecord: out[key] = RecordToJson(*static_cast<const TCatalogBaseItem*>(d.Data)); break;
@@ -318,7 +346,7 @@ int RunDump(const fs::path& gameDir, const std::string& what, int32_t id, std::o
       map.LoadMap(gameDir, id);
       doc = MapToJson(map);
     } else if (what == "database") {
-      doc = DatabaseToJson(gameDir);
+      doc = DatabaseToJson(gameDir, *codec);
     } else if (what == "save" && saves) {
       doc = saves(gameDir, id);
     } else {

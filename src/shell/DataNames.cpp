@@ -5,6 +5,7 @@
 #include "data/DataBaseObj.h"
 #include "platform/FileLookup.h"
 #include "shell/DataDump.h"
+#include "shell/GameCodePage.h"
 
 #include <cstdlib>
 #include <map>
@@ -59,8 +60,9 @@ const std::map<std::string, TFieldNames>& Table() {
     {"TLcfTestPlayerItem", {{{1, "actorId"}, {2, "level"}, {11, "weaponId"}, {12, "shieldId"}, {13, "armorId"}, {14, "helmetId"}, {15, "accessoryId"}}}},
     {"TLcfChipSetItem", {{{1, "name"}, {2, "graphicName"}, {3, "terrainIds"}, {4, "lowerPassability"}, {5, "upperPassability"}, {11, "animationType"}, {12, "animationSpeed"}}}},
     {"TLcfGroundItem", {{{1, "name"}, {2, "damage"}, {3, "encounterRate"}, {4, "backdropName"}, {5, "boatPassable"}, {6, "shipPassable"}, {7, "airshipPassable"}, {9, "airshipLanding"}, {11, "bushDepth"}, {15, "footstepSound"}, {16, "footstepOnDamage"}, {17, "backgroundType"}, {21, "backFrameName"}, {22, "backFrameScrollX"}, {23, "backFrameScrollY"}, {24, "backFrameSpeedX"}, {25, "backFrameSpeedY"}, {30, "frontFrameEnabled"}, {31, "frontFrameName"}, {32, "frontFrameScrollX"}, {33, "frontFrameScrollY"}, {34, "frontFrameSpeedX"}, {35, "frontFrameSpeedY"}, {40, "specialBattles"}, {41, "firstStrikeRate"}, {42, "backAttackRate"}, {43, "surroundRate"}, {44, "pincerRate"}, {45, "gridLocation"}, {46, "gridTop"}, {47, "gridElongation"}, {48, "gridInclination"}}}},
-    {"TLcfPlayerItem", {{{1, "name"}, {2, "title"}, {3, "charSetName"}, {4, "charSetIndex"}, {5, "charSetTransparent"}, {7, "initialLevel"}, {8, "finalLevel"}, {9, "criticalHits"}, {10, "criticalChance"}, {15, "faceName"}, {16, "faceIndex"}, {21, "twoWeapons"}, {22, "lockEquipment"}, {23, "autoBattle"}, {24, "superGuard"}, {31, "curves"}, {41, "expBase"}, {42, "expInflation"}, {43, "expCorrection"}, {51, "initialEquipment"}, {56, "unarmedAnimation"}, {57, "classId"}, {59, "battleX"}, {60, "battleY"}, {62, "battlerAnimation"}, {63, "learning"}, {66, "renameSkillCommand"}, {67, "skillCommandName"}, {71, "stateRankCount"}, {72, "stateRanks"}, {73, "attributeRankCount"}, {74, "attributeRanks"}, {80, "battleCommands"}}}},
-    {"TLcfJobItem", {{{1, "name"}, {21, "twoWeapons"}, {22, "lockEquipment"}, {23, "autoBattle"}, {24, "superGuard"}, {31, "curves"}, {41, "expBase"}, {42, "expInflation"}, {43, "expCorrection"}, {62, "battlerAnimation"}, {63, "learning"}, {80, "battleCommands"}}}},
+    {"TLcfPlayerItem", {{{1, "name"}, {2, "title"}, {3, "charSetName"}, {4, "charSetIndex"}, {5, "charSetTransparent"}, {7, "initialLevel"}, {8, "finalLevel"}, {9, "criticalHits"}, {10, "criticalChance"}, {15, "faceName"}, {16, "faceIndex"}, {21, "twoWeapons"}, {22, "lockEquipment"}, {23, "autoBattle"}, {24, "superGuard"}, {31, "curves"}, {41, "expBase"}, {42, "expInflation"}, {43, "expCorrection"}, {51, "initialEquipment"}, {56, "unarmedAnimation"}, {57, "classId"}, {58, "editorValue58"}, {59, "battleX"}, {60, "battleY"}, {62, "battlerAnimation"}, {63, "learning"}, {64, "editorValue64"}, {66, "renameSkillCommand"}, {67, "skillCommandName"}, {71, "stateRankCount"}, {72, "stateRanks"}, {73, "attributeRankCount"}, {74, "attributeRanks"}, {80, "battleCommands"}}}},
+    {"TLcfJobItem", {{{1, "name"}, {2, "secondText"}, {21, "twoWeapons"}, {22, "lockEquipment"}, {23, "autoBattle"}, {24, "superGuard"}, {31, "curves"}, {41, "expBase"}, {42, "expInflation"}, {43, "expCorrection"}, {62, "battlerAnimation"}, {63, "learning"}, {71, "stateRankCount"}, {72, "stateRanks"}, {73, "attributeRankCount"}, {74, "attributeRanks"}, {80, "battleCommands"}}}},
+    {"TLcfLearningItem", {{{1, "level"}, {2, "skillId"}}}},
     {"TLcfSkillItem", {{{1, "name"}, {2, "description"}, {3, "useMessage1"}, {4, "useMessage2"}, {7, "failureMessage"}, {8, "skillType"}, {9, "costType"}, {10, "costPercent"}, {11, "cost"}, {12, "scope"}, {13, "switchId"}, {14, "animationId"}, {16, "sound"}, {18, "usableOnField"}, {19, "usableInBattle"}, {20, "stateEffect"}, {21, "physicalRate"}, {22, "magicalRate"}, {23, "variance"}, {24, "power"}, {25, "hitRate"}, {31, "affectHp"}, {32, "affectSp"}, {33, "affectAttack"}, {34, "affectDefense"}, {35, "affectSpirit"}, {36, "affectAgility"}, {37, "absorb"}, {38, "ignoreDefense"}, {39, "skillFlag39"}, {41, "stateSetCount"}, {42, "stateSet"}, {43, "attributeSetCount"}, {44, "attributeSet"}, {45, "affectAttributeDefense"}, {49, "battlerAnimation"}, {50, "battleAnimations"}}}},
     {"TLcfItemItem", {{{1, "name"}, {2, "description"}, {3, "itemType"}, {5, "price"}, {6, "uses"}, {11, "attackBonus"}, {12, "defenseBonus"}, {13, "spiritBonus"}, {14, "agilityBonus"}, {15, "twoHanded"}, {16, "spCost"}, {17, "hitRate"}, {18, "criticalBonus"}, {20, "animationId"}, {21, "preemptive"}, {22, "dualAttack"}, {23, "attackAll"}, {24, "ignoreEvasion"}, {25, "preventCritical"}, {26, "raiseEvasion"}, {27, "halfSpCost"}, {28, "noTerrainDamage"}, {29, "cursed"}, {31, "entireParty"}, {32, "hpRecoveryPercent"}, {33, "hpRecovery"}, {34, "spRecoveryPercent"}, {35, "spRecovery"}, {37, "fieldOnly"}, {38, "deadOnly"}, {41, "maxHpGain"}, {42, "maxSpGain"}, {43, "attackGain"}, {44, "defenseGain"}, {45, "spiritGain"}, {46, "agilityGain"}, {51, "useMessage"}, {53, "skillId"}, {55, "switchId"}, {57, "usableOnField"}, {58, "usableInBattle"}, {61, "actorSetCount"}, {62, "actorSet"}, {63, "stateSetCount"}, {64, "stateSet"}, {65, "attributeSetCount"}, {66, "attributeSet"}, {67, "stateChance"}, {68, "stateEffect"}, {69, "weaponAnimation"}, {70, "battleAnimations"}, {71, "useSkill"}, {72, "classSetCount"}, {73, "classSet"}, {75, "rangedTrajectory"}, {76, "rangedTarget"}}}},
     {"TLcfAttribItem", {{{1, "name"}, {2, "attributeType"}, {11, "rateA"}, {12, "rateB"}, {13, "rateC"}, {14, "rateD"}, {15, "rateE"}}}},
@@ -72,6 +74,7 @@ const std::map<std::string, TFieldNames>& Table() {
     {"TLcfBattleEventPageItem", {{{2, "trigger"}, {11, "scriptSize"}, {12, "scriptBytes"}}}},
     {"TLcfBattleEventTrigger", {{{1, "flags"}, {2, "switchA"}, {3, "switchB"}, {4, "variableId"}, {5, "variableValue"}, {6, "turnInterval"}, {7, "turnStart"}, {8, "fatigueMin"}, {9, "fatigueMax"}, {10, "monsterIndex"}, {11, "monsterHpMin"}, {12, "monsterHpMax"}, {13, "actorId"}, {14, "actorHpMin"}, {15, "actorHpMax"}, {16, "turnMonsterIndex"}, {17, "monsterTurnInterval"}, {18, "monsterTurnStart"}, {19, "turnActorId"}, {20, "actorTurnInterval"}, {21, "actorTurnStart"}, {22, "commandActorId"}, {23, "commandId"}}}},
     {"TLcfAnimationItem", {{{1, "name"}, {2, "graphicName"}, {3, "large"}, {6, "timings"}, {9, "scope"}, {10, "position"}, {12, "frames"}}}},
+    {"TLcfAnimationPatternItem", {{{1, "cells"}}}},
     {"TLcfAnimationTimingItem", {{{1, "frame"}, {2, "sound"}, {3, "flashScope"}, {4, "flashRed"}, {5, "flashGreen"}, {6, "flashBlue"}, {7, "flashStrength"}, {8, "shakeScope"}}}},
     {"TLcfAnimationCellItem", {{{1, "visible"}, {2, "pattern"}, {3, "x"}, {4, "y"}, {5, "zoom"}, {6, "red"}, {7, "green"}, {8, "blue"}, {9, "saturation"}, {10, "transparency"}}}},
     {"TLcfBattle", {{{2, "autoPlacement"}, {4, "defeatHandling"}, {6, "battleOption6"}, {7, "layout"}, {9, "battleOption9"}, {10, "battleCommands"}, {15, "defeatHandling"}, {16, "defeatCommonEvent"}, {20, "smallWindows"}, {24, "translucentWindows"}, {25, "defeatTeleport"}, {26, "defeatMap"}, {27, "defeatX"}, {28, "defeatY"}, {29, "defeatDirection"}}}},
@@ -129,12 +132,13 @@ const char* DatabaseTableName(int chunkId) {
   }
 }
 
-nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder) {
+nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder, const TTextCodec& codec) {
   TLcfDataBase db;
   std::filesystem::path path = FindEntryNoCase(gameFolder, kDataBaseFileName);
   if (path.empty()) path = gameFolder / kDataBaseFileName;
   TMemoryStream s = TMemoryStream::FromFile(path);
   db.LoadFromStream(s, path.filename().string());
+  HoldProgramTextsIn(db, codec);
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (int id = 1; id <= 99; ++id) {
     const char* name = DatabaseTableName(id);

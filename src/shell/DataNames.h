@@ -11,6 +11,8 @@
 
 namespace vsk {
 
+class TTextCodec;
+
 struct TFieldNames {
   std::vector<std::pair<int, const char*>> fields;
   const char* Find(int id) const;
@@ -25,7 +27,8 @@ const char* DatabaseTableName(int chunkId);
 // A record class's own name, without its namespace.
 std::string FieldClassName(const std::type_info& type);
 
-// Every table of the game's database, by table name.
-nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder);
+// Every table of the game's database, by table name; the texts the player
+// itself puts into records are held in `codec`'s page as the game's are.
+nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder, const TTextCodec& codec);
 
 }  // namespace vsk

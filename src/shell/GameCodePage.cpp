@@ -1,8 +1,11 @@
 #include "shell/GameCodePage.h"
 
 #include "common/Messages.h"
+#include "common/VskError.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
 #include "platform/Settings.h"
@@ -16,7 +19,7 @@ namespace {
 // game's page.
 bool IsProgramDefault(const std::string& s) {
   for (int i = 0; i < 12; ++i)
-    if (s == Message(kMsgPoseFirst + i)) return true;
+    if (s == DefaultPoseName(i)) return true;
   return false;
 }
 
@@ -47,7 +50,71 @@ void CollectText(const TCatalogBaseItem& record, std::string& out) {
   }
 }
 
+// The lines of a script that carry what the author wrote for the player:
+// messages, choices, actors' new names and titles (the editor's codes).
+bool IsAuthorsText(int32_t code) {
+  switch (code) {
+    case 10110:  // message
+    case 20110:  // its further lines
+    case 10140:  // choices
+    case 20140:  // a choice's case
+    case 10610:  // actor's name
+    case 10620:  // actor's title
+      return true;
+    default: return false;
+  }
+}
+
+void AppendAuthorsText(const TLcfBaseEventPageItem& page, std::string& out) {
+  for (const TLcfEventScriptLine& line : page.script.Lines())
+    if (IsAuthorsText(line.code) && !line.text.empty()) out.append(line.text).push_back('\n');
+}
+
+// Enough of the maps' text to judge by; a game of hundreds of maps need not
+// be read whole before its title shows.
+constexpr size_t kOwnTextBytes = 256 * 1024, kOwnTextNonAscii = 16 * 1024;
+constexpr int kOwnTextMaps = 200;
+
 }  // namespace
+
+void HoldProgramTextsIn(TLcfDataBase& dataBase, const TTextCodec& codec) {
+  for (size_t i = 0; i < dataBase.battlerAnimations.Count(); ++i) {
+    TLcfAnimation2Item& set = *dataBase.battlerAnimations.Items(i);
+    for (size_t p = 0; p < set.poses.Count() && p < 12; ++p) {
+      std::string& name = set.poses.Items(p)->name;
+      if (name == DefaultPoseName(int(p))) name = codec.FromUtf8(name);
+    }
+  }
+}
+
+std::string GameOwnText(const std::filesystem::path& gameFolder, const TLcfDataBase* dataBase,
+                        const TLcfMapTree* mapTree) {
+  std::string out;
+  if (dataBase)
+    for (size_t i = 0; i < dataBase->commonEvents.Count(); ++i) AppendAuthorsText(*dataBase->commonEvents.Items(i), out);
+  if (!mapTree || gameFolder.empty()) return out;
+  int maps = 0;
+  size_t nonAscii = 0;
+  for (const auto& item : *mapTree) {
+    if (out.size() >= kOwnTextBytes || nonAscii >= kOwnTextNonAscii || maps >= kOwnTextMaps) break;
+    if (item.nodeType != TLcfMapTreeItem::kMap) continue;
+    ++maps;
+    const size_t before = out.size();
+    TLcfMap map;
+    try {
+      map.LoadMap(gameFolder, item.Id);
+    } catch (const EVskError&) {
+      continue;  // the player and --check report it where the map is used
+    }
+    for (size_t e = 0; e < map.events.Count(); ++e) {
+      const TLcfEventItem& event = *map.events.Items(e);
+      if (!event.name.empty()) out.append(event.name).push_back('\n');
+      for (size_t p = 0; p < event.pages.Count(); ++p) AppendAuthorsText(*event.pages.Items(p), out);
+    }
+    for (size_t i = before; i < out.size(); ++i) nonAscii += static_cast<unsigned char>(out[i]) >= 0x80;
+  }
+  return out;
+}
 
 std::string GameTextSample(const TLcfDataBase* dataBase, const TLcfMapTree* mapTree) {
   std::string out;
@@ -75,7 +142,8 @@ TCodePageChoice ChooseGameCodePageFor(const std::string& option, const std::file
   const std::string iniValue = ini.Get("VSK_RT", "Encoding", "");
   // The sample is gathered only when it will be read.
   if (!option.empty() || !iniValue.empty()) return ChooseCodePageFrom(option, iniValue, {});
-  return ChooseCodePageFrom(option, iniValue, GameTextSample(dataBase, mapTree));
+  return ChooseCodePageFrom(option, iniValue, GameTextSample(dataBase, mapTree),
+                            GameOwnText(gameFolder, dataBase, mapTree));
 }
 
 }  // namespace vsk

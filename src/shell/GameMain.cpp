@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Messages.h"
+#include "common/Random.h"
 #include "graphics/FrameHost.h"
 #include "shell/GameRuntime.h"
 
@@ -76,6 +77,14 @@ void KivrelDrawMain(TGameRuntime& rt) {
 }
 
 void ResetGame(TGameRuntime& rt) {
+  // With a fixed seed every reset starts the random source over, so that a
+  // game after F12 or a game over plays as a fresh one.
+  if (rt.Options.seed) {
+    if (rt.RandomAtStart)
+      GameRandom() = *rt.RandomAtStart;
+    else
+      rt.RandomAtStart = GameRandom();
+  }
   if (rt.StopAllAudio) rt.StopAllAudio();
   TKivrelBoard& board = rt.Display.Board();
   board.Clear();

@@ -4,6 +4,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/SaveContainer.h"
 #include "graphics/FrameHost.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/KivrelSheet.h"
@@ -28,6 +29,22 @@ TGameRuntime::TGameRuntime(TCommandLine options, TGameFacts facts, IFrameHost& d
     : Options(std::move(options)), Facts(std::move(facts)), Display(display) {}
 
 TGameRuntime::~TGameRuntime() = default;
+
+TSheetLoader TGameRuntime::PictureLoader() {
+  return [this](const std::string& folder, const std::string& name, TKivrelSheet& sheet) {
+    if (Resources)
+      LoadSheet(*Resources, folder, name, sheet);
+    else
+      ClearMissingSheet(sheet);
+  };
+}
+
+bool TGameRuntime::AnySaveHoldsGame() const {
+  if (SaveSlotHasGame)
+    for (int slot = 1; slot <= kSaveSlotCount; ++slot)
+      if (SaveSlotHasGame(slot)) return true;
+  return false;
+}
 
 void InstallFaceSheet(TGameRuntime& rt) {
   rt.FaceSheet = std::make_unique<TKivrelSheet>();

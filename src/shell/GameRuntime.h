@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "common/Random.h"
+#include "graphics/GR_Resource.h"
 #include "shell/CommandLine.h"
 #include "shell/LGD_System.h"
 #include "shell/LS_Base.h"
@@ -40,9 +42,12 @@ struct TGameFacts {
   // The game folder is not writable (asked once at start-up): saves go to
   // a folder named after it in the user's documents.
   bool ExeReadOnly = false;
+  // Where the saves go when not beside the game (the bundled demo's, in the
+  // user's data folder); empty for every other game.
+  std::filesystem::path SaveFolder;
   bool StartWindowed = false;
   // "GameTitle" of the game's ini, in the game's code page; none when the
-  // ini does not say (the caption is then "Sin título").
+  // ini does not say (the caption is then the player's word for untitled).
   std::optional<std::string> GameTitle;
 };
 
@@ -100,6 +105,12 @@ class TGameRuntime {
   TGameRuntime(const TGameRuntime&) = delete;
   TGameRuntime& operator=(const TGameRuntime&) = delete;
 
+  // The loader every picture holder of the game is made with: the lookup of
+  // the game folder and the run-time package, looked up at each load so
+  // that it never outlives a replaced lookup. With no lookup (a runtime
+  // made in a test) every picture is absent.
+  TSheetLoader PictureLoader();
+
   TLcfScene* Scene(int id) const { return (id >= 0 && id < kSceneCount) ? Scenes[size_t(id)].get() : nullptr; }
 
   TCommandLine Options;
@@ -139,6 +150,9 @@ class TGameRuntime {
   // The field scene asks for its frame to be drawn even when late; its Draw
   // clears the request.
   bool FieldForceDraw = false;
+  // With --seed: the random source as the first reset found it; every later
+  // reset starts it from there again.
+  std::optional<TRandom> RandomAtStart;
 
   TBattleTestSetup BattleTest;
   // The shop's and name entry's outcome targets, set with their requests.
@@ -163,11 +177,16 @@ class TGameRuntime {
   // The battle test's party, inventory and sounds (steps the party's owner
   // carries out once the troop words are checked).
   std::function<void()> PrepareBattleTest;
-  std::function<void()> OpenLoadScreen;
+  // Puts the save/load scene in load mode; cancel goes back to the map
+  // when it was opened from there, else to the title.
+  std::function<void(bool fromMap)> OpenLoadScreen;
   // Puts the save/load scene in a mode before the scene id becomes 5: the
   // event command that opens the save screen, and the main menu.
   std::function<void(bool saving, bool fromMenu)> OpenSaveScreen;
   std::function<void()> RequestQuit;
+
+  // Some save slot holds a game.
+  bool AnySaveHoldsGame() const;
 };
 
 // Makes the system state's face reloads fill the runtime's face sheet from

@@ -137,6 +137,15 @@ void TLcfScene::FadeOut(double step) {
   FlushInput();
 }
 
+void TLcfScene::QuitGame() {
+  Runtime.System.FadeOutMusic(400);
+  FadeOut(4);
+  if (Runtime.RequestQuit)
+    Runtime.RequestQuit();
+  else
+    throw EKivrelDrawAbort();
+}
+
 void TLcfScene::SizeTransitionBoards() {
   // Sizing clears, and the cross-fade blends what the caller put there.
   if (Before.Width() != kW || Before.Height() != kH) Before.SetSize(kW, kH);

@@ -82,6 +82,9 @@ class TLcfScene {
   void EraseTransition(int type);
   // Two quick white flashes.
   void Flash();
+  // Fades the music and the screen out and asks the program to end; the
+  // next frame wait leaves the game.
+  void QuitGame();
 
   // The picture being left and the picture being entered, 320 by 240 once a
   // transition has run (most scenes never run one, and a board is 150 KB).

@@ -1,5 +1,7 @@
 #include "shell/RuntimeData.h"
 
+#include "common/Translate.h"
+
 #include <fstream>
 #include <iostream>
 
@@ -52,14 +54,14 @@ TRuntimeDataOptions RuntimeDataOptionsFor(const TCommandLine& options, const fs:
 }
 
 std::string NoPackageHint(const fs::path& settingsFile) {
-  return std::string("vsk_rt: --no-rtp plays the game without the run-time package; --rtp DIR names one, or the "
-                     "setting ") +
-         kRuntimePackageValue + " in section [" + kRuntimePackageKey + "] of " + settingsFile.string();
+  return "vsk_rt: " + Tr("--no-rtp plays the game without the run-time package; --rtp DIR names one, or the "
+                         "setting %1 in section [%2] of %3",
+                         {kRuntimePackageValue, kRuntimePackageKey, settingsFile.string()});
 }
 
 std::optional<std::string> NoGameInFolder(const fs::path& folder) {
   if (!FindEntryNoCase(folder, "VSK_RT.ldb").empty()) return std::nullopt;
-  return "no game in " + folder.string() + ": VSK_RT.ldb not found";
+  return Tr("no game in %1: VSK_RT.ldb not found", {folder.string()});
 }
 
 TRuntimeData::TRuntimeData(TRuntimeDataOptions options)
@@ -196,11 +198,13 @@ std::string Printable(const std::string& utf8) {
 }
 }  // namespace
 
+std::string TRuntimeData::ShownName(const std::string& name) const { return Printable(codec_->ToUtf8(name)); }
+
 void TRuntimeData::ReportOnce(const std::string& subFolder, const std::string& name, const char* what,
                               const char* why) const {
   if (!reported_.insert(subFolder + "/" + name).second) return;
   std::ostream& out = options_.report ? *options_.report : std::cerr;
-  out << "vsk_rt: " << what << " \"" << Printable(codec_->ToUtf8(name)) << "\" in " << subFolder << " " << why << "\n";
+  out << "vsk_rt: " << what << " \"" << ShownName(name) << "\" in " << subFolder << " " << why << "\n";
 }
 
 void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {

@@ -84,6 +84,7 @@ class TRuntimeData : public IResourceLocator {
   bool NoRuntimePackage() const override { return options_.noRtp; }
   void ReportMissing(const std::string& subFolder, const std::string& name) const override;
   void ReportRefused(const std::string& subFolder, const std::string& name) const override;
+  std::string ShownName(const std::string& name) const override;
   // A file that was found but cannot be used (a movie the media library
   // cannot play): told once per folder and name, like the others.
   void ReportUnusable(const std::string& subFolder, const std::string& name, const std::string& why) const;

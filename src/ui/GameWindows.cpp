@@ -283,10 +283,20 @@ void TLcfWindow::Draw(TKivrelBoard& board) {
 void TLcfWindow::DrawText(int x, int y, bool copyNow, int colour, std::string_view text) {
   if (!Exists()) return;
   Graphic().DrawText(ContentsSheet, x, y, text, colour);
-  if (copyNow && TopRow == 0) {
-    const TRect strip = Bounds(x, y + 2, 6 * static_cast<int>(text.size()) + 1, 13);
-    WindowSheet.CopyNonZero(strip.Left, strip.Top, ContentsSheet, strip);
-  }
+  if (copyNow) CopyTextStrip(x, y, text.size());
+}
+
+void TLcfWindow::DrawOwnText(int x, int y, bool copyNow, int colour, std::string_view utf8) {
+  if (!Exists()) return;
+  Graphic().DrawOwnText(ContentsSheet, x, y, utf8, colour);
+  // A UTF-8 character is never drawn wider than six pixels a byte either.
+  if (copyNow) CopyTextStrip(x, y, utf8.size());
+}
+
+void TLcfWindow::CopyTextStrip(int x, int y, size_t bytes) {
+  if (TopRow != 0) return;
+  const TRect strip = Bounds(x, y + 2, 6 * static_cast<int>(bytes) + 1, 13);
+  WindowSheet.CopyNonZero(strip.Left, strip.Top, ContentsSheet, strip);
 }
 
 void TLcfWindow::SetCursorShown(bool shown) {

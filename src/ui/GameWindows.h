@@ -51,6 +51,8 @@ struct TWindowContext {
   std::function<uint32_t()> Triggered;  // newly pressed buttons
   std::function<uint32_t()> Held;
   std::function<bool()> TestPlay;
+  // The player's own choice: every message shows whole at once.
+  std::function<bool()> TextAtOnce;
   std::function<void(int sound)> PlaySystemSound;
   std::function<int32_t(int32_t id)> Variable;
   std::function<void(int32_t id, int32_t value)> SetVariable;
@@ -98,6 +100,9 @@ class TLcfWindow {
   virtual void Update();
   virtual void Draw(TKivrelBoard& board);
   virtual void DrawText(int x, int y, bool copyNow, int colour, std::string_view text);
+  // The player's own text (UTF-8, through `Tr`), drawn whatever the game's
+  // code page.
+  void DrawOwnText(int x, int y, bool copyNow, int colour, std::string_view utf8);
 
   void Setup(int x, int y, int width, int height, bool animate);
   void SetupAndRefresh(int x, int y, int width, int height, bool animate);
@@ -142,6 +147,9 @@ class TLcfWindow {
   TLcfSystemGraphic& Graphic() const;
   // Erases one ring row and draws the items of the given list row into it.
   void FillRingRow(int row);
+  // Copies the strip a text of `bytes` bytes drew from the contents to the
+  // window at once (the list's first page only).
+  void CopyTextStrip(int x, int y, size_t bytes);
 
   TWindowContext& Context;
   bool translucent_ = false;

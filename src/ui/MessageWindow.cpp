@@ -104,6 +104,7 @@ bool TLcfMessageWindow::FaceShown() const { return Context.FaceShown && Context.
 bool TLcfMessageWindow::FaceOnLeft() const { return FaceShown() && !(Context.FaceRight && Context.FaceRight()); }
 
 bool TLcfMessageWindow::InstantByKeys() const {
+  if (Context.TextAtOnce && Context.TextAtOnce()) return true;
   return Context.TestPlay && Context.TestPlay() && (Context.HeldButtons() & kWindowShift);
 }
 

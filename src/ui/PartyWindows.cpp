@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace vsk {
 
@@ -32,7 +32,12 @@ void TLcfLabelWindow::SetLabels(std::vector<TLabel> labels) {
 
 void TLcfLabelWindow::Refresh() {
   TLcfWindow::Refresh();
-  for (const TLabel& l : labels_) DrawText(l.X, l.Y, true, l.Colour, l.Text);
+  for (const TLabel& l : labels_) {
+    if (l.Own)
+      DrawOwnText(l.X, l.Y, true, l.Colour, l.Text);
+    else
+      DrawText(l.X, l.Y, true, l.Colour, l.Text);
+  }
 }
 
 TRect BattleListRect(int layout, bool smallWindows) {

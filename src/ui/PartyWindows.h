@@ -29,6 +29,8 @@ class TLcfLabelWindow : public TLcfWindow {
   struct TLabel {
     int X = 0, Y = 0, Colour = 0;
     std::string Text;
+    // The player's own text (UTF-8) rather than the game's.
+    bool Own = false;
     bool operator==(const TLabel&) const = default;
   };
   using TLcfWindow::TLcfWindow;

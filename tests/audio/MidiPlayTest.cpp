@@ -170,6 +170,21 @@ TEST(MidiReader, MalformedFilesAreLoadErrors) {
   }
 }
 
+TEST(MidiReader, BytesAfterEndOfTrackAreIgnored) {
+  // A spare byte (or a stray event) inside the track's length after End of
+  // Track: the track ends at End of Track.
+  for (const std::vector<uint8_t>& spare : {std::vector<uint8_t>{0x00}, std::vector<uint8_t>{0x00, 0x90}}) {
+    auto b = Song(false);
+    const size_t trackLength = size_t(b[18]) << 24 | size_t(b[19]) << 16 | size_t(b[20]) << 8 | b[21];
+    b.insert(b.end(), spare.begin(), spare.end());
+    const size_t n = trackLength + spare.size();
+    b[18] = uint8_t(n >> 24), b[19] = uint8_t(n >> 16), b[20] = uint8_t(n >> 8), b[21] = uint8_t(n);
+    const TMidiSong s = ReadMidiSong(b), plain = ReadMidiSong(Song(false));
+    EXPECT_EQ(s.events.Count(), plain.events.Count());
+    EXPECT_EQ(s.endTime, 8 * 480);
+  }
+}
+
 TEST(MidiReader, EventCapIsALoadError) {
   TMidiTrackWriter t(true);
   for (int i = 0; i < TMidiEventList::kMaxEvents; ++i) t.NoteOn(0, 0, 60, 1);
@@ -317,6 +332,83 @@ TEST(MidiReader, ManyTracksMergeInOrder) {
   EXPECT_EQ(s.events.Get(0)->message, On(0, 0, 1));
   EXPECT_EQ(s.events.Get(2)->message, On(7, 7, 1));
 }
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+// Another soundfont mid-piece: the new synthesiser gets the reset, the
+// program and the volumes (no notes), and the piece goes on where it was.
+TEST_F(MidiPlayerTest, ANewSynthesiserTakesOverWhereThePieceIs) {
+  player_.LoadFromMemory(Song(false), "song");
+  player_.Play();
+  Run(1200);
+  const int32_t position = player_.Position();
+  std::vector<TSent> second;
+  player_.ReplaceSynth(std::make_unique<TRecorder>(mixer_, second));
+  EXPECT_EQ(player_.Position(), position);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second[0].data, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  auto has = [&](uint32_t mask, uint32_t value) {
+    return std::any_of(second.begin(), second.end(), [&](const TSent& s) { return s.message && (s.message & mask) == value; });
+  };
+  EXPECT_TRUE(has(0xFFFF, 0xC0 | 5u << 8));         // the program
+  EXPECT_TRUE(has(0xFFFFFF, Cc(0, 7, 127)));         // the volume
+  EXPECT_FALSE(has(0xF0, 0x90));                     // no note again
+  const size_t before = second.size();
+  Run(600);
+  EXPECT_TRUE(std::any_of(second.begin() + long(before), second.end(),
+                          [](const TSent& s) { return (s.message & 0xF0) == 0x90; }));
+  // The fixture's log outlives this one.
+  player_.ReplaceSynth(std::make_unique<TRecorder>(mixer_, log_));
+}
+
+// A source marked as music and one as sound, each a constant level.
+class TLevel final : public TMixSource {
+ public:
+  TLevel(float level, bool music) : level_(level) { IsMusic = music; }
+  void MixInto(float* stereo, int frames) override {
+    for (int i = 0; i < 2 * frames; ++i) stereo[i] += level_;
+  }
+
+ private:
+  float level_;
+};
+
+struct TGainCase {
+  const char* name;
+  float music, sound;
+  int16_t expected;
+};
+
+const TGainCase kGainCases[] = {
+    {"BothFull", 1.0f, 1.0f, 9830},
+    {"MusicHalf", 0.5f, 1.0f, 8192},
+    {"SoundOff", 1.0f, 0.0f, 3277},
+    {"BothOff", 0.0f, 0.0f, 0},
+    {"OutOfRangeHeld", 7.0f, -1.0f, 3277},
+};
+
+class GainCase : public ::testing::TestWithParam<TGainCase> {};
+
+TEST_P(GainCase, ScalesMusicAndSoundApart) {
+  TAudioMixer mixer;
+  TLevel music(0.1f, true), sound(0.2f, false);
+  mixer.Attach(&music);
+  mixer.Attach(&sound);
+  mixer.SetGains(GetParam().music, GetParam().sound);
+  const auto out = test::RenderMs(mixer, 2);
+  ASSERT_FALSE(out.empty());
+  EXPECT_NEAR(out.front(), GetParam().expected, 1);
+  EXPECT_NEAR(out.back(), GetParam().expected, 1);
+  mixer.Detach(&music);
+  mixer.Detach(&sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, GainCase, ::testing::ValuesIn(kGainCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vsk

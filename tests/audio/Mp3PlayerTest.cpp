@@ -63,12 +63,12 @@ TEST(Mp3Player, AFadeWithinAFadeOfTheSameKindGoesOn) {
 
 #ifdef VSK_HAVE_SNDFILE
 
-// A tone encoded by the independent library's MP3 writer.
-std::vector<uint8_t> EncodeMp3(const std::string& path, double hz, double seconds) {
+// A tone encoded by the independent library's MP3 or Ogg Vorbis writer.
+std::vector<uint8_t> EncodeTone(const std::string& path, double hz, double seconds, int format) {
   SF_INFO info{};
   info.samplerate = 44100;
   info.channels = 1;
-  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  info.format = format;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!f) return {};
   auto tone = test::Tone(44100, hz, seconds, 0.5);
@@ -77,11 +77,23 @@ std::vector<uint8_t> EncodeMp3(const std::string& path, double hz, double second
   return test::ReadFileBytes(path);
 }
 
-class Mp3PlayerTest : public ::testing::Test {
+struct TStreamKind {
+  const char* name;
+  int format;
+  const char* extension;
+};
+const TStreamKind kStreamKinds[] = {
+    {"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3"},
+    {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg"},
+};
+
+// MP3 and Ogg Vorbis music share the player: the same volume, tempo,
+// balance, fades and loop.
+class Mp3PlayerTest : public ::testing::TestWithParam<TStreamKind> {
  protected:
   void SetUp() override {
-    bytes_ = EncodeMp3(dir_.Path("tone.mp3"), 1000, 2.0);
-    if (bytes_.empty()) GTEST_SKIP() << "the test library cannot write MP3";
+    bytes_ = EncodeTone(dir_.Path(std::string("tone") + GetParam().extension), 1000, 2.0, GetParam().format);
+    if (bytes_.empty()) GTEST_SKIP() << "the test library cannot write " << GetParam().name;
   }
   std::vector<int16_t> Run(int ms) {
     std::vector<int16_t> all;
@@ -100,7 +112,7 @@ class Mp3PlayerTest : public ::testing::Test {
   TMP3Player player_{mixer_, [this] { return clock_; }};
 };
 
-TEST_F(Mp3PlayerTest, PlaysLoopsAndFollowsTempoAndVolume) {
+TEST_P(Mp3PlayerTest, PlaysLoopsAndFollowsTempoAndVolume) {
   player_.PlayFromMemory(bytes_);
   auto first = test::ChannelOf(Run(400), 0, 100 * 48);
   EXPECT_NEAR(test::Frequency(first, kMixRate), 1000, 5);
@@ -127,7 +139,7 @@ TEST_F(Mp3PlayerTest, PlaysLoopsAndFollowsTempoAndVolume) {
   EXPECT_FALSE(player_.Playing());
 }
 
-TEST_F(Mp3PlayerTest, BalancePans) {
+TEST_P(Mp3PlayerTest, BalancePans) {
   player_.PlayFromMemory(bytes_);
   player_.SetBalance(0);
   auto out = Run(200);
@@ -138,14 +150,14 @@ TEST_F(Mp3PlayerTest, BalancePans) {
 // The front's fade-in reaches all three players, so an MP3 started within
 // the fade-in of the music before it goes on with that fade instead of
 // starting its own from silence.
-TEST_F(Mp3PlayerTest, AnMp3StartedWithinTheFadeInOfTheMusicBeforeGoesOnWithIt) {
+TEST_P(Mp3PlayerTest, AnMp3StartedWithinTheFadeInOfTheMusicBeforeGoesOnWithIt) {
   TAudioOptions o;
   o.headless = true;
   o.clockMs = [this] { return clock_; };
   TAudioCantrel front(std::move(o));
   front.InitWave();
   const std::string wave = dir_.File("first.wav", BuildPcm16Wave(1, 22050, test::Tone(22050, 440, 0.5)));
-  const std::string mp3 = dir_.File("second.mp3", bytes_);
+  const std::string mp3 = dir_.File(std::string("second") + GetParam().extension, bytes_);
   auto runTo = [&](uint32_t t) {
     while (clock_ < t) {
       ++clock_;
@@ -160,6 +172,9 @@ TEST_F(Mp3PlayerTest, AnMp3StartedWithinTheFadeInOfTheMusicBeforeGoesOnWithIt) {
   runTo(2000);
   EXPECT_EQ(front.Mp3Player()->FadeLevel(), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, Mp3PlayerTest, ::testing::ValuesIn(kStreamKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 

@@ -32,7 +32,6 @@ class BattleAnimationTest : public ::testing::Test {
     picture.FillRect(Bounds(0, 0, 480, 96), uint8_t(7));
     test::SetIndexPalette(picture);
     pictures.Add("Battle/Hit", picture);
-    player.Graphic().SetLoader(pictures.Loader());
     player.Graphic().PlaySound = [this](const TLcfSound& s) { sounds.push_back(s.name); };
     player.SetSide(&side);
     TBattleAnimationScreen screen;
@@ -54,7 +53,7 @@ class BattleAnimationTest : public ::testing::Test {
 
   test::TFakePictures pictures;
   FakeSide side;
-  TLcfgBattleAnimation player;
+  TLcfgBattleAnimation player{pictures.Loader()};
   TLcfAnimationItem animation{1};
   TKivrelBoard board;
   std::vector<std::string> sounds;

@@ -10,12 +10,12 @@
 
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
-#include "battle/PartyFixture.h"
 #include "game/BattleSetup.h"
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "graphics/GR_System.h"
 #include "graphics/NoFrameHost.h"
+#include "party/PartyFixture.h"
 
 namespace vsk::test {
 

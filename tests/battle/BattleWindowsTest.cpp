@@ -40,7 +40,7 @@ TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
     int x, width, gaugeX;
   };
   const Case cases[] = {{blTraditional, false, 104, 216, 104 + 176}, {blAlternative, false, 76, 244, 76 + 212},
-                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 320, 8 + 40},
+                        {blAlternative, true, 0, 244, 212},          {blGauge, true, 0, 244, 8 + 40},
                         {7, false, 104, 216, 104 + 176}};  // an unknown layout reads as traditional
   for (const Case& c : cases) {
     TLcfBattleStatusWindow w(context);
@@ -58,6 +58,43 @@ TEST_F(BattleWindows, StatusWindowStandsWhereItsLayoutPutsIt) {
     EXPECT_EQ(w.GaugePosition(0).first, c.gaugeX) << c.layout;
     TKivrelBoard board(320, 240);
     w.Draw(board);  // gauges of both members, no crash at any layout
+  }
+}
+
+TEST_F(BattleWindows, GaugeLayoutDrawsEachMembersFaceInItsColumn) {
+  TKivrelSheet face;
+  face.SetSize(48, 48);
+  face.SetPaletteEntry(7, 255, 0, 255);
+  face.FillRect(face.BoundsRect(), 7);
+  face.UpdatePalette();
+  TKivrelSheet empty;  // a member without a face
+  struct Case {
+    int layout;
+    size_t members;
+    bool drawn;
+  } cases[] = {{blGauge, 2, true}, {blGauge, 4, true}, {blAlternative, 2, false}};
+  for (const Case& c : cases) {
+    TLcfBattleStatusWindow w(context);
+    std::vector<TBattleStatusRow> rows(c.members);
+    for (TBattleStatusRow& r : rows) r.Face = &face;
+    rows[1].Face = &empty;
+    w.SetRows(rows);
+    w.Layout(c.layout, true);
+    TKivrelBoard board(320, 240);
+    board.Clear();
+    w.Draw(board);
+    // A pixel in the face's upper half, clear of the numbers and gauges.
+    const int right = w.X + w.ColumnOf(0) + w.ItemWidth - 4;
+    const uint16_t colour = face.HiColorPalette[7];
+    EXPECT_EQ(board.Pixel(right, w.Y + 10) == colour, c.drawn) << c.layout << " " << c.members;
+    EXPECT_NE(board.Pixel(w.X + w.ColumnOf(1) + w.ItemWidth - 4, w.Y + 10), colour) << "no face, none drawn";
+    if (c.layout == blGauge) {
+      // Every member's column lies within the window.
+      EXPECT_LE(w.ColumnOf(int(c.members) - 1) + w.ItemWidth, w.Width - 8) << c.members;
+      EXPECT_EQ(board.Pixel(w.X + w.ColumnOf(int(c.members) - 1) + w.ItemWidth - 4, w.Y + 10) == colour,
+                c.members != 2)
+          << c.members;
+    }
   }
 }
 
@@ -173,6 +210,36 @@ TEST_F(BattleWindows, MessageWindowTakesFourLinesAndNoOther) {
   w.ShowStates({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}});
   w.Open();
   EXPECT_EQ(w.Line(0), "");
+}
+
+// A line of the player's own (the double attack's) is UTF-8 and reaches the
+// font by code point; the game's lines stay bytes of its page.
+TEST(BattleMessageWindow, OwnLinesAreDrawnByCodePoint) {
+  struct TRecorder : IGlyphRenderer {
+    std::vector<std::string> chars;
+    std::vector<char32_t> codes;
+    bool IsLeadByte(uint8_t) const override { return false; }
+    void SetFontName(const std::string&) override {}
+    void RenderChar(std::string_view c, TGlyphCell&) override { chars.emplace_back(c); }
+    bool RenderCode(char32_t code, TGlyphCell&) override {
+      codes.push_back(code);
+      return true;
+    }
+  } glyphs;
+  TLcfSystemGraphic graphic{&glyphs};
+  TWindowContext context;
+  context.Graphic = &graphic;
+  context.SceneId = [] { return 2; };
+  TLcfBattleMessageWindow w(context);
+  w.Open();
+  w.SetLine(0, "\xE4\xBA\x8C", true);  // 二
+  EXPECT_EQ(glyphs.codes, std::vector<char32_t>{0x4E8C});
+  EXPECT_TRUE(glyphs.chars.empty());
+  glyphs.codes.clear();
+  w.Open();  // a fresh window: the next line is the game's again
+  w.SetLine(0, "\xE4");
+  EXPECT_TRUE(glyphs.codes.empty());
+  EXPECT_EQ(glyphs.chars, std::vector<std::string>{"\xE4"});
 }
 
 TEST_F(BattleWindows, CommandWindowReportsTheCommandUnderTheCursor) {

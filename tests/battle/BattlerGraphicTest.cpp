@@ -25,7 +25,6 @@ class BattlerGraphicTest : public ::testing::Test {
     TKivrelSheet poses, arms;
     pictures.Add("BattleCharSet/Hero", RowPicture(poses, 48, 4));
     pictures.Add("BattleWeapon/Arms", RowPicture(arms, 64, 2));
-    graphic.SetLoader(pictures.Loader());
     for (int p = 0; p < 3; ++p) {
       set.Pose(p).graphicName = "Hero";
       set.Pose(p).index = 3 - p;
@@ -39,7 +38,7 @@ class BattlerGraphicTest : public ::testing::Test {
   int At(int x, int y) const { return test::IndexOfColor(board.Pixel(x, y)); }
 
   test::TFakePictures pictures;
-  TLcfBattlerGraphic graphic;
+  TLcfBattlerGraphic graphic{pictures.Loader()};
   TLcfAnimation2Item set{1};
   TKivrelBoard board;
 };
@@ -85,8 +84,7 @@ TEST_F(BattlerGraphicTest, MonsterPicturesMirrorAndScale) {
   slime.FillRect(Bounds(0, 0, 20, 20), 9);
   test::SetIndexPalette(slime);
   pictures.Add("Monster/Slime", slime);
-  TLcfMonsterGraphic monster;
-  monster.SetLoader(pictures.Loader());
+  TLcfMonsterGraphic monster(pictures.Loader());
   monster.Load("Slime", 0);
   EXPECT_EQ(monster.Width(), 40);
   EXPECT_EQ(monster.Height(), 20);

@@ -4,10 +4,10 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "battle/PartyFixture.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "field/FieldFixtures.h"
+#include "party/PartyFixture.h"
 
 namespace vsk {
 namespace {
@@ -63,8 +63,7 @@ struct MonsterWorld : ::testing::Test {
     links.Party = w.party.get();
     TTroopLinks troopLinks;
     troopLinks.SwitchOn = [this](int32_t id) { return id == switchOn; };
-    troop = std::make_unique<TLcfgMonster>(links, troopLinks);
-    troop->SetLoader(pictures.Loader());
+    troop = std::make_unique<TLcfgMonster>(links, troopLinks, pictures.Loader());
   }
 
   TLcfgMonsterItem& Setup(int32_t troopId, int condition = 0) {

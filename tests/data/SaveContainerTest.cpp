@@ -76,6 +76,21 @@ TEST(SaveContainer, TimeStampsCountDaysSinceTheEndOf1899) {
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(SaveTimeStamp(c.y, c.mo, c.d, c.h, c.mi, c.s), c.days) << c.y;
   EXPECT_GT(SaveTimeStampNow(), 45000);
+  EXPECT_DOUBLE_EQ(SaveTimeStamp(2000, 1, 1, 12, 0, 43.2), 36526.5 + 43.2 / 86400);
+}
+
+TEST(SaveContainer, TwoSavesWithinOneSecondOrderByTime) {
+  // 1,700,000,000 s since 1970 is in November 2023, whatever the time zone.
+  const double early = SaveTimeStampAt(1700000000, 200000000), late = SaveTimeStampAt(1700000000, 700000000);
+  EXPECT_NEAR(late - early, 0.5 / 86400, 1e-9);
+  EXPECT_NEAR(SaveTimeStampAt(1700000001, 0) - SaveTimeStampAt(1700000000, 0), 1.0 / 86400, 1e-9);
+  std::array<double, kSaveSlotCount> stamps{};
+  stamps[1] = early;
+  stamps[6] = late;
+  EXPECT_EQ(NewestSlot(stamps), 7);
+  stamps[1] = late;
+  stamps[6] = early;
+  EXPECT_EQ(NewestSlot(stamps), 2);
 }
 
 TEST(SaveContainer, NewestSlotTakesTheGreatestStampAndTheLowestOfEqualOnes) {

@@ -45,7 +45,7 @@ vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window
 # The cold light west of the fields' stair calls the wraith: its message on
 # the field, the first battle frame over the meadow, the defeat text, and
 # game over, as no defeat of an event battle without a branch is survived.
-vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3100 --shot 3300 --input ${_e2e_dir}/input/boss.txt)
+vsk_e2e_case(boss --mode shot --shot 780 --shot 900 --shot 3700 --shot 3900 --input ${_e2e_dir}/input/boss.txt)
 # Running from the shore's encounter: Run chosen, the party gone from the
 # battle, the field again where the battle began.
 vsk_e2e_case(run --mode shot --shot 2145 --shot 2200 --shot 2300 --input ${_e2e_dir}/input/run.txt)
@@ -68,10 +68,15 @@ vsk_e2e_case(cutscene --mode shot --shot 600 --shot 740 --shot 850 --shot 960 --
 # "Not now.": the seer shows her lantern movie all the same, in a small
 # window over the square; then the town again, as it was.
 vsk_e2e_case(seer_movie --mode shot --shot 760 --shot 950 --input ${_e2e_dir}/input/seer_movie.txt)
-# In the cottage after the cut-scene: the old barrel's gold, then the
+# In the cottage after the cut-scene: the old barrel's spark (a battle
+# animation on the map) and its gold, then the
 # lodger's inn with its price, the gold window and the choice; the night;
 # the morning.
-vsk_e2e_case(inn --mode shot --shot 1300 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+vsk_e2e_case(inn --mode shot --shot 1270 --shot 1328 --shot 1600 --shot 1660 --shot 1800 --input ${_e2e_dir}/input/inn.txt)
+# The dice cup on the cottage's stool: the die's face is one cell of a
+# picture of six, chosen by the variable the roll set (a show-picture line of
+# newer editor versions).
+vsk_e2e_case(dice --mode shot --shot 1700 --input ${_e2e_dir}/input/dice.txt)
 # Saving at the cottage's diary after the cut-scene: the save screen on slot
 # 3, then back on the map; the save holds where the hero stood and what the
 # game had counted. On a copy of the demo, which must never carry a save.
@@ -126,13 +131,27 @@ vsk_e2e_case(shop --mode shot --shot 1520 --shot 1660 --input ${_e2e_dir}/input/
 # The guest book: name entry with Aren's face and name, then Cancel and "ic"
 # give "Aric", and OK goes back to the cottage.
 vsk_e2e_case(name --mode shot --shot 1400 --shot 1574 --shot 1690 --input ${_e2e_dir}/input/name.txt)
+# The status view's headings and row are the player's own texts, in the
+# desktop's language and in any game's code page: German, Japanese in the
+# 1252 demo, English under the C locale, and German in the Japanese demo
+# (932); the game's own words (its vocabulary, names) stay as written.
+foreach(_case "status_de;de_DE.UTF-8;demo" "status_ja;ja_JP.UTF-8;demo" "status_c;C;demo"
+              "status_ja_de;de_DE.UTF-8;demo_ja")
+  list(GET _case 0 _name)
+  list(GET _case 1 _locale)
+  list(GET _case 2 _demo)
+  vsk_e2e_case(${_name} --mode shot --shot 3260 --game ${CMAKE_BINARY_DIR}/${_demo} --input ${_e2e_dir}/input/equip.txt)
+  set_tests_properties(e2e_${_name} PROPERTIES ENVIRONMENT
+    "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;LANGUAGE=;LC_ALL=;LC_MESSAGES=;LANG=${_locale}")
+endforeach()
 # The demo game is the same bytes on every build.
 add_test(NAME e2e_demo_deterministic COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:vsk_demo>
   -DOUT=${CMAKE_BINARY_DIR}/e2e/deterministic -P ${_e2e_dir}/Deterministic.cmake)
 set_tests_properties(e2e_demo_deterministic PROPERTIES LABELS e2e)
 # The installed player runs the installed demo game with no game named.
+find_program(VSK_APPSTREAMCLI appstreamcli)
 add_test(NAME e2e_install COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/e2e/install
-  -DGOLDEN=${_e2e_dir}/golden/title@300.png -P ${_e2e_dir}/Install.cmake)
+  -DGOLDEN=${_e2e_dir}/golden/title@300.png -DAPPSTREAMCLI=${VSK_APPSTREAMCLI} -P ${_e2e_dir}/Install.cmake)
 set_tests_properties(e2e_install PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 # Without the run-time package: the demo stripped of its system graphics and
 # sounds shows its title and command window with the built-in ones.
@@ -168,6 +187,60 @@ vsk_e2e_case(equip --mode shot --shot 2030 --shot 3140 --shot 3260 --input ${_e2
 # end game's Yes.
 vsk_e2e_case(menu_party --mode shot --shot 1450 --shot 2030 --shot 2090 --shot 2180 --shot 2380 --shot 2640
   --shot 2860 --input ${_e2e_dir}/input/menu_party.txt)
+# A reset leaves nothing behind: F12 in the middle of the elder's message
+# (his gold still to come), or the game over of the cold light's battle
+# (its last message still to come), then New game plays as a fresh one: the
+# title, the town square and the menu with 0 G at a fresh run's frames, later
+# by the logo and the game played before.
+vsk_e2e_case(reset_f12 --mode shot --shot 750=title@300 --shot 930=newgame@480 --shot 990=main_menu@540
+  --input ${_e2e_dir}/input/reset_f12.txt)
+vsk_e2e_case(reset_gameover --mode shot --shot 4290=title@300 --shot 4470=newgame@480 --shot 4530=main_menu@540
+  --input ${_e2e_dir}/input/reset_gameover.txt)
 # Escaping the Hollow from the menu: Lysa's skill list with Homeward under the
 # cursor, then the fields at the cave mouth once the map has faded in.
 vsk_e2e_case(escape --mode shot --shot 925 --shot 1060 --input ${_e2e_dir}/input/escape.txt)
+
+# The player's settings screen (F1) over the title: the Video, Audio, Input
+# and Player pages, the Player page's rows, and the title going on after
+# Escape; the same in the built-in window skin of a game without one. Then
+# the Input page: the cursor on a pad button, and waiting for a key.
+vsk_e2e_case(settings --mode shot --shot 312 --shot 325 --shot 335 --shot 345 --shot 355 --shot 365
+  --input ${_e2e_dir}/input/settings.txt)
+vsk_e2e_case(settings_nortp --mode shot --shot 312 --shot 335 --shot 355 --same-as settings --game ${_nortp_game}
+  --input ${_e2e_dir}/input/settings.txt -- --no-rtp)
+set_tests_properties(e2e_settings_nortp PROPERTIES FIXTURES_REQUIRED nortp_game)
+vsk_e2e_case(settings_input --mode shot --shot 365 --shot 385 --input ${_e2e_dir}/input/settings_input.txt)
+# A key moved onto the decision means the decision on the screen too.
+vsk_e2e_case(settings_rebind --mode shot --shot 385 --input ${_e2e_dir}/input/settings_rebind.txt)
+# The file says full screen, --window says a window and wins for the run; the
+# Video page's switch then goes from the window the display shows to full
+# screen (it did nothing, the file agreeing already).
+vsk_e2e_case(settings_fullscreen --mode shot --shot 345 --setting Video.FullScreen=1
+  --input ${_e2e_dir}/input/settings_fullscreen.txt -- --window)
+# The screen's texts are the player's own: English under the C locale above,
+# Japanese here (in the Japanese demo, code page 932).
+vsk_e2e_case(settings_ja --mode shot --shot 312 --shot 365 --game ${CMAKE_BINARY_DIR}/demo_ja
+  --input ${_e2e_dir}/input/settings_input.txt)
+foreach(_case "settings;C" "settings_nortp;C" "settings_input;C" "settings_rebind;C" "settings_fullscreen;C"
+              "settings_ja;ja_JP.UTF-8")
+  list(GET _case 0 _name)
+  list(GET _case 1 _locale)
+  set_tests_properties(e2e_${_name} PROPERTIES ENVIRONMENT
+    "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;LANGUAGE=;LC_ALL=;LC_MESSAGES=;LANG=${_locale}")
+endforeach()
+# The game does not see the settings screen: the walk with it opened and
+# closed for ten frames on the square meets everything ten frames later,
+# its random encounter too.
+vsk_e2e_case(walk_settings --mode shot --shot 1700=walk@1690 --shot 2570=walk@2560 --shot 3090=walk@3080
+  --shot 3180=walk@3170 --input ${_e2e_dir}/input/walk_settings.txt)
+# A key bound on the settings screen in one run starts the new game in the
+# next (the settings file between them).
+vsk_e2e_case(bind_next_run --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_use.txt
+  --first-input ${_e2e_dir}/input/bind_first.txt --first-frames 400)
+# The player's volumes on top of the game's: the title music at 50, the
+# cursor sound at 50 (music silenced), each about 6 dB below 100.
+vsk_e2e_case(music_volume --mode volume --volume MusicVolume --frames 300)
+vsk_e2e_case(sound_volume --mode volume --volume SoundVolume --frames 900 --setting Audio.MusicVolume=0
+  --input ${_e2e_dir}/input/cursor_sounds.txt)
+# The screenshot key writes what --screenshot writes at the same frame.
+vsk_e2e_case(screenshot_key --mode keyshot --shot 400 --input ${_e2e_dir}/input/keyshot.txt)

@@ -1,10 +1,15 @@
 // vsk_e2e: one end-to-end case of the demo game, run by ctest.
 //
 //   vsk_e2e --mode check|shot|quit|audio --player EXE --game DIR --golden DIR --out DIR
-//           --case NAME [--shot FRAME]... [--frames N] [--input FILE]
+//           --case NAME [--shot FRAME[=CASE@FRAME]]... [--frames N] [--input FILE]
 //           [--requires GOLDEN] [--expect TEXT]... [--same-as CASE] [--rebaseline] [--copy-game]
 //           [--first-input FILE --first-frames N] [--dump-save N --dump-expect FILE]
+//           [--setting SECTION.KEY=VALUE]... [--volume KEY]
 //           [-- PLAYER_ARGS...]
+//
+// Every case has a settings folder of its own (VSK_RT_CONFIG_DIR, emptied at
+// its start and shared by its runs) holding the --setting values, and a
+// pictures folder of its own (XDG_PICTURES_DIR).
 //
 // --copy-game runs the case on a fresh copy of the game folder (a case that
 // saves never leaves a save in the shared demo). --first-input runs the
@@ -22,11 +27,19 @@
 //        seen, and the differing pixels in red) into the out folder.
 //        With --same-as the shots must equal CASE's goldens instead (the
 //        same game under other names shows the same board); such a case
-//        records nothing.
+//        records nothing. A shot FRAME=CASE@FRAME2 must equal that one
+//        golden of another case (a game after a reset plays as a fresh one,
+//        later) and records nothing either.
 // quit:  a headless run with the input script must end by itself, with
 //        status 0, before frame N.
 // audio: a headless run of N frames writes the whole sound mix; its last
 //        two seconds must be louder than --min-rms (the music is heard).
+// volume: the audio run twice, with the player's volume KEY of section
+//        "Audio" at 100 and at 50: the whole mix at 50 must be 6 dB (within
+//        one) quieter.
+// keyshot: the screenshot key (F11 in the input script at the --shot frame)
+//        must write one picture into the pictures folder, byte for byte the
+//        one --screenshot writes at that frame.
 //
 // Exit status 0 pass, 1 fail, 77 skipped: the player does not know an
 // option of the case yet, a golden the case needs is not recorded, or (for
@@ -36,6 +49,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +75,8 @@ constexpr int kPass = 0, kFail = 1, kSkip = 77;
 struct TOptions {
   std::string mode, player, game, golden, out, name, input, needs, sameAs;
   std::vector<int> shots;
+  // Per shot: another case's golden it must equal ("CASE@FRAME"), or empty.
+  std::vector<std::string> shotGoldens;
   std::vector<std::string> expects;
   int frames = 0;
   bool copyGame = false;
@@ -71,7 +87,29 @@ struct TOptions {
   int status = 0;
   bool rebaseline = false;
   std::vector<std::string> extra;
+  std::vector<std::string> settings;
+  std::string volumeKey;
 };
+
+// Writes the case's settings file: SECTION.KEY=VALUE lines, grouped.
+void WriteSettings(const std::vector<std::string>& settings) {
+  const char* dir = std::getenv("VSK_RT_CONFIG_DIR");
+  if (!dir) return;
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+  for (const std::string& s : settings) {
+    const size_t dot = s.find('.');
+    if (dot == std::string::npos) continue;
+    const std::string section = s.substr(0, dot);
+    auto at = std::find_if(sections.begin(), sections.end(), [&](const auto& x) { return x.first == section; });
+    if (at == sections.end()) at = sections.insert(sections.end(), {section, {}});
+    at->second.push_back(s.substr(dot + 1));
+  }
+  std::ofstream out(fs::path(dir) / "settings.ini", std::ios::trunc);
+  for (const auto& [section, lines] : sections) {
+    out << "[" << section << "]\n";
+    for (const auto& l : lines) out << l << "\n";
+  }
+}
 
 struct TRun {
   int status = -1;  // exit status, or -1 when killed or not started
@@ -265,14 +303,17 @@ int RunShots(const TOptions& o) {
   bool anyGolden = false;
   for (size_t i = 0; i < o.shots.size(); ++i) {
     const std::string shot = o.name + "@" + std::to_string(o.shots[i]) + ".png";
-    const fs::path golden =
-        fs::path(o.golden) / ((o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) + ".png");
+    const std::string& other = o.shotGoldens[i];
+    const std::string goldenName =
+        other.empty() ? (o.sameAs.empty() ? o.name : o.sameAs) + "@" + std::to_string(o.shots[i]) : other;
+    const fs::path golden = fs::path(o.golden) / (goldenName + ".png");
     if (!fs::exists(seenPaths[i])) {
       std::cerr << shot << ": no screenshot was written\n";
       return kFail;
     }
     vsk::TKivrelBitmap seen = ReadPicture(seenPaths[i]);
     std::cout << shot << ": board hash " << std::hex << Hash(seen) << std::dec << "\n";
+    if (o.rebaseline && !other.empty()) continue;
     if (o.rebaseline) {
       if (Blank(seen)) {
         // Nothing to record yet (a scene or viewer still to come).
@@ -381,6 +422,72 @@ int RunAudio(const TOptions& o) {
   return kPass;
 }
 
+// The whole mix's loudness at 100 and at 50 of the player's volume.
+int RunVolume(const TOptions& o) {
+  double rms[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::string> settings = o.settings;
+    settings.push_back("Audio." + o.volumeKey + "=" + (i == 0 ? "100" : "50"));
+    WriteSettings(settings);
+    std::vector<std::string> args = PlayerArgs(o);
+    const fs::path wave = fs::path(o.out) / (o.name + (i == 0 ? ".100.wav" : ".50.wav"));
+    fs::remove(wave);
+    args.insert(args.end(), {"--frames", std::to_string(o.frames), "--audio-out", wave.string()});
+    TRun r = Run(WithExtra(args, o), fs::path(o.out) / (o.name + ".log"), 300);
+    if (r.timedOut || r.status != 0) {
+      std::cerr << "the player ended with status " << r.status << "\n" << r.output;
+      return kFail;
+    }
+    uint64_t hash = 0;
+    rms[i] = TailRms(wave, 1e9, hash);
+    if (rms[i] <= 0) {
+      std::cerr << "no sound in " << wave << "\n";
+      return kFail;
+    }
+  }
+  const double db = 20 * std::log10(rms[1] / rms[0]);
+  std::cout << o.volumeKey << ": loudness " << rms[0] << " at 100, " << rms[1] << " at 50: " << db << " dB\n";
+  if (std::fabs(db + 6.02) > 1.0) {
+    std::cerr << "50 is not about 6 dB below 100\n";
+    return kFail;
+  }
+  return kPass;
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int RunKeyShot(const TOptions& o) {
+  if (o.shots.size() != 1) return kFail;
+  const int frame = o.shots[0];
+  std::vector<std::string> args = PlayerArgs(o);
+  const fs::path shot = fs::path(o.out) / (o.name + "@" + std::to_string(frame) + ".png");
+  fs::remove(shot);
+  args.insert(args.end(), {"--frames", std::to_string(frame + 2), "--screenshot", std::to_string(frame) + ":" + shot.string()});
+  TRun r = Run(WithExtra(args, o), fs::path(o.out) / (o.name + ".log"), 300);
+  if (r.timedOut || r.status != 0) {
+    std::cerr << "the player failed (status " << r.status << ")\n" << r.output;
+    return kFail;
+  }
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  std::vector<fs::path> written;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(pictures) / "vsk_rt", ec), end; !ec && it != end; it.increment(ec))
+    written.push_back(it->path());
+  if (written.size() != 1) {
+    std::cerr << "the screenshot key wrote " << written.size() << " files, not one\n" << r.output;
+    return kFail;
+  }
+  std::cout << "the screenshot key wrote " << written[0] << "\n";
+  if (ReadBytes(written[0]) != ReadBytes(shot) || ReadBytes(shot).empty()) {
+    std::cerr << written[0] << " is not the same file as " << shot << "\n";
+    return kFail;
+  }
+  return kPass;
+}
+
 std::string WithoutSpace(const std::string& s) {
   std::string out;
   for (char c : s)
@@ -462,7 +569,9 @@ bool Parse(int argc, char** argv, TOptions& o) {
       if (!next(o.needs)) return false;
     } else if (a == "--shot") {
       if (!next(v)) return false;
-      o.shots.push_back(std::stoi(v));
+      const size_t eq = v.find('=');
+      o.shots.push_back(std::stoi(v.substr(0, eq)));
+      o.shotGoldens.push_back(eq == std::string::npos ? std::string() : v.substr(eq + 1));
     } else if (a == "--expect") {
       std::string text;
       if (!next(text)) return false;
@@ -492,6 +601,11 @@ bool Parse(int argc, char** argv, TOptions& o) {
       o.dumpSave = std::stoi(v);
     } else if (a == "--dump-expect") {
       if (!next(o.dumpExpect)) return false;
+    } else if (a == "--setting") {
+      if (!next(v)) return false;
+      o.settings.push_back(v);
+    } else if (a == "--volume") {
+      if (!next(o.volumeKey)) return false;
     } else {
       std::cerr << "vsk_e2e: unknown argument " << a << "\n";
       return false;
@@ -511,6 +625,15 @@ int main(int argc, char** argv) {
   if (std::getenv("VSK_E2E_REBASELINE")) o.rebaseline = true;
   try {
     fs::create_directories(o.out);
+    // Never the user's own settings or pictures.
+    const fs::path config = fs::absolute(fs::path(o.out) / (o.name + ".config"));
+    const fs::path pictures = fs::absolute(fs::path(o.out) / (o.name + ".pictures"));
+    fs::remove_all(config);
+    fs::remove_all(pictures);
+    fs::create_directories(config);
+    setenv("VSK_RT_CONFIG_DIR", config.c_str(), 1);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    WriteSettings(o.settings);
     if (!fs::exists(fs::path(o.game) / "VSK_RT.ldb")) {
       std::cerr << "no demo game in " << o.game << " (build the demo_game target)\n";
       return kFail;
@@ -533,6 +656,8 @@ int main(int argc, char** argv) {
     }
     if (o.mode == "quit") return o.rebaseline ? kSkip : RunQuit(o);
     if (o.mode == "audio") return o.rebaseline ? kSkip : RunAudio(o);
+    if (o.mode == "volume") return o.rebaseline ? kSkip : RunVolume(o);
+    if (o.mode == "keyshot") return o.rebaseline ? kSkip : RunKeyShot(o);
   } catch (const std::exception& e) {
     std::cerr << "vsk_e2e: " << e.what() << "\n";
     return kFail;

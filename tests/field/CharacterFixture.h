@@ -11,6 +11,7 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/FieldFixtures.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
@@ -126,12 +127,14 @@ class FieldFixture : public ::testing::Test {
       if (TLcfgCharacter* c = map.CharacterAt(i)->AsCharacter()) c->Update();
   }
 
+  // The pictures the map and the screen load (none until a test adds them).
+  TFakePictures pictures;
   TLcfDataBase db;
   TLcfMapTree tree;
   TLcfChipSet chipSets;
   TLcfMap file;
   TLcfgSystem system;
-  TLcfgScreen screen;
+  TLcfgScreen screen{pictures.Loader()};
   TFakeInterpreters interpreters;
   TFieldContext ctx;
   TLcfgEvent events{&ctx};
@@ -140,7 +143,7 @@ class FieldFixture : public ::testing::Test {
   TLcfgShip ship{TLcfgShip::kShip};
   TLcfgShip airship{TLcfgShip::kAirship};
   TFieldPartyView view{party, {&boat, &ship, &airship}};
-  TLcfgMap map;
+  TLcfgMap map{pictures.Loader()};
 };
 
 }  // namespace vsk::test

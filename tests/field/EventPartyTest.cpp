@@ -267,6 +267,19 @@ TEST_F(PartyTest, BoardsAndLeavesTheBoat) {
   water.boatPassable = 1;
   for (int y = 0; y < 15; ++y)
     for (int x = 8; x < 20; ++x) file.lowerLayer.SetTile(x, y, uint16_t(kBlockedFloor));
+  // Boarding and leaving are steps like any other: the terrain stepped on
+  // sounds and hurts.
+  water.footstepSound.name = "splash";
+  water.damage = 3;
+  db.terrains.Find(1)->footstepSound.name = "step";
+  std::vector<std::string> heard;
+  std::vector<int32_t> damage;
+  system.Services().Resolve = [](const std::string&, const std::string& name) { return std::filesystem::path(name); };
+  system.Services().PlaySound = [&](const std::filesystem::path&, const TLcfSound& s) { heard.push_back(s.name); };
+  ctx.TerrainDamage = [&](int32_t d) {
+    damage.push_back(d);
+    return true;
+  };
   boat.MapId = 1;
   boat.X = 8;
   boat.Y = 5;
@@ -275,6 +288,8 @@ TEST_F(PartyTest, BoardsAndLeavesTheBoat) {
   ASSERT_TRUE(party.TryBoardOrLeave());
   EXPECT_TRUE(party.Boarding);
   EXPECT_EQ(party.X, 8);
+  EXPECT_EQ(heard, std::vector<std::string>{"splash"});
+  EXPECT_EQ(damage, std::vector<int32_t>{3});
   for (int i = 0; i < 100 && !party.Aboard; ++i) Frame();
   ASSERT_TRUE(party.Aboard);
   party.Move(1);
@@ -291,6 +306,8 @@ TEST_F(PartyTest, BoardsAndLeavesTheBoat) {
   EXPECT_TRUE(party.Leaving);
   EXPECT_EQ(party.X, 7);
   EXPECT_EQ(boat.X, 8);
+  EXPECT_EQ(heard, (std::vector<std::string>{"splash", "splash", "splash", "step"}));
+  EXPECT_EQ(damage.size(), 3u);
 }
 
 TEST(TeleportTest, TargetsByMapAndAnEscapeTargetThatAlwaysExists) {

@@ -54,12 +54,14 @@ inline TUnit UnitAt(const TKivrelBoard& board, int x, int y) {
   return {IndexOfColor(a) - 1, IndexOfColor(b) - 1};
 }
 
-inline bool BoardIsBlack(const TKivrelBoard& board) {
+// Every pixel of the board is `colour`.
+inline bool BoardIs(const TKivrelBoard& board, uint16_t colour) {
   for (int y = 0; y < board.Height(); ++y)
     for (int x = 0; x < board.Width(); ++x)
-      if (board.Pixel(x, y) != 0) return false;
+      if (board.Pixel(x, y) != colour) return false;
   return true;
 }
+inline bool BoardIsBlack(const TKivrelBoard& board) { return BoardIs(board, 0); }
 
 // A loader that serves pictures made in code, by folder and name.
 struct TFakePictures {

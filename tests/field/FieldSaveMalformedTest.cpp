@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "data/LD_Map.h"
@@ -13,8 +14,20 @@ namespace {
 
 // Save sections of the field read from broken bytes: each ends in a clear
 // error or in a state the game can go on with, never in a crash.
+// Picture slots whose cells no sheet can have.
+std::vector<uint8_t> PicturesWithCells(int32_t columns, int32_t rows, int32_t cell) {
+  TLcfgPicture slots(NoPictures());
+  TLcfgPictureItem& p = slots.Item(1);
+  p.Name = "A";
+  p.UseTransparentColor = 1;
+  p.CellColumns = columns;
+  p.CellRows = rows;
+  p.Cell = cell;
+  return slots.SaveToBytes();
+}
+
 TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
-  const std::vector<std::vector<uint8_t>> inputs = {
+  std::vector<std::vector<uint8_t>> inputs = {
       {},
       {0x01},                                    // chunk id without a length
       {0x01, 0x05, 0x81},                        // length past the end
@@ -27,6 +40,11 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
       {0x05, 0x20, 0x01, 0x00},                  // count 5 of pictures, garbage after
       {0x01, 0x01, 0x07, 0x08, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F, 0x00},
   };
+  for (const int32_t big : {INT32_MAX, INT32_MIN, 65536}) {
+    inputs.push_back(PicturesWithCells(1, big, 0));
+    inputs.push_back(PicturesWithCells(big, big, big));
+    inputs.push_back(PicturesWithCells(2, 2, big));
+  }
   test::TFakePictures pictures;
   TKivrelSheet any;
   any.SetSize(4, 4);
@@ -35,7 +53,7 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
   for (size_t i = 0; i < inputs.size(); ++i) {
     SCOPED_TRACE(i);
     {
-      TLcfgScreen screen;
+      TLcfgScreen screen(NoPictures());
       TMemoryStream s(inputs[i]);
       try {
         screen.LoadFromStream(s);
@@ -49,13 +67,12 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
       }
     }
     {
-      TLcfgPicture slots;
-      slots.SetLoader(pictures.Loader());
+      TLcfgPicture slots(pictures.Loader());
       TMemoryStream s(inputs[i]);
       try {
         slots.LoadFromStream(s);
         slots.Update();
-        TLcfgScreen screen;
+        TLcfgScreen screen(NoPictures());
         slots.Draw(board, screen);
         EXPECT_EQ(slots.Count(), 50u);
         EXPECT_TRUE(std::isfinite(slots.Item(1).Magnify));
@@ -65,7 +82,7 @@ TEST(FieldSaveMalformedTest, BrokenSectionsEndInAnErrorOrASaneState) {
     }
     {
       TLcfMap file;
-      TLcfgMap map;
+      TLcfgMap map(NoPictures());
       TMapLinks links;
       links.MapFile = &file;
       map.SetLinks(links);

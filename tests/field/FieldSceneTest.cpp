@@ -9,6 +9,7 @@
 #include "field/FieldFixtures.h"
 #include "field/LS_Field.h"
 #include "graphics/FrameHost.h"
+#include "graphics/GR_System.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk::test {
@@ -120,15 +121,11 @@ TEST_F(FieldSceneTest, EndlessTeleportsWaitForTheNextFrame) {
 }
 
 TEST_F(FieldSceneTest, LayersAndAboveTilesDrawInOrder) {
-  TFakePictures pictures;
   TKivrelSheet tiles;
   FillUnitSheet(tiles, 480, 256);
   tiles.FillRect(Bounds(288, 128, 16, 16), 0);  // upper tile 0 is empty, as in every tileset
   pictures.Add("ChipSet/Tiles", tiles);
   chipSets.Find(1)->graphicName = "Tiles";
-  TMapLinks links = map.Links();
-  links.Loader = pictures.Loader();
-  map.SetLinks(links);
   map.PrepareGraphics();
   auto unitOf = [&](int tile) {
     TKivrelBoard scratch(32, 32);
@@ -153,6 +150,34 @@ TEST_F(FieldSceneTest, LayersAndAboveTilesDrawInOrder) {
   EXPECT_EQ(UnitAt(host.board, 6 * 16, 2 * 16), unitOf(10007));   // over the plain tile
   EXPECT_EQ(UnitAt(host.board, 8 * 16, 2 * 16), unitOf(10008));
   EXPECT_EQ(UnitAt(host.board, 0, 0), unitOf(kFloor));
+}
+
+TEST_F(FieldSceneTest, TheAirshipsShadowFadesAsItLands) {
+  // The system graphic's shadow cells in white, the map black under them.
+  rt.SystemGraphic = std::make_unique<TLcfSystemGraphic>();
+  TKivrelSheet& system = rt.SystemGraphic->System();
+  system.SetSize(TLcfSystemGraphic::kSystemWidth, TLcfSystemGraphic::kSystemHeight);
+  system.SetPaletteEntry(1, 255, 255, 255);
+  system.FillRect(Bounds(128, 32, 32, 16), 1);
+  system.UpdatePalette();
+  airship.MapId = 1;
+  airship.X = 5;
+  airship.Y = 5;
+  airship.Flying = 1;
+  PlaceParty(2, 2);
+  // The shadow's strength at an altitude: its red on the board.
+  auto shadow = [&](int32_t ascent, int32_t descent) {
+    airship.Ascent = ascent;
+    airship.Descent = descent;
+    host.board.Clear();
+    scene.DrawMap(host.board);
+    return host.board.Pixel(airship.ScreenX() - 8 + 4, airship.ScreenY() - 16 + 4) >> 11;
+  };
+  const int flying = shadow(0, 0);
+  EXPECT_GT(flying, 0);
+  EXPECT_EQ(shadow(128, 0), shadow(0, 128));  // halfway up as halfway down
+  EXPECT_EQ(shadow(0, 256), flying);          // the landing begins at full height
+  EXPECT_LT(shadow(0, 8), shadow(0, 128));    // and ends near the ground
 }
 
 TEST_F(FieldSceneTest, SortingPutsTheLeaderAfterOthersOnItsRow) {

@@ -98,10 +98,10 @@ class MapTest : public ::testing::Test {
   TLcfChipSet chipSets;
   TEvents events;
   TParty party;
-  TLcfgPanorama panorama;
-  TLcfgPicture pictures;
-  TLcfgScreen screen;
-  TLcfgMap map;
+  TLcfgPanorama panorama{NoPictures()};
+  TLcfgPicture pictures{NoPictures()};
+  TLcfgScreen screen{NoPictures()};
+  TLcfgMap map{NoPictures()};
 };
 
 TEST_F(MapTest, DisplaySettersClampOrLoop) {
@@ -289,7 +289,7 @@ TEST_F(MapTest, SaveChunksRoundTripAndConfigureThePanorama) {
   map.SetPanoramaOverrides(true, false, true, -3, false, 0);
   map.PanoramaNameOverride = "Sky";
   TMemoryStream s(map.SaveToBytes());
-  TLcfgMap loaded;
+  TLcfgMap loaded(NoPictures());
   TMapLinks links;
   links.MapFile = &file;
   links.Panorama = &panorama;
@@ -328,7 +328,6 @@ class PanoramaTest : public ::testing::Test {
     TKivrelSheet small;
     test::FillUnitSheet(small, 40, 24);
     pictures.Add("Panorama/Small", small);
-    panorama.SetLoader(pictures.Loader());
   }
   TPanoramaSettings Settings(const std::string& name, int w, int h) {
     TPanoramaSettings s;
@@ -339,11 +338,11 @@ class PanoramaTest : public ::testing::Test {
     return s;
   }
   test::TFakePictures pictures;
-  TLcfgPanorama panorama;
+  TLcfgPanorama panorama{pictures.Loader()};
 };
 
 TEST_F(PanoramaTest, FollowsTheDisplayFromEdgeToEdge) {
-  TLcfgMap map;
+  TLcfgMap map(NoPictures());
   TLcfMap file;
   file.width = 60;
   TMapLinks links;
@@ -489,8 +488,8 @@ TEST(MapSetupTest, EnteringAMapPlacesTheDisplayAroundTheParty) {
   TEvents events;
   TParty party;
   party.leader = TCharacter{0, 15, 10};
-  TLcfgPanorama panorama;
-  TLcfgMap map;
+  TLcfgPanorama panorama(pictures.Loader());
+  TLcfgMap map(pictures.Loader());
   int generated = 0;
   TMapLinks links;
   links.MapFile = &file;
@@ -499,7 +498,6 @@ TEST(MapSetupTest, EnteringAMapPlacesTheDisplayAroundTheParty) {
   links.Party = &party;
   links.Panorama = &panorama;
   links.GameFolder = root;
-  links.Loader = pictures.Loader();
   links.GenerateLayers = [&](TLcfMap& m, int32_t x, int32_t y) {
     EXPECT_EQ(&m, &file);
     EXPECT_EQ(x, 15);

@@ -10,6 +10,16 @@
 namespace vsk {
 namespace {
 
+// A map of w by h cells of lower tile 0, with empty upper tiles.
+void PlainMap(TLcfMap& map, int w, int h) {
+  map.width = w;
+  map.height = h;
+  map.lowerLayer.Resize(w, h);
+  map.upperLayer.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) map.lowerLayer.SetTile(x, y, 5000);
+}
+
 // A game folder with one map, its tileset, a character set and a panorama,
 // read back through the resource locator as the viewer does.
 class MapViewerTest : public ::testing::Test {
@@ -33,12 +43,7 @@ class MapViewerTest : public ::testing::Test {
 
     chipSets.Get(1)->graphicName = "Tiles";
     TLcfMap map(1);
-    map.width = 20;
-    map.height = 15;
-    map.lowerLayer.Resize(20, 15);
-    map.upperLayer.Resize(20, 15);
-    for (int y = 0; y < 15; ++y)
-      for (int x = 0; x < 20; ++x) map.lowerLayer.SetTile(x, y, 5000);
+    PlainMap(map, 20, 15);
     map.lowerLayer.SetTile(3, 3, 5001);
     map.upperLayer.SetTile(6, 6, 10048);
     map.panoramaEnabled = 1;
@@ -78,6 +83,38 @@ TEST_F(MapViewerTest, ShowsLayersPanoramaAndFirstPagePictures) {
   EXPECT_EQ(test::UnitAt(board, 12 * 16, 5 * 16), (test::TUnit{48, 0}));  // the tile event
   view.Update();
   EXPECT_EQ(view.Counter(), 1);
+}
+
+// The arrow keys move the view over a map larger than the screen, and stop
+// at its edges.
+TEST_F(MapViewerTest, ScrollsAndStopsAtTheEdges) {
+  test::TFolderLocator locator(root);
+  TMapView view(chipSets, root, SheetLoaderFrom(locator));
+  view.Load(1);
+  TLcfMap& file = view.MapFile();
+  PlainMap(file, 26, 17);
+  file.lowerLayer.SetTile(25, 16, 5001);  // the hole, in the far corner
+  view.Show();
+  const int32_t step = TMapView::kScrollStep;
+  struct TCase {
+    int32_t dx, dy, wantX, wantY;
+  } cases[] = {
+      {-step, -step, 0, 0},            // already at the top-left
+      {step, 0, step, 0},
+      {0, step, step, step},
+      {100 * 256, 100 * 256, 6 * 256, 2 * 256},  // the bottom-right edge
+      {-step, 0, 6 * 256 - step, 2 * 256},
+      {step, 0, 6 * 256, 2 * 256},
+  };
+  for (const TCase& c : cases) {
+    view.ScrollBy(c.dx, c.dy);
+    EXPECT_EQ(view.Map().DisplayX, c.wantX) << c.dx << "," << c.dy;
+    EXPECT_EQ(view.Map().DisplayY, c.wantY) << c.dx << "," << c.dy;
+  }
+  TKivrelBoard board(320, 240);
+  view.Draw(board);
+  // Cell (25, 16) is now the screen's bottom-right cell: the panorama shows through it.
+  EXPECT_EQ(test::IndexOfColor(board.Pixel(19 * 16 + 4, 14 * 16 + 4)), 200);
 }
 
 TEST_F(MapViewerTest, MissingMapOrPictureRaises) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "field/FieldFixtures.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "graphics/KivrelPng.h"
 
 namespace vsk {
 namespace {
@@ -19,7 +23,6 @@ class PictureTest : public ::testing::Test {
     big.SetSize(40, 40);
     big.FillRect(big.BoundsRect(), 9);
     pictures.Add("Picture/Big", big);
-    slots.SetLoader(pictures.Loader());
     board.SetSize(320, 240);
   }
 
@@ -40,8 +43,8 @@ class PictureTest : public ::testing::Test {
   int RedAt(int x, int y) const { return board.Pixel(x, y) >> 11; }
 
   test::TFakePictures pictures;
-  TLcfgPicture slots;
-  TLcfgScreen screen;
+  TLcfgPicture slots{pictures.Loader()};
+  TLcfgScreen screen{NoPictures()};
   TKivrelBoard board;
 };
 
@@ -212,15 +215,14 @@ TEST_F(PictureTest, SaveKeepsMovementsAndIgnoresSlotsThatDoNotExist) {
   std::vector<uint8_t> bytes = out.TakeBytes();
   ASSERT_EQ(bytes[0], 50);
   bytes[0] = 51;
-  TLcfgPictureItem stray(60);
+  TLcfgPictureItem stray(60, NoPictures());
   stray.Name = "Card";
   TMemoryStream strayBytes;
   strayBytes.WriteVarInt(60);
   stray.SaveToStream(strayBytes);
   bytes.insert(bytes.end(), strayBytes.Bytes().begin(), strayBytes.Bytes().end());
 
-  TLcfgPicture loaded;
-  loaded.SetLoader(pictures.Loader());
+  TLcfgPicture loaded(pictures.Loader());
   TMemoryStream in(bytes);
   loaded.LoadFromStream(in);
   EXPECT_EQ(loaded.Count(), 50u);
@@ -230,6 +232,86 @@ TEST_F(PictureTest, SaveKeepsMovementsAndIgnoresSlotsThatDoNotExist) {
   EXPECT_EQ(q.Angle, p.Angle);
   EXPECT_EQ(q.TargetX, 10);
   EXPECT_EQ(q.SheetBottom.Width(), 20);
+}
+
+// What a draw left on the board: the box around every pixel drawn and the
+// one index they all show (-1 for several).
+struct TDrawn {
+  TRect Box;
+  int Index = 0;
+};
+TDrawn DrawnOn(const TKivrelBoard& board) {
+  TDrawn d;
+  bool any = false;
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < board.Width(); ++x) {
+      const int index = test::IndexOfColor(board.Pixel(x, y));
+      if (index == 0) continue;
+      if (!any) d = {TRect{x, y, x + 1, y + 1}, index};
+      any = true;
+      d.Box = TRect{std::min(d.Box.Left, x), std::min(d.Box.Top, y), std::max(d.Box.Right, x + 1),
+                    std::max(d.Box.Bottom, y + 1)};
+      if (index != d.Index) d.Index = -1;
+    }
+  return d;
+}
+
+TEST_F(PictureTest, OneCellOfASheetShowsWhereTheWholePictureWould) {
+  // Six by six cells of 10 pixels, cell n (row by row from 0) of index n + 1.
+  TKivrelSheet dice;
+  dice.SetSize(60, 60);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) dice.FillRect(Bounds(c * 10, r * 10, 10, 10), uint8_t(1 + r * 6 + c));
+  pictures.Add("Picture/Dice", dice);
+  struct TCase {
+    const char* what;
+    int32_t columns, rows, cell;
+    bool transparentColour;
+    TRect box;
+    int index;
+  } cases[] = {
+      {"no cells", 0, 0, 9, false, Bounds(130, 90, 60, 60), -1},
+      {"one by one", 1, 1, 9, false, Bounds(130, 90, 60, 60), -1},
+      {"cell 7", 6, 6, 7, false, Bounds(155, 115, 10, 10), 8},
+      {"the last cell", 6, 6, 35, false, Bounds(155, 115, 10, 10), 36},
+      {"a row of six", 6, 1, 2, false, Bounds(155, 90, 10, 60), -1},
+      // With the transparent colour each cell keeps its own top half.
+      {"cell 7, bottom half unseen", 6, 6, 7, true, Bounds(155, 115, 10, 5), 8},
+      {"past the last cell", 6, 6, 36, false, {}, 0},
+      {"a negative cell", 6, 6, -1, false, {}, 0},
+      {"more columns than pixels", 100, 1, 0, false, {}, 0},
+      {"more rows than pixels", 1, 0x7FFFFFFF, 0, true, {}, 0},
+  };
+  for (const TCase& c : cases) {
+    TPictureShow s = Show("Dice");
+    s.CellColumns = c.columns;
+    s.CellRows = c.rows;
+    s.Cell = c.cell;
+    s.UseTransparentColor = c.transparentColour;
+    s.BottomTransparency = c.transparentColour ? 100 : 0;
+    slots.Item(1).Show(s);
+    board.Clear();
+    slots.Draw(board, screen);
+    const TDrawn d = DrawnOn(board);
+    EXPECT_EQ(d.Box, c.box) << c.what;
+    EXPECT_EQ(d.Index, c.index) << c.what;
+  }
+
+  // A move keeps the cell, and so does a save.
+  TPictureShow s = Show("Dice");
+  s.CellColumns = s.CellRows = 6;
+  s.Cell = 20;
+  slots.Item(2).Show(s);
+  slots.Item(2).MoveTo(Move(100, 100, 0));
+  slots.Update();
+  TLcfgPicture loaded(pictures.Loader());
+  TMemoryStream bytes(slots.SaveToBytes());
+  loaded.LoadFromStream(bytes);
+  const TLcfgPictureItem& q = loaded.Item(2);
+  EXPECT_EQ(q.CellColumns, 6);
+  EXPECT_EQ(q.CellRows, 6);
+  EXPECT_EQ(q.Cell, 20);
+  EXPECT_EQ(q.SourceRect(), Bounds(20, 30, 10, 10));
 }
 
 TEST_F(PictureTest, HugeAnglesAndOpacitiesStayInRange) {
@@ -266,6 +348,43 @@ TEST_F(PictureTest, RotatedAndWavedPicturesDraw) {
   slots.Update();
   slots.Draw(board, screen);
   EXPECT_EQ(RedAt(160, 120), 9);
+}
+
+}  // namespace
+}  // namespace vsk
+
+namespace vsk {
+namespace {
+
+TEST(MissingPictureTest, AMissingPictureLeavesItsPlaceUntouched) {
+  const auto root = std::filesystem::temp_directory_path() / ("vsk_missing_picture_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Picture");
+  TKivrelSheet card;
+  card.SetSize(20, 10);
+  card.FillRect(card.BoundsRect(), 5);
+  test::SetIndexPalette(card);
+  SavePng(card, root / "Picture" / "Card.png");
+  test::TFolderLocator locator(root);
+  locator.NoRtp = true;
+  TLcfgPicture slots(SheetLoaderFrom(locator));
+  TLcfgScreen screen(NoPictures());
+  TPictureShow show;
+  show.X = 160;
+  show.Y = 120;
+  for (const bool transparentColour : {false, true}) {
+    show.UseTransparentColor = transparentColour;
+    show.Name = "Card";
+    slots.Item(1).Show(show);  // a picture shown before, of another size
+    show.Name = "Gone";
+    slots.Item(1).Show(show);
+    TKivrelBoard board(320, 240);
+    board.FillRect(Bounds(0, 0, board.Width(), board.Height()), 40, 80, 120);
+    const uint16_t background = board.Pixel(0, 0);
+    slots.Draw(board, screen);
+    EXPECT_TRUE(test::BoardIs(board, background)) << transparentColour;
+  }
+  EXPECT_FALSE(locator.Missing.empty());
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

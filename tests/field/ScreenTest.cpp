@@ -43,7 +43,7 @@ struct TFakeWorld : IFieldWorld {
 };
 
 TEST(ScreenToneTest, ToneGlidesLinearlyAndEndsOnTheTarget) {
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   screen.SetTone(0, 0, 0, 100, 0);
   EXPECT_EQ(screen.CurrentRed, 0);
   EXPECT_EQ(screen.CurrentGray, 100);
@@ -63,7 +63,7 @@ TEST(ScreenToneTest, ToneGlidesLinearlyAndEndsOnTheTarget) {
 }
 
 TEST(ScreenFlashTest, FlashFadesAndARepeatingOneStartsOver) {
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   screen.SetFlash(31, 0, 0, 31, 10, kFlashOnce);
   const double expected[] = {27.9, 24.8, 21.7, 18.6, 15.5, 12.4, 9.3, 6.2, 3.1, 0};
   for (double e : expected) {
@@ -91,7 +91,7 @@ TEST(ScreenFlashTest, FlashFadesAndARepeatingOneStartsOver) {
 }
 
 TEST(ScreenShakeTest, ShakeFollowsTheSineStepByStep) {
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   screen.SetShake(5, 5, 10, 0);
   const int expected[] = {-1, -7, -10};
   for (int e : expected) {
@@ -117,7 +117,7 @@ TEST(ScreenShakeTest, ShakeFollowsTheSineStepByStep) {
 }
 
 TEST(ScreenSaveTest, CountsAndStrengthFromASaveCannotBreakTheTables) {
-  TLcfgScreen saved;
+  TLcfgScreen saved(NoPictures());
   saved.SetWeather(kWeatherFog, 2);
   saved.SetTone(50, 60, 70, 80, 30);
   saved.SetFlash(1, 2, 3, 20, 5, kFlashRepeat);
@@ -126,7 +126,7 @@ TEST(ScreenSaveTest, CountsAndStrengthFromASaveCannotBreakTheTables) {
   saved.FlashFrames = -1;
   saved.ShakeFrames = -7;
   TMemoryStream s(saved.SaveToBytes());
-  TLcfgScreen loaded;
+  TLcfgScreen loaded(NoPictures());
   loaded.LoadFromStream(s);
   EXPECT_EQ(loaded.ToneRed, 50);
   EXPECT_EQ(loaded.ToneFrames, 0);
@@ -153,7 +153,7 @@ TEST(ScreenSaveTest, CountsAndStrengthFromASaveCannotBreakTheTables) {
 }
 
 TEST(ScreenScrollTest, WeatherStaysFixedToTheMap) {
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   screen.ScrollWithMapDown(256);
   EXPECT_EQ(screen.PanY, 2304);
   screen.ScrollWithMapUp(256);
@@ -165,7 +165,7 @@ TEST(ScreenScrollTest, WeatherStaysFixedToTheMap) {
 }
 
 TEST(ScreenWeatherTest, RainDrawsOnlyTheParticlesOfItsStrength) {
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   for (auto& p : screen.Particles) p = TWeatherParticle{};
   screen.Particles[21].Life = 12;
   screen.Particles[21].X = 100;
@@ -205,10 +205,10 @@ class ScreenAnimationTest : public ::testing::Test {
     flash->flashScope = 2;
     flash->flashStrength = 31;
     screen.SetWorld(&world);
-    screen.AnimationGraphic.PlaySound = [this](const TLcfSound& s) { world.PlaySound(s); };
   }
   TFakeWorld world;
-  TLcfgScreen screen;
+  test::TFakePictures pictures;
+  TLcfgScreen screen{pictures.Loader()};
 };
 
 TEST_F(ScreenAnimationTest, TenFramesRunForNineteenUpdates) {
@@ -252,7 +252,7 @@ TEST_F(ScreenAnimationTest, ATargetThatLeavesIsNotTouchedAgain) {
 }
 
 TEST(ScreenColorTest, ColourRuleRoundsHalvesToEven) {
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   screen.CurrentRed = 100.5;
   screen.CurrentGreen = 101.5;
   screen.CurrentBlue = 99.4;
@@ -276,13 +276,11 @@ namespace vsk {
 namespace {
 
 TEST_F(ScreenAnimationTest, MapAnimationIsDrawnOnItsTargetTheScreenOrEverywhere) {
-  test::TFakePictures pictures;
   TKivrelSheet cellPicture;
   cellPicture.SetSize(96, 96);
   cellPicture.FillRect(cellPicture.BoundsRect(), 0);
   cellPicture.FillRect(Bounds(48, 48, 1, 1), 7);  // one dot at the cell's centre
   pictures.Add("Battle/Dot", cellPicture);
-  screen.AnimationGraphic.SetLoader(pictures.Loader());
   TLcfAnimationItem& a = *world.animations.Find(4);
   a.timings.Clear();  // no screen flash: the dot keeps its colour
   a.graphicName = "Dot";

@@ -82,16 +82,14 @@ class TrueColorDrawTest : public ::testing::TestWithParam<bool> {
 TEST_P(TrueColorDrawTest, AlphaZeroPixelsAreTransparentInEveryDraw) {
   test::TFolderLocator locator(root);
 
-  TLcfCharSetGraphic characters;
-  characters.SetLoader(SheetLoaderFrom(locator));
+  TLcfCharSetGraphic characters(SheetLoaderFrom(locator));
   const int hero = characters.Acquire("Hero");
   characters.Transparent = true;  // as the field draws every character
   Clear();
   characters.DrawCharacter(board, 100, 100, hero, 0, 2, 1, 0);
   ExpectSeeThrough(90, 70, 20, 28, "character");
 
-  TLcfChipSetGraphic tiles;
-  tiles.SetLoader(SheetLoaderFrom(locator));
+  TLcfChipSetGraphic tiles(SheetLoaderFrom(locator));
   TLcfChipSetItem chipSet(1);
   chipSet.graphicName = "World";
   tiles.SetChipSet(&chipSet);
@@ -100,15 +98,14 @@ TEST_P(TrueColorDrawTest, AlphaZeroPixelsAreTransparentInEveryDraw) {
   tiles.DrawTile(board, 32, 32, 10001, 0);
   ExpectSeeThrough(32, 32, 16, 16, "upper-layer tile");
 
-  TLcfgPicture pictures;
-  pictures.SetLoader(SheetLoaderFrom(locator));
+  TLcfgPicture pictures(SheetLoaderFrom(locator));
   TPictureShow show;
   show.Name = "Card";
   show.X = 160;
   show.Y = 120;
   show.UseTransparentColor = true;
   pictures.Item(1).Show(show);
-  TLcfgScreen screen;
+  TLcfgScreen screen(NoPictures());
   Clear();
   pictures.Draw(board, screen);
   ExpectSeeThrough(130, 98, 60, 44, "picture");

@@ -17,8 +17,14 @@ namespace {
 
 // The interpreters as the game wires them, with the field scene, on a
 // database made in code.
+// Counts the frames the game waits for.
+struct TCountingHost : test::TNoFrameHost {
+  void WaitFrame() override { ++waits; }
+  int waits = 0;
+};
+
 struct GameRig {
-  test::TNoFrameHost host;
+  TCountingHost host;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   std::unique_ptr<TLcfgSaveData> data;
   std::unique_ptr<TLcfFieldScene> field;
@@ -70,6 +76,19 @@ TEST(GameInterpreters, AMovieStopsWaveMusicPlaysAndStartsTheMusicAgain) {
   EXPECT_EQ(log, (std::vector<std::string>{"fade 0", "Intro 10,20 160x120", "music 0", "fade 0", "Missing 7,7 8x8",
                                            "music 0"}));
   fs::remove_all(dir);
+}
+
+TEST(GameInterpreters, ASecondEraseScreenOnABlackScreenTakesNoFrames) {
+  // The fade and random blocks.
+  for (int32_t type : {0, 1}) {
+    GameRig rig;
+    rig.Run({TLcfEventScriptLine{ecEraseScreen, 0, "", {type}}});
+    const int first = rig.host.waits;
+    EXPECT_EQ(rig.host.Board().Brightness, 0) << type;
+    EXPECT_GT(first, 0) << type;
+    rig.Run({TLcfEventScriptLine{ecEraseScreen, 0, "", {type}}, TLcfEventScriptLine{ecEraseScreen, 0, "", {type}}});
+    EXPECT_EQ(rig.host.waits, first) << type;
+  }
 }
 
 TEST(GameInterpreters, TheMessageWindowKnowsTheHeroAndThePartysGold) {

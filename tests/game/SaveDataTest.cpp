@@ -3,7 +3,10 @@
 #include <map>
 
 #include "game/SaveFixture.h"
+#include "data/LD_Event.h"
+#include "field/LGD_Event.h"
 #include "platform/AtomicFile.h"
+#include "script/EventCode.h"
 
 namespace vsk::test {
 namespace {
@@ -109,6 +112,18 @@ TEST_F(SaveData, TheHeaderNamesTheLeaderAndTheFacesAndIsReadAlone) {
   EXPECT_FALSE(save->ReadSlotHeader(16, h));
 }
 
+TEST_F(SaveData, WhetherASlotHoldsAGameIsReadOncePerGame) {
+  // A script may ask on every pass of a loop: the files are not read again
+  // until a save is written or another game begins.
+  EXPECT_FALSE(save->SlotHasGame(5));
+  ASSERT_TRUE(save->SaveSlot(5));
+  EXPECT_TRUE(save->SlotHasGame(5));
+  fs::remove(SlotFile(5));
+  EXPECT_TRUE(save->SlotHasGame(5));
+  save->StartNewGame();
+  EXPECT_FALSE(save->SlotHasGame(5));
+}
+
 TEST_F(SaveData, AnExistingSlotFileIsFoundWhateverTheCaseOfItsName) {
   ASSERT_TRUE(save->SaveSlot(2));
   fs::rename(SlotFile(2), dir / "save02.LSD");
@@ -126,6 +141,15 @@ TEST_F(SaveData, AGameFolderThatIsNotWritableSavesUnderTheDocuments) {
   EXPECT_TRUE(fs::exists(expected));
   EXPECT_FALSE(fs::exists(SlotFile(3)));
   EXPECT_TRUE(save->SlotHasGame(3));
+}
+
+TEST_F(SaveData, AGivenSaveFolderIsUsedWhateverTheGameFolder) {
+  Build(true, dir / "data" / "demo");
+  ASSERT_TRUE(save->SaveSlot(2));
+  EXPECT_TRUE(fs::exists(dir / "data" / "demo" / "Save02.lsd"));
+  EXPECT_FALSE(fs::exists(dir / "documents"));
+  EXPECT_FALSE(fs::exists(SlotFile(2)));
+  EXPECT_TRUE(save->SlotHasGame(2));
 }
 
 TEST_F(SaveData, AWriteThatFailsHalfwayKeepsTheOldSaveAndTheGame) {
@@ -161,6 +185,7 @@ TEST_F(SaveData, AWriteThatFailsHalfwayKeepsTheOldSaveAndTheGame) {
 
 TEST_F(SaveData, ASectionTheGameDoesNotKnowIsSkipped) {
   PlaySome();
+  rt->System.lastSaveSlot = 6;
   auto sections = Sections(save->EncodeState());
   sections[120] = {0xFF, 0xFF, 0x7F, 1, 2, 3};
   sections[99] = {9, 9, 9};
@@ -168,7 +193,7 @@ TEST_F(SaveData, ASectionTheGameDoesNotKnowIsSkipped) {
   save->StartNewGame();
   ASSERT_TRUE(save->LoadSlot(4));
   EXPECT_EQ(save->PartyInfo.gold, 777);
-  EXPECT_EQ(rt->System.lastSaveSlot, 4);
+  EXPECT_EQ(rt->System.lastSaveSlot, 6);  // as the file says, not the slot it was loaded from
 }
 
 TEST_F(SaveData, ALastSlotOutsideTheFifteenReadsAsTheFirst) {
@@ -218,6 +243,66 @@ TEST_F(SaveData, AMapSavedUnderAnotherCountStartsItsEventsAfresh) {
   TMemoryStream(edited.SaveFile()).SaveToFile(dir / "Map0001.lmu");
   save->DecodeState(bytes, "Save01.lsd");
   EXPECT_EQ(save->Events.Find(1)->X, 10);
+}
+
+TEST_F(SaveData, ALoadedMapEventCarriesOnAsItWasSaved) {
+  // A lever on a parallel page that walks a route of four turns.
+  TLcfMap map(1);
+  map.chipSetId = 1;
+  TLcfEventItem* lever = map.events.Get(1);
+  lever->x = 10;
+  lever->y = 5;
+  TLcfEventPageItem& page = *lever->pages.Get(1);
+  page.graphicName = "People";
+  page.graphicIndex = 1;
+  page.trigger = kTriggerParallel;
+  page.moveType = 6;
+  page.moveRoute.commands.assign(4, TLcfMoveRouteItem{});
+  TLcfEventScriptList script;
+  for (int i = 0; i < 3; ++i) script.Append(TLcfEventScriptLine{ecWait, 0, "", {10}});
+  script.Append(TLcfEventScriptLine{});
+  page.SetScript(script);
+  TLcfEventPageItem& pulled = *lever->pages.Get(2);
+  pulled.condition.flags = TLcfEventCondition::kSwitchA;
+  pulled.condition.switchA = 1;
+  pulled.graphicName = "Pulled";
+  TMemoryStream(map.SaveFile()).SaveToFile(dir / "Map0001.lmu");
+  save->StartNewGame();
+  TLcfgEventItem& e = *save->Events.Find(1);
+  ASSERT_EQ(e.PageId(), 1);
+  // As its route and its script left it.
+  e.Direction = e.Facing = 3;
+  e.SetGraphic("Lever", 4);
+  e.Transparency = 5;
+  e.MoveSpeed = 6;
+  e.MoveFrequency = 7;
+  e.PageRouteIndex = 2;
+  e.Interpreter->Begin(1, page.script);
+  e.Interpreter->RunParallel();
+  const std::vector<uint8_t> running = e.Interpreter->Record().SaveToBytes();
+  const std::vector<uint8_t> bytes = save->EncodeState();
+
+  save->StartNewGame();
+  save->DecodeState(bytes, "Save01.lsd");
+  save->AfterLoad();
+  const TLcfgEventItem& loaded = *save->Events.Find(1);
+  EXPECT_EQ(loaded.PageId(), 1);
+  EXPECT_EQ(loaded.Direction, 3);
+  EXPECT_EQ(loaded.Facing, 3);
+  EXPECT_EQ(loaded.GraphicName(), "Lever");
+  EXPECT_EQ(loaded.TileIndex(), 4);
+  EXPECT_EQ(loaded.Transparency, 5);
+  EXPECT_EQ(loaded.MoveSpeed, 6);
+  EXPECT_EQ(loaded.MoveFrequency, 7);
+  EXPECT_EQ(loaded.PageRouteIndex, 2);
+  EXPECT_TRUE(loaded.Interpreter->IsRunning());
+  EXPECT_EQ(loaded.Interpreter->Record().SaveToBytes(), running);
+  EXPECT_EQ(save->EncodeState(), bytes);
+  // A change of conditions afterwards still turns the page as ever.
+  rt->System.SetSwitch(1, true);
+  save->Events.RefreshPages();
+  EXPECT_EQ(loaded.PageId(), 2);
+  EXPECT_EQ(loaded.GraphicName(), "Pulled");
 }
 
 TEST_F(SaveData, WeatherAndAnimationAreRestoredAndALostAnimationIsDropped) {

@@ -5,25 +5,25 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <bitset>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 
-#include "battle/PartyFixture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/GameSession.h"
 #include "game/SaveData.h"
 #include "graphics/FrameHost.h"
+#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
+#include "party/PartyFixture.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
+#include "scenes/LS_Title.h"
 #include "shell/GameRuntime.h"
-#include "shell/LS_Title.h"
 #include "shell/RuntimeData.h"
 #include "shell/SystemDefaults.h"
 
@@ -48,14 +48,6 @@ class TSaveHost : public IFrameHost {
   std::function<void()> onWait;
 };
 
-class TSaveKeys : public IKeySource {
- public:
-  void Sample(TKeySample& out) override { out.Down = down; }
-  bool JoystickCaps(TJoystickCaps&) override { return false; }
-  bool ReadJoystick(TJoystickState&) override { return false; }
-  bool KeyHeld(int vk) override { return down[size_t(vk)]; }
-  std::bitset<256> down;
-};
 
 inline void WriteMap(const fs::path& dir, int id, int eventX, int eventY) {
   TLcfMap map(id);
@@ -112,7 +104,7 @@ inline fs::path MakeSaveGame(const std::string& tag) {
 struct SaveGameFixture : ::testing::Test {
   fs::path dir;
   TSaveHost host;
-  TSaveKeys keys;
+  test::THeldKeys keys;
   TSimulatedClock clock;
   std::unique_ptr<TGameRuntime> rt;
   TLcfgSaveData* save = nullptr;
@@ -126,13 +118,14 @@ struct SaveGameFixture : ::testing::Test {
     fs::remove_all(dir);
   }
 
-  void Build(bool readOnlyFolder) {
+  void Build(bool readOnlyFolder, const fs::path& saveFolder = {}) {
     if (dir.empty()) dir = MakeSaveGame(::testing::UnitTest::GetInstance()->current_test_info()->name());
     rt.reset();
     TGameFacts facts;
     facts.GameFolder = dir;
     facts.GameFolderName = dir.filename().string();
     facts.ExeReadOnly = readOnlyFolder;
+    facts.SaveFolder = saveFolder;
     rt = std::make_unique<TGameRuntime>(TCommandLine(), facts, host);
     TRuntimeDataOptions options;
     options.gameFolder = dir;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/GameInterpreters.h"
 #include "game/SaveFixture.h"
-#include "ui/LS_SaveFile.h"
+#include "scenes/LS_SaveFile.h"
+#include "script/EventCode.h"
 
 namespace vsk::test {
 namespace {
@@ -131,6 +133,74 @@ TEST_F(SaveScene, LoadingPutsTheGameBackOnTheFieldAndAnEmptySlotBuzzes) {
   EXPECT_EQ(rt->System.Scene, kSceneField);
   EXPECT_EQ(save->PartyInfo.gold, 321);
   EXPECT_EQ(save->Party.X, 9);
+}
+
+// A game's own title screen made of events: a branch on whether any slot
+// holds a game, the load screen, quitting.
+struct EventTitle : SaveScene {
+  void RunScript(std::vector<TLcfEventScriptLine> lines) {
+    TLcfEventScriptList script;
+    for (auto& l : lines) script.Append(std::move(l));
+    script.Append(TLcfEventScriptLine{});
+    auto& main = dynamic_cast<TGameInterpreters&>(*save->Interpreters).Main;
+    main.Push(script);
+    main.RunMain();
+  }
+  static TLcfEventScriptLine SwitchOn(int32_t id, int32_t indent = 0) {
+    return TLcfEventScriptLine{ecControlSwitches, indent, "", {0, id, id, 0}};
+  }
+};
+
+TEST_F(EventTitle, TheBranchOnSavesAndTheLoadScreenThatReturnsToTheMap) {
+  for (bool saved : {false, true}) {
+    if (saved) {
+      save->PartyInfo.gold = 77;
+      SaveAt(2, 45000);
+    }
+    save->StartNewGame();
+    save->PartyInfo.gold = 5;
+    rt->System.Scene = kSceneField;
+    RunScript({TLcfEventScriptLine{ecConditional, 0, "", {11}}, SwitchOn(5, 1), TLcfEventScriptLine{ecBlockEnd, 0, "", {}},
+               TLcfEventScriptLine{ecOpenLoad, 0, "", {}}, SwitchOn(6)});
+    EXPECT_EQ(rt->System.GetSwitch(5), saved);
+    EXPECT_EQ(rt->System.Scene, kSceneSaveFile);
+    Frame();
+    ASSERT_TRUE(scene().Entered());
+    EXPECT_FALSE(scene().SaveMode());
+    if (!saved) {
+      // Cancel goes back to the map, where the script goes on.
+      Frame(kVkEscape);
+      EXPECT_EQ(rt->System.Scene, kSceneField);
+      EXPECT_EQ(save->PartyInfo.gold, 5);
+    } else {
+      ASSERT_EQ(scene().CursorSlot(), 2);
+      Frame(kVkZ);
+      EXPECT_EQ(rt->System.Scene, kSceneField);
+      EXPECT_EQ(save->PartyInfo.gold, 77);  // the saved game's
+    }
+  }
+  // A battle's page has no map to return to: nothing opens.
+  rt->System.Scene = kSceneBattle;
+  RunScript({TLcfEventScriptLine{ecOpenLoad, 0, "", {}}});
+  EXPECT_EQ(rt->System.Scene, kSceneBattle);
+  // The title's own Continue still cancels to the title.
+  rt->System.Scene = kSceneTitle;
+  rt->OpenLoadScreen(false);
+  rt->System.Scene = kSceneSaveFile;
+  Frame();
+  Frame(kVkEscape);
+  EXPECT_EQ(rt->System.Scene, kSceneTitle);
+}
+
+TEST_F(EventTitle, QuitEndsTheGameAsTheTitlesQuitDoes) {
+  int quits = 0;
+  rt->RequestQuit = [&] { ++quits; };
+  host.board.Brightness = 100;
+  rt->System.Scene = kSceneField;
+  RunScript({TLcfEventScriptLine{ecQuitGame, 0, "", {}}, SwitchOn(7)});
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(host.board.Brightness, 0);
+  EXPECT_FALSE(rt->System.GetSwitch(7));  // nothing more runs before the end
 }
 
 TEST_F(SaveScene, ASlotThatBreaksPastItsHeaderComesBackEmpty) {

@@ -18,7 +18,6 @@ class AnimationGraphicTest : public ::testing::Test {
       picture.FillRect(Bounds(c * 96 + 48, 0, 48, 96), uint8_t(20 + c));
     }
     pictures.Add("Battle/Hit", picture);
-    graphic.SetLoader(pictures.Loader());
     animation.graphicName = "Hit";
     animation.frames.SetCount(3);
     cell = animation.frames.Items(0)->cells.Add();
@@ -28,7 +27,7 @@ class AnimationGraphicTest : public ::testing::Test {
   int IndexAt(int x, int y) const { return test::IndexOfColor(board.Pixel(x, y)); }
 
   test::TFakePictures pictures;
-  TLcfAnimationGraphic graphic;
+  TLcfAnimationGraphic graphic{pictures.Loader()};
   TLcfAnimationItem animation{1};
   TLcfAnimationCellItem* cell = nullptr;
   TKivrelBoard board;

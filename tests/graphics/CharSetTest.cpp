@@ -21,12 +21,11 @@ class CharSetTest : public ::testing::Test {
     white.SetSize(288, 256);
     white.FillRect(white.BoundsRect(), 31);  // index 31 shows as full red
     pictures.Add("CharSet/Red", white);
-    graphic.SetLoader(pictures.Loader());
     board.SetSize(320, 240);
   }
 
   test::TFakePictures pictures;
-  TLcfCharSetGraphic graphic;
+  TLcfCharSetGraphic graphic{pictures.Loader()};
   TKivrelBoard board;
 };
 
@@ -130,8 +129,7 @@ TEST_F(CharSetTest, DoubleByteNamesFoldOnlyTheirSingleByteLetters) {
       {1252, "\x83\x41", "\x83\x61", true},  // two single-byte characters: "ƒA" and "ƒa"
   };
   for (const Case& c : cases) {
-    TLcfCharSetGraphic g;
-    g.SetLoader(pictures.Loader());
+    TLcfCharSetGraphic g(pictures.Loader());
     g.SetTextRules(CodePageRules(c.page));
     if (c.same) pictures.Add(std::string("CharSet/") + c.second, plain);
     const int a = g.Acquire(c.first);
@@ -192,13 +190,25 @@ TEST(FaceTest, FaceIsCutFromItsPictureAndMirroredOnRequest) {
   EXPECT_EQ(face.ScanLine(0)[1], 6 + 1);
   LoadFace(face, locator, "Faces", 5, true);
   EXPECT_EQ(face.ScanLine(0)[47 - 40], 11 + 1);  // unit (11, 6) mirrored
-  LoadFace(face, locator, "", 0);
-  EXPECT_EQ(face.ScanLine(10)[10], 0);
   EXPECT_THROW(LoadFace(face, locator, "Nobody", 0), EVskError);
-  locator.NoRtp = true;
-  LoadFace(face, locator, "Nobody", 0);
-  EXPECT_EQ(locator.Missing.size(), 1u);
   std::filesystem::remove_all(root);
+}
+
+TEST(FaceTest, NoFaceAndAMissingFaceDrawNothing) {
+  test::TFolderLocator locator(std::filesystem::temp_directory_path() / "vsk_no_such_folder");
+  locator.NoRtp = true;
+  for (const char* name : {"", "Nobody"}) {
+    TKivrelSheet face;
+    face.SetSize(48, 48);  // a face shown before
+    LoadFace(face, locator, name, 0);
+    TKivrelBoard board(64, 64);
+    board.FillRect(Bounds(0, 0, board.Width(), board.Height()), 40, 80, 120);
+    const uint16_t background = board.Pixel(0, 0);
+    board.Draw(8, 8, face, face.BoundsRect());
+    EXPECT_EQ(face.Width(), 0) << name;
+    EXPECT_TRUE(test::BoardIs(board, background)) << name;
+  }
+  EXPECT_EQ(locator.Missing, (std::vector<std::string>{"FaceSet/Nobody"}));
 }
 
 }  // namespace

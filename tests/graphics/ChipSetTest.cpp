@@ -30,7 +30,7 @@ class ChipSetTest : public ::testing::Test {
   }
 
   TLcfChipSetItem chipSet{1};
-  TLcfChipSetGraphic graphic;
+  TLcfChipSetGraphic graphic{NoPictures()};
   TKivrelBoard board;
 };
 
@@ -211,8 +211,7 @@ TEST(ChipSetLoadTest, PictureIsReloadedOnlyWhenItsNameChanges) {
   TKivrelSheet a;
   test::FillUnitSheet(a, 480, 256);
   pictures.Add("ChipSet/Outside", a);
-  TLcfChipSetGraphic graphic;
-  graphic.SetLoader(pictures.Loader());
+  TLcfChipSetGraphic graphic(pictures.Loader());
   TLcfChipSetItem chipSet(1);
   chipSet.graphicName = "Outside";
   graphic.SetChipSet(&chipSet);

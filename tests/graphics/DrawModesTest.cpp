@@ -210,6 +210,32 @@ TEST(Draw, ScreenshotIsTheBoardAsPresented) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Draw, ScreenshotZeroIsTheFirstPictureShown) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vsk_draw_first_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  TDrawRig rig;
+  rig.draw->AddScreenshot(0, (dir / "first.png").string());
+  // Frames that end before anything is shown do not count.
+  rig.draw->WaitFrame();
+  rig.draw->WaitFrame();
+  EXPECT_FALSE(std::filesystem::exists(dir / "first.png"));
+  rig.draw->Board().Clear();
+  rig.draw->Board().SetPixel(1, 2, 0xF800);
+  rig.draw->Present();
+  ASSERT_TRUE(std::filesystem::exists(dir / "first.png"));
+  rig.draw->Board().SetPixel(1, 2, 0x001F);
+  rig.draw->Present();  // a later picture leaves the first one's file alone
+  rig.draw->WaitFrame();
+  TKivrelBitmap shot;
+  LoadImageFile(shot, dir / "first.png");
+  ASSERT_EQ(shot.Width(), 320);
+  const uint8_t* pixel = shot.ScanLine(2) + 1 * 3;  // blue, green, red
+  EXPECT_EQ(pixel[2], 255);
+  EXPECT_EQ(pixel[0], 0);
+  std::filesystem::remove_all(dir);
+}
+
 struct TThrowingPlayer final : IMoviePlayer {
   TSettingsStore* profile = nullptr;
   std::string seen;

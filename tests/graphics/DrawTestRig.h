@@ -50,12 +50,32 @@ class TSteerablePresenter final : public IPresenter {
   THeadlessPresenter inner_;
 };
 
+// The simulated clock passing for the machine's, as a run with a window has.
+class TWindowedClock final : public IClock {
+ public:
+  uint64_t NowMs() override { return inner.NowMs(); }
+  void Sleep(uint32_t ms) override { inner.Sleep(ms); }
+  std::unique_ptr<ITimer> StartTimer(uint32_t periodMs, std::function<void()> tick) override {
+    return inner.StartTimer(periodMs, std::move(tick));
+  }
+  bool Simulated() const override { return false; }
+  TSimulatedClock inner;
+};
+
 struct TDrawRig {
-  explicit TDrawRig(std::vector<TScriptedKeySource::TPress> presses = {}) {
-    auto clockOwned = std::make_unique<TSimulatedClock>();
+  explicit TDrawRig(std::vector<TScriptedKeySource::TPress> presses = {}, bool windowed = false) {
+    std::unique_ptr<IClock> clockOwned;
+    if (windowed) {
+      auto c = std::make_unique<TWindowedClock>();
+      clock = &c->inner;
+      clockOwned = std::move(c);
+    } else {
+      auto c = std::make_unique<TSimulatedClock>();
+      clock = c.get();
+      clockOwned = std::move(c);
+    }
     auto keysOwned = std::make_unique<TScriptedKeySource>(std::move(presses));
     auto presenterOwned = std::make_unique<TSteerablePresenter>();
-    clock = clockOwned.get();
     keys = keysOwned.get();
     presenter = presenterOwned.get();
     presenter->Clock = clock;

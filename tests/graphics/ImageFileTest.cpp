@@ -54,10 +54,10 @@ void SetLe32(Bytes& b, size_t at, uint32_t v) {
 // Every malformed picture ends in an EVskError with a clear message, never
 // a crash, a hang or a write outside a buffer (the sanitizer build checks).
 TEST(ImageFile, MalformedPicturesAreClearErrors) {
-  const char* png = "Image PNG invalide";
-  const char* unsupported = "Image PNG non supportée (PNG 256 couleurs requis)";
+  const char* png = "Invalid PNG image";
+  const char* unsupported = "Unsupported PNG image (256-colour PNG required)";
   const char* zlib = "Zlib Error";
-  const char* bmp = "Image BMP invalide";
+  const char* bmp = "Invalid BMP image";
   const char* read = "Stream read error";
   Bytes hugeBmp = PlainBmp(2, 2, {1, 2, 3, 4});
   SetLe32(hugeBmp, 18, 100000);
@@ -143,7 +143,7 @@ TEST(ImageFile, MalformedPicturesAreClearErrors) {
        }(),
        zlib},
       {"XYZ no data", {'X', 'Y', 'Z', '1', 2, 0, 2, 0}, zlib},
-      {"XYZ 0 by 0", test::BuildXyz(0, 0, Bytes(768, 0)), "Image invalide"},
+      {"XYZ 0 by 0", test::BuildXyz(0, 0, Bytes(768, 0)), "Invalid picture"},
       {"XYZ over the pixel cap", xyzHuge, "Invalid XYZ Image"},
       {"BMP wrong signature", Concat({{'B', 'X'}, Bytes(60, 0)}), bmp},
       {"BMP short header", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0}, bmp},
@@ -314,7 +314,7 @@ TEST_F(ImageFileOnDisk, LoadFromFileClearsAndReportsOnlyWhenAsked) {
     sheet.LoadFromFile(bad, true);
     ADD_FAILURE();
   } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Image PNG invalide");
+    EXPECT_STREQ(e.what(), "Invalid PNG image");
     EXPECT_NE(e.Context().find("vsk_bad.png"), std::string::npos);
   }
   EXPECT_THROW(sheet.LoadFromFile(std::filesystem::path(::testing::TempDir()) / "vsk_missing.png"), EVskError);

@@ -18,8 +18,8 @@ TEST(ImageFuzzRegression, FoundInputsEndInAClearError) {
     const char* message;
   } cases[] = {
       // Width 0 with rows: the row copy ran into the empty pixel buffer.
-      {"XYZ 0 by 1, broken data", {'X', 'Y', 'Z', '1', 0, 0, 1, 0, 0x58, 0xE2, 0xC8, 0x58, 0x59, 0xE2}, "Image invalide"},
-      {"XYZ 0 by 300", test::BuildXyz(0, 300, Bytes(768, 7)), "Image invalide"},
+      {"XYZ 0 by 1, broken data", {'X', 'Y', 'Z', '1', 0, 0, 1, 0, 0x58, 0xE2, 0xC8, 0x58, 0x59, 0xE2}, "Invalid picture"},
+      {"XYZ 0 by 300", test::BuildXyz(0, 300, Bytes(768, 7)), "Invalid picture"},
   };
   for (const auto& c : cases) {
     TKivrelBitmap bitmap;

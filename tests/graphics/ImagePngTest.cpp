@@ -153,7 +153,7 @@ TEST(ImagePng, UnsupportedKindsHaveTheirMessage) {
       Decode(png);
       ADD_FAILURE() << "no error for type " << int{c.colorType};
     } catch (const EInvalidGraphic& e) {
-      EXPECT_STREQ(e.what(), "Image PNG non supportée (PNG 256 couleurs requis)");
+      EXPECT_STREQ(e.what(), "Unsupported PNG image (256-colour PNG required)");
     }
   }
 }

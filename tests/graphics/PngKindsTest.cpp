@@ -208,7 +208,7 @@ TEST(PngKinds, KindsStillRefusedKeepTheirMessage) {
     } catch (const EPictureDropped&) {
       ADD_FAILURE() << "an unsupported kind is an error, not a dropped picture";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_STREQ(e.what(), "Image PNG non supportée (PNG 256 couleurs requis)");
+      EXPECT_STREQ(e.what(), "Unsupported PNG image (256-colour PNG required)");
     }
   }
 }
@@ -232,7 +232,7 @@ TEST(PngKinds, OversizedHeadersOfEveryKindAreRefusedBeforeAllocation) {
       Decode(png);
       ADD_FAILURE() << c.w << "x" << c.h << ": no error";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_STREQ(e.what(), "Image PNG invalide") << c.w << "x" << c.h;
+      EXPECT_STREQ(e.what(), "Invalid PNG image") << c.w << "x" << c.h;
     }
   }
 }

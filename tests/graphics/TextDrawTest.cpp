@@ -24,8 +24,14 @@ class StubGlyphs : public IGlyphRenderer {
       cell.Set(3, 4), cell.Set(4, 4), cell.Set(3, 5), cell.Set(4, 5);
     }
   }
+  bool RenderCode(char32_t code, TGlyphCell& cell) override {
+    codes.push_back(code);
+    cell.Set(0, 0);
+    return true;
+  }
   bool doubleByte = true;
   int page = 932;
+  std::vector<char32_t> codes;
   std::string face;
   std::vector<std::string> rendered;
 };
@@ -66,6 +72,23 @@ TEST_F(Text, PaintsTheColourTextureAndAShadowBelowRight) {
     EXPECT_EQ(At(10, 5 + 3), SystemAt(g, c.cx, c.cy + 1));  // ...the glyph covers its own shadow column
     EXPECT_EQ(At(10, 5 + 1), 0);
   }
+}
+
+// The player's own text is UTF-8 whatever the game's page: each code point
+// is asked of the font as such, a wide one takes a full cell, and the
+// game's byte rules (lead bytes, "$" codes) play no part.
+TEST_F(Text, OwnTextIsDrawnByCodePoint) {
+  glyphs.doubleByte = true;  // 0x81 would lead a game character, but not here
+  g.DrawOwnText(sheet, 0, 0, "\xE5\x90\x8D" "A$A\xC3\xA9\xE5", 0);
+  EXPECT_EQ(glyphs.codes, (std::vector<char32_t>{0x540D, 'A', '$', 'A', 0xE9, 0xFFFD}));
+  EXPECT_TRUE(glyphs.rendered.empty());
+  // 名 at 0 (12 wide), then A, $, A, é and the broken byte six apart.
+  for (int x : {0, 12, 18, 24, 30, 36}) EXPECT_NE(At(x, 2), 0) << x;
+  for (int x : {6, 42}) EXPECT_EQ(At(x, 2), 0) << x;
+  // Past the right margin nothing is drawn, as with game text.
+  glyphs.codes.clear();
+  g.DrawOwnText(sheet, 80, 20, "\xE5\x90\x8D\xE5\x90\x8D", 0);
+  EXPECT_EQ(glyphs.codes.size(), 1u);
 }
 
 TEST_F(Text, IndexZeroAtTheShadowPixelMeansNoShadow) {

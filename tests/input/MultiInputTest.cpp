@@ -3,6 +3,7 @@
 #include <atomic>
 #include <set>
 
+#include "input/InputBindings.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
@@ -236,6 +237,39 @@ TEST(MultiInput, KeyTableKeepsItsSlots) {
   EXPECT_EQ(t[kBtnCancel], (std::array<int, 8>{27, 96, 45, 88, 67, 86, 66, 78}));
   EXPECT_EQ(t[kBtnDigit0 + 9][0], 105);
   EXPECT_EQ(t[kBtnDigit0 + 9][1], 57);
+}
+
+// The player's bindings reach the sampler: the bound keys and pad button
+// give the button, the keys taken away give nothing, and a Shift key gives
+// the shift button only while nobody has bound it.
+TEST(MultiInput, FollowsThePlayersBindings) {
+  TFakeKeys keys;
+  keys.hasJoystick = true;
+  TSimulatedClock clock;
+  TMultiInput input(keys, clock);
+  auto heldWith = [&](std::set<int> held, uint32_t pad) {
+    keys.SetHeld(held);
+    keys.joy = {32767, 32767, pad};
+    clock.Sleep(17);
+    input.Update();
+    return input.Held();
+  };
+  TInputBindings b;
+  ASSERT_TRUE(b.Assign(kBindDecision, 0, 'K'));
+  ASSERT_TRUE(b.Assign(kBindDecision, 2, kPadStart));
+  ASSERT_TRUE(b.Assign(kBindShift, 0, 'Q'));
+  input.SetMapping(b.Mapping());
+  EXPECT_EQ(heldWith({'K'}, 0), ButtonBit(kBtnDecision));
+  EXPECT_EQ(heldWith({kVkReturn}, 0), ButtonBit(kBtnDecision));
+  EXPECT_EQ(heldWith({32}, 0), 0u) << "Space gave way to K";
+  EXPECT_EQ(heldWith({kVkZ}, 0), 0u) << "a bound button keeps only its own keys";
+  EXPECT_EQ(heldWith({}, 1u << kPadStart), ButtonBit(kBtnDecision));
+  EXPECT_EQ(heldWith({}, 1u << kPadA), 0u);
+  EXPECT_EQ(heldWith({'Q'}, 0), ButtonBit(kBtnShift));
+  EXPECT_EQ(heldWith({kVkShift}, 0), 0u);
+  EXPECT_EQ(heldWith({kVkX}, 0), ButtonBit(kBtnCancel)) << "the buttons left alone keep the whole default row";
+  input.SetMapping(TInputMapping());
+  EXPECT_EQ(heldWith({kVkShift, kVkZ}, 0), ButtonBit(kBtnShift) | ButtonBit(kBtnDecision));
 }
 
 // Z goes down at every other sample; safe to read from the timer thread.

@@ -5,6 +5,7 @@
 #include "common/VskError.h"
 #include "data/LD_Map.h"
 #include "input/MultiInput.h"
+#include "script/KnownEventCodes.h"
 #include "script/ScriptCommands.h"
 #include "ScriptRig.h"
 
@@ -114,6 +115,34 @@ TEST(Interpreter, TwentyThousandLinesTakeTwoFrames) {
   EXPECT_EQ(rig.main.Top()->Index, 10000);
   rig.main.RunMain();
   EXPECT_FALSE(rig.main.IsRunning());
+}
+
+TEST(Interpreter, RangesCountTheirIdsAgainstTheFramesBudget) {
+  struct TCase {
+    int32_t code, lo, hi;
+    int linesPerFrame;
+  } cases[] = {
+      {ecControlSwitches, 1, 10, 10000},  // a range of ten costs one line
+      {ecControlSwitches, 1, 1000, 100},
+      {ecControlVariables, 1, 1000, 100},
+      {ecControlSwitches, 1, 100000, 1},
+      {ecControlVariables, -100000, 100000, 1},  // a line never costs more than the whole frame
+  };
+  for (const TCase& c : cases) {
+    TScriptRig rig;
+    // Each line sets its range, then the next one; the frame ends once the
+    // budget is spent.
+    std::vector<TLcfEventScriptLine> lines(20000, Line(c.code, 0, {1, c.lo, c.hi, 0, 0, 7}));
+    rig.main.Push(Script(std::move(lines)));
+    rig.main.RunMain();
+    EXPECT_EQ(rig.main.Top()->Index, c.linesPerFrame) << c.code << " " << c.lo << ".." << c.hi;
+    rig.main.RunMain();
+    EXPECT_EQ(rig.main.Top()->Index, 2 * c.linesPerFrame) << c.code << " " << c.lo << ".." << c.hi;
+    TLcfgRegularScripter parallel(rig.host);
+    parallel.Begin(0, Script({Line(c.code, 0, {1, c.lo, c.hi, 0, 0, 7}), Line(c.code, 0, {1, c.lo, c.hi, 0, 0, 7})}));
+    parallel.RunParallel();
+    EXPECT_EQ(parallel.Top()->Index, c.linesPerFrame == 1 ? 1 : 0) << "parallel " << c.code;
+  }
 }
 
 TEST(Interpreter, AParallelScriptMakesOnePassAFrame) {
@@ -542,6 +571,12 @@ TEST(Interpreter, SystemSettingSelectorsOutOfRangeDoNothing) {
   rig.rt.System.SetSound(TSoundKind(kSoundKinds), TLcfSound());
   rig.rt.System.SetTransition(TTransitionKind(-3), 1);
   for (const TLcfMusic& o : rig.rt.System.musicOverrides) EXPECT_NE(o.name, "x");
+}
+
+TEST(Interpreter, OfTheNewerEditorsSystemCommandsOnlyLoadAndQuitAreKnown) {
+  // --check goes on reporting the others of that family where games use them.
+  for (auto [code, known] : {std::pair{5001, true}, {5002, true}, {5000, false}, {5003, false}, {5004, false}})
+    EXPECT_EQ(IsKnownEventCode(code), known) << code;
 }
 
 }  // namespace

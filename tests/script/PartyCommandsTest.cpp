@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "battle/PartyFixture.h"
 #include "common/Messages.h"
 #include "common/VskError.h"
 #include "field/LGD_Character.h"
+#include "party/PartyFixture.h"
 #include "script/FieldScriptWorld.h"
 #include "ScriptRig.h"
 

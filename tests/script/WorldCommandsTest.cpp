@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Messages.h"
 #include "common/VskError.h"
 #include "field/LGD_Character.h"
@@ -24,8 +26,8 @@ struct FieldRig : TScriptRig {
   TLcfgShip boat{TLcfgShip::kBoat, &field};
   TLcfgShip ship{TLcfgShip::kShip, &field};
   TLcfgShip airship{TLcfgShip::kAirship, &field};
-  TLcfgScreen screen;
-  TLcfgPicture pictures;
+  TLcfgScreen screen{NoPictures()};
+  TLcfgPicture pictures{[](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(8, 8); }};
   TFieldScriptWorld fieldWorld{field, &pictures, nullptr};
   std::vector<std::string> requests;
   bool mapChanges = true;
@@ -38,7 +40,6 @@ struct FieldRig : TScriptRig {
     field.Vehicles = {&boat, &ship, &airship};
     field.Screen = &screen;
     host.World = &fieldWorld;
-    pictures.SetLoader([](const std::string&, const std::string&, TKivrelSheet& sheet) { sheet.SetSize(8, 8); });
     for (int32_t id : {1, 2}) {
       TLcfgEventItem* e = events.Get(id);
       e->X = id;
@@ -131,6 +132,48 @@ TEST(WorldCommands, Pictures) {
   EXPECT_EQ(rig.main.WaitFrames, 59);
 }
 
+TEST(WorldCommands, LongPictureLinesChooseACellOfTheSheet) {
+  struct TCase {
+    const char* what;
+    size_t showLength;
+    int32_t choice, value;
+    int32_t columns, rows, cell;
+  } cases[] = {
+      {"fixed cell", 30, 0, 7, 6, 6, 7},
+      {"cell from a variable", 30, 1, 4, 6, 6, 20},
+      {"a line of the older length", 16, 1, 4, 0, 0, 0},
+      {"26 values", 26, 0, 7, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    FieldRig rig;
+    rig.rt.System.SetVariable(4, 20);
+    // Values past the bottom transparency are editor leftovers, except p22..p25.
+    std::vector<int32_t> show(c.showLength, 77777);
+    const std::vector<int32_t> head{3, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0};
+    std::copy(head.begin(), head.end(), show.begin());
+    if (c.showLength >= 26) {
+      show[22] = 6;
+      show[23] = 6;
+      show[24] = c.choice;
+      show[25] = c.value;
+    }
+    std::vector<int32_t> move(22, 88888);
+    const std::vector<int32_t> moveHead{3, 0, 10, 20, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 5, 0, 0};
+    std::copy(moveHead.begin(), moveHead.end(), move.begin());
+    rig.main.Push(Script({Line(ecShowPicture, 0, show, "Dice")}));
+    rig.main.RunMain();
+    TLcfgPictureItem& p = rig.pictures.Item(3);
+    EXPECT_EQ(p.CellColumns, c.columns) << c.what;
+    EXPECT_EQ(p.CellRows, c.rows) << c.what;
+    EXPECT_EQ(p.Cell, c.cell) << c.what;
+    rig.main.Push(Script({Line(ecMovePicture, 0, move)}));
+    rig.main.RunMain();
+    EXPECT_EQ(p.TargetX, 10) << c.what;
+    EXPECT_EQ(p.Cell, c.cell) << c.what;  // a move keeps the cell
+    EXPECT_EQ(p.CellColumns, c.columns) << c.what;
+  }
+}
+
 TEST(WorldCommands, MovementAndPositions) {
   FieldRig rig;
   rig.main.Push(Script({
@@ -165,6 +208,39 @@ TEST(WorldCommands, MovementAndPositions) {
   rig.events.Find(1)->RouteDone = 1;
   rig.main.RunMain();
   EXPECT_FALSE(rig.main.IsRunning());
+}
+
+TEST(WorldCommands, WaitingForAllMovementCountsOnlyTheCharactersOfThisMap) {
+  // A vehicle parked on another map never moves, so its route never ends.
+  for (int32_t boatMap : {1, 2}) {
+    FieldRig rig;
+    rig.party.MapId = 1;
+    rig.boat.MapId = boatMap;
+    rig.main.Push(Script({Line(ecMoveRoute, 0, {kRefBoat, 3, 0, 1, 1}), Line(ecWaitMovement), Tag("on")}));
+    rig.main.RunMain();
+    EXPECT_EQ(rig.boat.RouteForced, 1) << boatMap;
+    EXPECT_EQ(rig.Trace(), boatMap == 1 ? "" : "on") << boatMap;
+  }
+}
+
+TEST(WorldCommands, ACommonEventCalledFromAMapEventMovesThatEventAsThisEvent) {
+  FieldRig rig;
+  const TLcfEventScriptList moveThisEvent = Script({Line(ecEventLocation, 0, {kRefThisEvent, 0, 7, 8})});
+  rig.CommonEvent(1, moveThisEvent);
+  rig.main.Push(Script({Line(ecCallEvent, 0, {0, 1})}), 2);
+  rig.main.RunMain();
+  EXPECT_EQ(rig.events.Find(2)->X, 7);
+  EXPECT_EQ(rig.events.Find(2)->Y, 8);
+  EXPECT_EQ(rig.events.Find(1)->X, 1);
+  // Started by itself, a common event has no event of its own.
+  FieldRig autostart;
+  autostart.CommonEvent(1, moveThisEvent, TLcfCommonEventItem::kTriggerAuto);
+  try {
+    autostart.main.RunMain();
+    ADD_FAILURE();
+  } catch (const EVskError& e) {
+    EXPECT_EQ(std::string(e.what()), Message(kMsgMapEvent));
+  }
 }
 
 TEST(WorldCommands, CharacterValuesAndFacing) {

@@ -201,13 +201,13 @@ TEST_F(CheckDump, PicturesAreOpenedNotOnlyFound) {
   Write(game / "Map0002.lmu", m.SaveFile());
   std::string report;
   EXPECT_EQ(Check(report), 1) << report;
-  EXPECT_NE(report.find("error: CharSet \"Broken\" cannot be shown: CharSet/Broken.png: Image BMP invalide"),
+  EXPECT_NE(report.find("error: CharSet \"Broken\" cannot be shown: CharSet/Broken.png: Invalid BMP image"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("(2 places: Map0002.lmu: event 1, page 1; Map0002.lmu: event 5, page 1)"), std::string::npos)
       << report;
   EXPECT_NE(report.find("error: Map0002.lmu: event 2, page 1: CharSet \"Deep\" cannot be shown: CharSet/Deep.bmp: "
-                        "Image invalide (16 bits per pixel"),
+                        "Invalid picture (16 bits per pixel"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("note: Map0002.lmu: event 3, page 1: CharSet \"Photo\" (CharSet/Photo.png) has 300 colours "
@@ -238,7 +238,8 @@ TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
   s.Append({55555, 0, "", {}});                // unknown
   s.Append({12010, 0, "", {0, 1, 0}});         // a branch whose block ends
   s.Append({10110, 1, "Hi", {}});
-  s.Append({4444, 1, "", {}});                 // with an unknown code: a block end
+  s.Append({55555, 1, "", {}});                // unknown, the body's last line
+  s.Append({4444, 0, "", {}});                 // closes the block: any code
   s.Append({55555, 0, "", {}});                // unknown again
   s.Append({});
   m.events.Get(3)->pages.Items(0)->SetScript(s);
@@ -256,13 +257,13 @@ TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
            "warning: " + at + "5: calls common event 8, which does not exist\n",
            "warning: " + at + "7: calls page 2 of event 3, which has no such page\n",
            "warning: " + at + "8: calls event 6, which is not on map 2\n",
-           "warning: command code 55555 is not one the player knows; it is skipped (2 places: " + at + "10; " + at +
-               "14)\n",
+           "warning: command code 55555 is not one the player knows; it is skipped (3 places: " + at + "10; " + at +
+               "13; " + at + "15)\n",
        })
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
   EXPECT_EQ(report.find("4444"), std::string::npos) << report;
   EXPECT_EQ(report.find("line 9:"), std::string::npos) << report;
-  EXPECT_NE(report.find("1 missing map, 2 missing common event, 2 missing event, 1 unknown command (2 places)\n"),
+  EXPECT_NE(report.find("1 missing map, 2 missing common event, 2 missing event, 1 unknown command (3 places)\n"),
             std::string::npos)
       << report;
   // Without the interpreter's answer, codes are not judged.
@@ -308,6 +309,59 @@ TEST_F(CheckDump, DumpDatabaseAsJson) {
   EXPECT_TRUE(j["vocabulary"].is_object());
 }
 
+TEST_F(CheckDump, DumpShowsRecordsByName) {
+  TLcfDataBase db;
+  TLcfPlayerItem& actor = *db.actors.Get(1);
+  for (int level = 1; level <= 99; ++level) actor.curves.values[2][level - 1] = int16_t(10 + level);
+  actor.curves.values[0][98] = 9999;
+  actor.battleCommands.ids[0] = 1;
+  actor.battleCommands.ids[1] = 4;
+  actor.initialEquipment[0] = 300;
+  actor.initialEquipment[4] = 7;
+  actor.learning.Get(1)->level = 5;
+  actor.learning.Get(1)->skillId = 12;
+  // Ranks are written for the states and attributes there are.
+  for (int id = 1; id <= 3; ++id) db.states.Get(id), db.attributes.Get(id);
+  actor.stateRankCount = 3;
+  actor.stateRanks = {2, 0, 4};
+  TLcfJobItem& job = *db.classes.Get(1);
+  job.learning.Get(2)->level = 9;
+  job.attributeRankCount = 2;
+  job.attributeRanks = {1, 3};
+  db.skills.Get(1)->stateSetCount = 2;
+  db.skills.Get(1)->stateSet = {0, 1};
+  db.battlerAnimations.Get(1);
+  db.SaveToFile(game);
+  for (const char* page : {"1252", "932"}) {
+    SCOPED_TRACE(page);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunDump(game, "database", 0, out, err, page), 0) << err.str();
+    EXPECT_EQ(out.str().find("\"chunk"), std::string::npos) << "a field named by its chunk number";
+    const auto j = nlohmann::json::parse(out.str());
+    const auto& a = j["actors"][0];
+    ASSERT_EQ(a["curves"].size(), 6u);
+    EXPECT_EQ(a["curves"]["attack"].size(), 99u);
+    EXPECT_EQ(a["curves"]["attack"][0], 11);
+    EXPECT_EQ(a["curves"]["attack"][98], 109);
+    EXPECT_EQ(a["curves"]["maxHP"][98], 9999);
+    EXPECT_EQ(a["curves"]["maxSP"][0], 0);
+    EXPECT_EQ(a["battleCommands"], nlohmann::json::parse("[1, 4, -1, -1, -1, -1, -1]"));
+    EXPECT_EQ(a["initialEquipment"],
+              nlohmann::json::parse(R"({"weapon": 300, "shield": 0, "armor": 0, "helmet": 0, "accessory": 7})"));
+    EXPECT_EQ(a["learning"], nlohmann::json::parse(R"([{"id": 1, "level": 5, "skillId": 12}])"));
+    EXPECT_EQ(a["stateRanks"], nlohmann::json::parse("[2, 0, 4]"));
+    EXPECT_EQ(j["classes"][0]["learning"][0]["level"], 9);
+    EXPECT_EQ(j["classes"][0]["attributeRanks"], nlohmann::json::parse("[1, 3]"));
+    EXPECT_EQ(j["skills"][0]["stateSet"], nlohmann::json::parse("[0, 1]"));
+    // The player's own pose names read as the page reads every text.
+    const std::string pose = j["battlerAnimations"][0]["poses"][3]["name"];
+    const std::string expected = std::string(page) == "1252" ? "Utilise une comp\xC3\xA9tence" : "Utilise une comp";
+    EXPECT_EQ(pose.rfind(expected, 0), 0u) << pose;
+    EXPECT_EQ(pose.find("\xC3\x83"), std::string::npos) << pose;  // "Ã"
+    EXPECT_EQ(pose.find("\xEF\xBE\x83"), std::string::npos) << pose;  // half-width "ﾃ"
+  }
+}
+
 TEST_F(CheckDump, MissingTreeIsAnError) {
   fs::remove(game / "VSK_RT.lmt");
   std::string report;
@@ -346,7 +400,7 @@ TEST_F(CheckDump, DumpSaysWhichPageItReadsTheTextIn) {
   struct Case {
     std::string option, ini, said;
   } cases[] = {
-      {"", "", "vsk_rt: code page 1250 (detected: ISO-8859-2)\n"},  // "Café" and "€uro" are all it has
+      {"", "", "vsk_rt: code page 1250 (detected: WINDOWS-1250)\n"},  // "Café" and "€uro" are all it has
       {"", "932", "vsk_rt: code page 932 (key Encoding of VSK_RT.ini)\n"},
       {"1251", "932", "vsk_rt: code page 1251 (option --encoding)\n"},
   };

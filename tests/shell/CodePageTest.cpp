@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/TextCodec.h"
 #include "shell/GameCodePage.h"
@@ -166,6 +167,113 @@ TEST(GameCodePage, TheOptionAndTheIniComeFirstAndSaySo) {
   EXPECT_EQ(ChooseGameCodePageFor("", dir, &db).Describe(), "1251 (key Encoding of VSK_RT.ini)");
   EXPECT_EQ(ChooseGameCodePageFor("cp949", dir, &db).Page, "cp949");
   fs::remove_all(dir);
+}
+
+// A few lines of what an author writes: title commands, names, a line of
+// talk. The statistical guess alone gets short Big5 text wrong (Western, or
+// no answer) and on a whole game may call Big5 or German text Shift-JIS;
+// the page that reads the text cleanly decides.
+TEST(GameCodePage, ShortTextsReadInThePageTheyReadCleanlyIn) {
+  const struct {
+    int page;
+    const char* text;  // UTF-8
+  } cases[] = {
+      {932, "はじめから\nつづきから\nおわる\nアレン"},
+      {932, "村長：よく来たな、旅の者よ。\n宿屋に泊まりますか？"},
+      {936, "开始游戏\n继续游戏\n退出游戏"},
+      {936, "李逍遥\n赵灵儿"},
+      {949, "새로 시작\n이어하기\n끝내기"},
+      {949, "촌장: 잘 왔네, 여행자여.\n여관에 묵으시겠습니까?"},
+      {950, "開始遊戲"},
+      {950, "李逍遙\n趙靈兒\n林月如"},
+      {950, "商店\n購買\n賣出\n離開"},
+      {950, "獲得了寶劍"},
+      {950, "店小二：客官裡面請！"},
+      {1252, "Gespräch mit dem Händler"},
+      {1252, "Über die Brücke"},
+      {1252, "Você quer descansar? O número é três."},
+      {1252, "¿Quieres hablar con el señor?"},
+  };
+  TCodePageGuess shiftJis;
+  shiftJis.CodePage = 932;
+  shiftJis.Answer = "SHIFT_JIS";
+  for (const auto& c : cases) {
+    const std::string text = TTextCodec(c.page).FromUtf8(c.text);
+    const TCodePageGuess g = GuessCodePage({}, text);
+    EXPECT_EQ(g.CodePage, c.page) << c.text << ": answer " << g.Answer;
+    EXPECT_FALSE(g.Fallback) << c.text;
+    EXPECT_EQ(GuessCodePage(text).CodePage, c.page) << c.text;
+    // Had the detector called it Shift-JIS.
+    EXPECT_EQ(PreferCleanReading(shiftJis, text).CodePage, c.page) << c.text;
+  }
+}
+
+// The game folder's maps, the tree listing them, and a database.
+class GameCodePageFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vsk_cpf_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // One map per line of `lines` (UTF-8), each an event whose message it is.
+  void WriteMaps(int page, const std::vector<std::string>& lines) {
+    const TTextCodec codec(page);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int id = int(i) + 1;
+      TLcfMap map;
+      TLcfEventScriptList script;
+      script.Append({10110, 0, codec.FromUtf8(lines[i]), {}});
+      script.Append({20110, 0, codec.FromUtf8(lines[i]), {}});
+      script.Append({});
+      map.events.Get(1)->pages.Items(0)->SetScript(script);
+      const auto bytes = map.SaveFile();
+      char name[32];
+      std::snprintf(name, sizeof name, "Map%04d.lmu", id);
+      std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+      tree.Get(id)->nodeType = TLcfMapTreeItem::kMap;
+    }
+  }
+  fs::path dir;
+  TLcfDataBase db;
+  TLcfMapTree tree;
+};
+
+TEST_F(GameCodePageFolder, TheMapsTextOutweighsStockJapaneseWordsOfTheDatabase) {
+  // A Western game whose database still holds the stock Japanese words.
+  TLcfMapTree unused;
+  FillGame(db, unused, *std::find_if(std::begin(kGames), std::end(kGames), [](const TGameText& g) { return g.page == 932; }));
+  ASSERT_EQ(ChooseGameCodePageFor("", dir, &db, &tree).Page, "932");
+  WriteMaps(1252, {"Olá! Você encontrou o número secreto da caverna.", "¿Dónde está el pequeño búho? Mañana.",
+                   "Möchtest du mit dem Händler sprechen? Grüße!", "A canção da aldeia é muito antiga.",
+                   "Über die Brücke geht es zur Mühle."});
+  const TCodePageChoice western = ChooseGameCodePageFor("", dir, &db, &tree);
+  EXPECT_EQ(western.Page, "1252") << western.Describe();
+  // --encoding and the ini's key still come first.
+  EXPECT_EQ(ChooseGameCodePageFor("932", dir, &db, &tree).Page, "932");
+  std::ofstream(dir / "VSK_RT.ini") << "[VSK_RT]\nEncoding=932\n";
+  EXPECT_EQ(ChooseGameCodePageFor("", dir, &db, &tree).Page, "932");
+}
+
+TEST_F(GameCodePageFolder, AJapaneseGameStaysJapanese) {
+  TLcfMapTree unused;
+  FillGame(db, unused, *std::find_if(std::begin(kGames), std::end(kGames), [](const TGameText& g) { return g.page == 932; }));
+  WriteMaps(932, {"村長：よく来たな、旅の者よ。", "宿屋に泊まりますか？ゴールドが足りません。", "ここは王の城です。",
+                  "ｶﾀｶﾅのなまえ：アレン"});
+  const TCodePageChoice c = ChooseGameCodePageFor("", dir, &db, &tree);
+  EXPECT_EQ(c.Page, "932") << c.Describe();
+  EXPECT_FALSE(c.Guess.Cleaner);
+}
+
+TEST_F(GameCodePageFolder, AnOldJapaneseGameInHalfWidthKatakanaStaysJapanese) {
+  // Its messages in half-width katakana alone, which other pages read as
+  // valid (if meaningless) pairs; its database in full width.
+  TLcfMapTree unused;
+  FillGame(db, unused, *std::find_if(std::begin(kGames), std::end(kGames), [](const TGameText& g) { return g.page == 932; }));
+  WriteMaps(932, {"ｱｲﾃﾑ ｦ ﾃﾆｲﾚﾀ!", "ﾔﾄﾞﾆ ﾄﾏﾘﾏｽｶ?", "ｿｳﾋﾞ ｦ ｶｴﾏｽｶ?", "ｹﾞｰﾑ ｦ ｵﾜﾘﾏｽｶ?"});
+  const TCodePageChoice c = ChooseGameCodePageFor("", dir, &db, &tree);
+  EXPECT_EQ(c.Page, "932") << c.Describe();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(FaceSheet, SystemStateFaceReloadsFillTheFaceCell) {
 
   rt.System.faceName.clear();
   rt.System.ReloadFace();
-  EXPECT_EQ(rt.FaceSheet->ScanLine(10)[10], 0);
+  EXPECT_EQ(rt.FaceSheet->Width(), 0);  // no face: nothing drawn
   fs::remove_all(dir);
 }
 

@@ -247,10 +247,14 @@ TEST(CommandLine, OptionsAndErrors) {
   EXPECT_EQ(cl.frameTimes, "/tmp/t.txt");
   EXPECT_EQ(cl.Word(1), "TestPlay");
   EXPECT_EQ(cl.Word(2), "");
+  // Frame 0: the first picture shown.
+  ASSERT_FALSE(ParseCommandLine({"--screenshot", "0:first.png"}, cl));
+  ASSERT_EQ(cl.screenshots.size(), 1u);
+  EXPECT_EQ(cl.screenshots[0].frame, 0);
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--screenshot", "5"},
-        {"--screenshot", "0:a.png"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"}}) {
+        {"--screenshot", "-1:a.png"}, {"--screenshot", "0:"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"}}) {
     auto err = ParseCommandLine(bad, cl);
     ASSERT_TRUE(err.has_value()) << bad[0];
     EXPECT_NE(err->find("usage:"), std::string::npos);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/VskError.h"
+#include "graphics/GR_Resource.h"
 #include "platform/FileLookup.h"
 #include "platform/Settings.h"
 #include "shell/RuntimeData.h"
@@ -291,6 +293,40 @@ TEST_F(ResourceLookup, MissingResourcesAreReportedOnce) {
   d.ReportMissing("Music", "Bell");
   const std::string text = report.str();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST_F(ResourceLookup, OggMusicAndSoundsAreFound) {
+  Touch(game / "Music" / "Theme.ogg");
+  Touch(game / "Sound" / "Bell.OGG");
+  Touch(game / "Music" / "Both.mp3");
+  Touch(game / "Music" / "Both.ogg");
+  auto d = Data(rtp.string());
+  EXPECT_EQ(d.FindResourceFile("Theme", "Music", kMusicExtensions).path, game / "Music" / "Theme.ogg");
+  EXPECT_EQ(d.FindResourceFile("Bell", "Sound", kSoundExtensions).path, game / "Sound" / "Bell.OGG");
+  EXPECT_EQ(d.FindResourceFile("Both", "Music", kMusicExtensions).path, game / "Music" / "Both.mp3");
+}
+
+TEST_F(ResourceLookup, MissingPictureErrorNamesItInUtf8) {
+  // The name as the data holds it, in the game's page; the error the player
+  // shows and prints is UTF-8.
+  const struct {
+    const char* page;
+    std::string name, shown;
+  } cases[] = {
+      {"1252", "Ausdr\xFC" "cke", "Ausdr\xC3\xBC" "cke"},
+      {"932", "\x92\xAC\x95\xC0\x82\xDD", "\xE7\x94\xBA\xE4\xB8\xA6\xE3\x81\xBF"},
+  };
+  auto d = Data(rtp.string());
+  for (const auto& c : cases) {
+    d.SetCodePage(c.page);
+    try {
+      ResolvePicture(d, "Picture", c.name);
+      ADD_FAILURE() << c.page;
+    } catch (const EVskError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + c.shown + "\"");
+      EXPECT_EQ(e.Context(), "Picture/" + c.shown);
+    }
+  }
 }
 
 TEST_F(ResourceLookup, RiffFiles) {

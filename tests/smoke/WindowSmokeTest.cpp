@@ -13,19 +13,27 @@
 namespace vsk {
 namespace {
 
-TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
-  TDisplayOptions o;
-  o.FullScreen = false;
-  o.Zoom = true;
-  o.Title = "vsk_rt smoke";
-  std::unique_ptr<TKivrelDraw> draw;
-  try {
-    draw = CreateKivrelDraw(o);
-    draw->Start();
-  } catch (const EVskError& e) {
-    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
-    GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
+// Each case opens the window; a machine without one skips, unless a video
+// driver is expected there.
+class WindowSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TDisplayOptions o;
+    o.FullScreen = false;
+    o.Zoom = true;
+    o.Title = "vsk_rt smoke";
+    try {
+      draw = CreateKivrelDraw(o);
+      draw->Start();
+    } catch (const EVskError& e) {
+      if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
+      GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
+    }
   }
+  std::unique_ptr<TKivrelDraw> draw;
+};
+
+TEST_F(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
   TMultiInput input(draw->KeySource(), draw->Clock());
   TKivrelBoard& board = draw->Board();
   board.Clear();
@@ -73,17 +81,7 @@ TEST(WindowSmoke, PresentsTheBoardDoubledInAWindow) {
   EXPECT_EQ(at(320, 0), 0x07E0);
 }
 
-TEST(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
-  TDisplayOptions o;
-  o.FullScreen = false;
-  std::unique_ptr<TKivrelDraw> draw;
-  try {
-    draw = CreateKivrelDraw(o);
-    draw->Start();
-  } catch (const EVskError& e) {
-    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << e.what() << " " << e.Context();
-    GTEST_SKIP() << "no window here: " << e.what();
-  }
+TEST_F(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
   TKivrelBoard& board = draw->Board();
   for (int y = 0; y < kBoardHeight; ++y)
     for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, 0xFFFF);
@@ -103,7 +101,58 @@ TEST(WindowSmoke, FullScreenShowsTheBoardScaledAndCentred) {
   EXPECT_EQ(h, 480);
 }
 
-TEST(WindowSmoke, ReportsTheVideoDriver) {
+// A window resized by the user to 1000 by 700: the board at 2x (640 by 480)
+// centred with black borders when sharp, 933 by 700 when smooth, the whole
+// window when stretched.
+TEST_F(WindowSmoke, AResizedWindowShowsTheBoardByTheScalingMode) {
+  TKivrelBoard& board = draw->Board();
+  for (int y = 0; y < kBoardHeight; ++y)
+    for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, 0xFFFF);
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1000, 700);
+  // The server resizes in its own time.
+  for (int i = 0; i < 200; ++i) {
+    draw->WaitFrame();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w == 1000 && h == 700) break;
+  }
+  struct TCase {
+    TScaling scaling;
+    TViewRect board;
+  };
+  for (const TCase& c : {TCase{TScaling::kSharp, {180, 110, 820, 590}}, TCase{TScaling::kSmooth, {33, 0, 966, 700}},
+                         TCase{TScaling::kStretch, {0, 0, 1000, 700}}}) {
+    draw->SetScaling(c.scaling);
+    draw->Present();
+    std::vector<uint32_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadBackSdlWindow(draw->Presenter(), rgb, w, h)) << SDL_GetError();
+    if (w != 1000 || h != 700) {
+      // Only a server that honours the size can show it.
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << w << "x" << h << " window " << ww << "x" << wh;
+      GTEST_SKIP() << "the window stayed " << w << "x" << h;
+    }
+    auto white = [&](int x, int y) { return (rgb[size_t(y) * size_t(w) + size_t(x)] & 0xF8FCF8u) == 0xF8FCF8u; };
+    auto black = [&](int x, int y) { return rgb[size_t(y) * size_t(w) + size_t(x)] == 0; };
+    const TViewRect& r = c.board;
+    const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+    EXPECT_TRUE(white(r.Left + 1, midY) && white(r.Right - 2, midY)) << int(c.scaling);
+    EXPECT_TRUE(white(midX, r.Top + 1) && white(midX, r.Bottom - 2)) << int(c.scaling);
+    if (r.Left > 0) {
+      EXPECT_TRUE(black(r.Left - 1, midY) && black(r.Right, midY)) << int(c.scaling);
+    }
+    if (r.Top > 0) {
+      EXPECT_TRUE(black(midX, r.Top - 1) && black(midX, r.Bottom)) << int(c.scaling);
+    }
+  }
+}
+
+TEST(WindowDriver, ReportsTheVideoDriver) {
   const char* want = std::getenv("VSK_EXPECT_VIDEO_DRIVER");
   if (!want) GTEST_SKIP() << "no driver expected";
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

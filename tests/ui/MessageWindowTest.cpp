@@ -136,6 +136,23 @@ TEST_F(Messages, ShiftCountsOnlyInTestPlays) {
   EXPECT_EQ(FramesToType(w), 3);
 }
 
+// The player's own choice shows every message whole, in any game.
+TEST_F(Messages, TextAtOnceShowsTheWholeMessage) {
+  bool atOnce = true;
+  context.TextAtOnce = [&atOnce] { return atOnce; };
+  TLcfMessageWindow w(context);
+  w.OpenMessage();
+  w.AddLine("abcdefgh\\.ij");
+  w.AddLine("klmn");
+  EXPECT_EQ(FramesToType(w), 1);
+  atOnce = false;
+  TLcfMessageWindow typed(context);
+  typed.OpenMessage();
+  typed.AddLine("abcdef");
+  EXPECT_EQ(FramesToType(typed), 3);
+  context.TextAtOnce = nullptr;
+}
+
 TEST_F(Messages, WaitForKeyHoldsTheTypingUntilDecisionOrCancel) {
   TLcfMessageWindow w(context);
   w.OpenMessage();

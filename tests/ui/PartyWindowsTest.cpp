@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "battle/PartyFixture.h"
 #include "graphics/GR_System.h"
+#include "party/PartyFixture.h"
 #include "ui/PartyWindows.h"
 
 namespace vsk {

@@ -30,6 +30,7 @@ std::vector<TPicture> AllPictures() {
   add("Battle", "Slash", DrawSlashAnimation());
   add("Battle", "Spark", DrawSparkAnimation());
   add("Picture", "Prophecy", DrawProphecy());
+  add("Picture", "Dice", DrawDice());
   return out;
 }
 

@@ -679,8 +679,8 @@ void BuildDatabase(TLcfDataBase& db) {
   BuildBattleData(db);
   const char* switches[] = {"Met the elder", "Lantern found", "Boat unlocked", "Airship unlocked", "Barrel opened"};
   for (int i = 0; i < 20; ++i) db.switches.Get(i + 1)->name = i < 5 ? switches[i] : "";
-  const char* variables[] = {"Lanterns lit", "Steps taken", "Lantern guess"};
-  for (int i = 0; i < 20; ++i) db.variables.Get(i + 1)->name = i < 3 ? variables[i] : "";
+  const char* variables[] = {"Lanterns lit", "Steps taken", "Lantern guess", "Die cell", "Die face"};
+  for (int i = 0; i < 20; ++i) db.variables.Get(i + 1)->name = i < 5 ? variables[i] : "";
 }
 
 }  // namespace demo

@@ -21,6 +21,7 @@ enum : int32_t {
   kChoice = 20140,
   kNumber = 10150,
   kSwitch = 10210,
+  kVariable = 10220,
   kGold = 10310,
   kInn = 10730,
   kInnStayed = 20730,
@@ -31,6 +32,7 @@ enum : int32_t {
   kWeather = 11070,
   kShowPicture = 11110,
   kErasePicture = 11130,
+  kMapAnimation = 11210,
   kPlayMusic = 11510,
   kPlaySound = 11550,
   kPlayMovie = 11560,
@@ -39,6 +41,10 @@ enum : int32_t {
 
 // The barrel's switch ("Barrel opened").
 constexpr int32_t kBarrelSwitch = 5;
+// The dice cup's variables: the cell of the die's picture (0..5) and the
+// face it shows (1..6).
+constexpr int32_t kDieCellVariable = 4;
+constexpr int32_t kDieFaceVariable = 5;
 // Set by nothing in the game itself: a test play turns it on from the debug
 // screen, and the lamplighter steps onto the square.
 constexpr int32_t kLanternSwitch = 2;
@@ -127,6 +133,26 @@ TLcfEventScriptList DiaryScript() {
   return s.Done();
 }
 
+// The dice cup on the stool rolls a die: one cell of a picture of its six
+// faces, chosen by a variable, as newer editor versions write it (a show
+// picture line of 30 values).
+TLcfEventScriptList DiceScript() {
+  TScript s;
+  s(kVariable, 0, {0, kDieCellVariable, 0, 0, 3, 0, 5});
+  s(kVariable, 0, {0, kDieFaceVariable, 0, 0, 1, kDieCellVariable});
+  s(kVariable, 0, {0, kDieFaceVariable, 0, 1, 0, 1});
+  std::vector<int32_t> show{2, 0, 160, 88, 0, 200, 0, 1, 100, 100, 100, 100, 0, 0, 0};
+  show.resize(30, 0);
+  show[22] = 3;  // columns
+  show[23] = 2;  // rows
+  show[24] = 1;  // the cell is the value of a variable...
+  show[25] = kDieCellVariable;
+  s(kShowPicture, 0, show, "Dice");
+  s.Say(0, {"You shake the cup and roll...", "\\C[6]\\V[5]\\C[0]!"});
+  s(kErasePicture, 0, {2});
+  return s.Done();
+}
+
 void AddTown(TLcfMap& map) {
   TLcfEventPageItem& seer = AddPerson(map, "Seer Ilsa", 16, 15, 1, 0);
   seer.SetScript(SeerScript());
@@ -162,6 +188,8 @@ void AddCottage(TLcfMap& map) {
     p.layer = 1;
     TScript s;
     if (page == 1) {
+      // A spark over the barrel as the lid comes off.
+      s(kMapAnimation, 0, {2, 10005, 1, 0});
       s.Say(0, {"Under the lid of the old barrel:", "\\C[6]50 G\\C[0]!"});
       s(kGold, 0, {0, 0, 50});
       s(kSwitch, 0, {0, kBarrelSwitch, 0, 0});
@@ -174,6 +202,8 @@ void AddCottage(TLcfMap& map) {
   }
   TLcfEventPageItem& diary = AddPerson(map, "Diary", 10, 8, -1, 2);
   diary.SetScript(DiaryScript());
+  TLcfEventPageItem& dice = AddPerson(map, "Dice cup", 13, 5, -1, 2);
+  dice.SetScript(DiceScript());
 }
 
 }  // namespace
@@ -181,6 +211,27 @@ void AddCottage(TLcfMap& map) {
 void AddScriptedEvents(int mapId, TLcfMap& map) {
   if (mapId == kMapTown) AddTown(map);
   if (mapId == kMapHouse) AddCottage(map);
+}
+
+TCanvas DrawDice() {
+  TCanvas c(96, 64);
+  const TRgb body = Rgb(248, 244, 232), edge = Rgb(168, 152, 128), pip = Rgb(40, 32, 48), red = Rgb(200, 40, 40);
+  // Pips of a face on a 3 by 3 grid, row by row.
+  static const char* const kFaces[6] = {"....x....", "x.......x", "x...x...x", "x.x...x.x", "x.x.x.x.x", "x.xx.xx.x"};
+  for (int f = 0; f < 6; ++f) {
+    const int x0 = f % 3 * 32, y0 = f / 3 * 32;
+    c.FillRect(x0 + 3, y0 + 2, 26, 28, body);
+    c.FillRect(x0 + 2, y0 + 3, 28, 26, body);
+    c.Frame(x0 + 2, y0 + 3, 28, 26, edge);
+    c.HLine(x0 + 3, x0 + 28, y0 + 2, edge);
+    c.HLine(x0 + 3, x0 + 28, y0 + 29, edge);
+    for (int p = 0; p < 9; ++p) {
+      if (kFaces[f][p] != 'x') continue;
+      const int px = x0 + 8 + p % 3 * 8, py = y0 + 8 + p / 3 * 8;
+      c.FillCircle(px, py, f == 0 ? 4 : 2, f == 0 ? red : pip);
+    }
+  }
+  return c;
 }
 
 TCanvas DrawProphecy() {

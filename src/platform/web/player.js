@@ -93,13 +93,14 @@
           if (/^[A-Z0-9_]+$/.test(hint.slice(0, eq))) M.ENV['SDL_' + hint.slice(0, eq)] = hint.slice(eq + 1);
         }
         M.ENV.XDG_DOCUMENTS_DIR = '/persist/saves';
+        M.ENV.XDG_DATA_HOME = '/persist/data';
         M.ENV.VSK_RT_CONFIG_DIR = '/persist/config';
         FS.mkdir('/persist');
         FS.mount(M.IDBFS, {}, '/persist');
         M.addRunDependency('persist');
         FS.syncfs(true, (err) => {
           if (err) console.error('vsk_rt: the browser storage could not be read', err);
-          for (const d of ['/persist/saves', '/persist/config'])
+          for (const d of ['/persist/saves', '/persist/config', '/persist/data'])
             if (!FS.analyzePath(d).exists) FS.mkdir(d);
           M.removeRunDependency('persist');
         });
