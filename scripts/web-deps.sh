@@ -22,7 +22,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # The source package versions come from the package lists; a missing deb-src
 # entry is added for the machine's own release and suites.
 ensure_sources() {
-  if apt-cache showsrc zlib 2>/dev/null | grep -q '^Version:'; then return; fi
+  # (grep reads all of it: with -q the listing would die of a broken pipe.)
+  if apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null; then return; fi
   . /etc/os-release
   local list=/etc/apt/sources.list.d/vsk-deb-src.sources
   echo "Adding the deb-src entry for $VERSION_CODENAME ($list)" >&2
@@ -67,8 +68,8 @@ emcmake_build() {  # source folder, then CMake options
   emcmake cmake -S "$src" -B "$src/build-web" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_C_FLAGS="-O2" "$@" >/dev/null
-  cmake --build "$src/build-web" -j"$jobs" >/dev/null
+    -DCMAKE_C_FLAGS="-O2" "$@" >/dev/null &&
+  cmake --build "$src/build-web" -j"$jobs" >/dev/null &&
   cmake --install "$src/build-web" >/dev/null
 }
 
@@ -98,12 +99,22 @@ build_mpg123() {
     cp src/libmpg123/mpg123.h ../src/libmpg123/fmt123.h "$prefix/include/")
 }
 
+# A library's own configure script, for the browser, installing into PREFIX.
+emconfigure_build() {  # source folder, then configure options
+  local src=$1; shift
+  (cd "$src" && rm -rf build-web && mkdir build-web && cd build-web &&
+    CFLAGS="-O2" emconfigure ../configure --host=wasm32-unknown-linux-gnu --prefix="$prefix" \
+      --disable-shared --enable-static "$@" >/dev/null &&
+    emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null)
+}
+
 build_libogg() {
-  emcmake_build "$1" -DINSTALL_DOCS=OFF
+  emconfigure_build "$1"
 }
 
 build_libvorbis() {
-  emcmake_build "$1"
+  OGG_CFLAGS="-I$prefix/include" OGG_LIBS="-L$prefix/lib -logg" emconfigure_build "$1" --disable-docs \
+    --disable-examples --disable-oggtest
 }
 
 build_nlohmann-json3() {

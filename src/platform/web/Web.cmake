@@ -33,9 +33,16 @@ function(vsk_web_platform)
   list(REMOVE_ITEM _src ${CMAKE_SOURCE_DIR}/src/platform/MovieDecoder.cpp ${CMAKE_SOURCE_DIR}/src/platform/SynthDevice.cpp)
   file(GLOB _web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
   set_property(TARGET vsk_platform PROPERTY SOURCES ${_src} ${_web})
+  # Linked statically, a library needs what it uses in turn named too.
+  target_link_directories(vsk_platform PUBLIC ${VSK_WEB_DEPS}/lib)
+  target_link_libraries(vsk_platform PRIVATE ${VORBISFILE_STATIC_LIBRARIES})
 
   # (SHELL: keeps CMake from folding the repeated option into one.)
   set(_pack "SHELL:--preload-file ${VSK_DEMO_DIR}@/demo")
+  # The player's own texts in other languages, found beside the program.
+  if(TARGET catalogues)
+    list(APPEND _pack "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@/locale")
+  endif()
   foreach(_f ${VSK_WEB_FILES})
     get_filename_component(_real ${_f} REALPATH)
     list(APPEND _pack "SHELL:--preload-file ${_real}@${_f}")

@@ -92,6 +92,8 @@
           const eq = hint.indexOf('=');
           if (/^[A-Z0-9_]+$/.test(hint.slice(0, eq))) M.ENV['SDL_' + hint.slice(0, eq)] = hint.slice(eq + 1);
         }
+        // The page is the display: SDL's browser driver, named as a user would.
+        M.ENV.SDL_VIDEODRIVER = 'emscripten';
         M.ENV.XDG_DOCUMENTS_DIR = '/persist/saves';
         M.ENV.XDG_DATA_HOME = '/persist/data';
         M.ENV.VSK_RT_CONFIG_DIR = '/persist/config';
