@@ -25,8 +25,8 @@ TEST_PKGS+=(appstream)
 
 # The web build: the compiler, the tools that build the libraries from
 # Debian's sources, and the browser its tests play the page in.
-WEB_PKGS=(emscripten dpkg-dev autoconf automake libtool make xz-utils zip
-  chromium chromium-driver nodejs brotli)
+WEB_PKGS=(emscripten dpkg-dev make xz-utils
+  chromium chromium-driver nodejs)
 
 want=("${BUILD_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
