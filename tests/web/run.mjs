@@ -23,7 +23,7 @@ const out = join(web, 'test');
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 
-let passed = 0, failed = 0;
+let passed = 0, failed = 0, timeouts = 0;
 async function check(name, body) {
   try {
     await body();
@@ -32,6 +32,12 @@ async function check(name, body) {
   } catch (e) {
     console.log(`FAIL ${name}: ${e.message}`);
     ++failed;
+    // A page that never ends would only make every case wait its time out.
+    if (/timed out/.test(e.message) && ++timeouts >= 2) {
+      console.log(`web: ${passed} passed, ${failed} failed (stopped: the page does not run)`);
+      await browser.stop().catch(() => {});
+      process.exit(1);
+    }
   }
 }
 function expect(ok, what) { if (!ok) throw new Error(what); }
@@ -51,7 +57,7 @@ function query(c) {
 // Opens the player page with the case's arguments and waits for its end.
 async function play(c) {
   await browser.go(`${base}/player.html?${query(c)}`);
-  const code = await browser.until('return window.vskStatus && window.vskStatus.exited', 300000, 'the player to end');
+  const code = await browser.until('return window.vskStatus && window.vskStatus.exited', 120000, 'the player to end');
   if (code !== 0) {
     const s = await browser.run('return window.vskStatus');
     throw new Error(`the player ended with ${code}: ${s.message || s.stderr.join(' / ')}`);

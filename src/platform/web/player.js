@@ -27,13 +27,16 @@
   addEventListener('resize', fit);
   new MutationObserver(fit).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
 
+  // Numbers only: a link cannot make the player write anywhere but /run.
+  const number = (v) => /^[0-9]{1,9}$/.test(v);
+
   function playerArguments(game) {
     const a = [];
     if (game) a.push('--game', game);
-    for (const key of ['frames', 'seed']) if (query.has(key)) a.push('--' + key, query.get(key));
+    for (const key of ['frames', 'seed']) if (number(query.get(key))) a.push('--' + key, query.get(key));
     if (query.has('input')) a.push('--input', '/run/input.txt');
     if (query.has('frametimes')) a.push('--frame-times', '/run/frames.txt');
-    for (const f of query.getAll('shot')) a.push('--screenshot', f + ':/run/shot' + f + '.png');
+    for (const f of query.getAll('shot').filter(number)) a.push('--screenshot', f + ':/run/shot' + f + '.png');
     const words = query.getAll('word');
     // As on the desktop's ./play: no editor words, a window.
     return words.length ? a.concat(words) : a.concat(['--window']);
@@ -55,7 +58,13 @@
 
   async function start(game) {
     await window.vskFluidReady;
-    const input = query.has('input') ? await (await fetch(query.get('input'))).arrayBuffer() : null;
+    // An input script comes from the page's own site only.
+    let input = null;
+    if (query.has('input')) {
+      const url = new URL(query.get('input'), location.href);
+      if (url.origin !== location.origin) return show('vsk_rt: the input script must come from this site');
+      input = await (await fetch(url)).arrayBuffer();
+    }
     let folder = '/demo', files = [];
     try {
       if (game) {
