@@ -27,6 +27,9 @@ TEST_PKGS+=(appstream)
 # Debian's sources, and the browser its tests play the page in.
 WEB_PKGS=(emscripten dpkg-dev make xz-utils
   chromium chromium-driver nodejs)
+# npm fetches the synthesiser's web build; a Node.js from elsewhere brings
+# its own npm, which Debian's would conflict with.
+if ! command -v npm >/dev/null; then WEB_PKGS+=(npm); fi
 
 want=("${BUILD_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
