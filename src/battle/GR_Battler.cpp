@@ -165,6 +165,7 @@ bool BlinkHidden(int blinkCounter) {
 
 void TBattlePopup::Show(TLcfSystemGraphic& graphic, const std::string& text, int colour, int timer) {
   text_ = text;
+  colour_ = colour;
   sheet_.SetSize(64, 16);
   sheet_.Clear();
   sheet_.Transparent = true;

@@ -113,14 +113,17 @@ class TBattlePopup {
   void SetTimer(int timer) { timer_ = timer; }
   int Timer() const { return timer_; }
   const std::string& Text() const { return text_; }
+  int Colour() const { return colour_; }
   bool Visible() const { return timer_ >= 1 && timer_ <= 127; }
   // Height of the hop above the battler at this timer.
   static int Hop(int timer);
+  // At the battler's position (x, y): 18 pixels left of it, hopping above it.
   void Draw(TKivrelBoard& board, int x, int y);
 
  private:
   TKivrelSheet sheet_;
   std::string text_;
+  int colour_ = 0;
   int timer_ = 0;
 };
 

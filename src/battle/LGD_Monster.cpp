@@ -14,7 +14,6 @@ namespace vsk {
 
 namespace {
 
-constexpr uint8_t kNormalSkill = 0;
 enum : uint8_t { kScopeOneEnemy = 0, kScopeAllEnemies = 1, kScopeSelf = 2, kScopeOneAlly = 3, kScopeAllAllies = 4 };
 
 bool Within(int64_t v, int64_t lo, int64_t hi) { return lo <= v && v <= hi; }
@@ -147,7 +146,7 @@ void TLcfgMonsterItem::SetActionFrom(const TLcfMonsterActItem& p) {
     action.kind = A::akSkill;
     action.skillId = p.skillId;
     const TLcfSkillItem& s = DataBase().skills.Lookup(p.skillId);
-    if (s.skillType == kNormalSkill) {
+    if (s.IsNormal()) {
       switch (s.scope) {
         case kScopeOneEnemy: {
           const int target = troop_ ? troop_->RandomLivingActor() : -1;
@@ -223,7 +222,7 @@ void TLcfgMonsterItem::ChooseAction() {
     const TLcfMonsterActItem& p = *r.actions.Items(i);
     if (ratings[i] <= 0 || p.kind != 1) continue;
     const TLcfSkillItem& s = DataBase().skills.Lookup(p.skillId);
-    if (s.skillType != kNormalSkill) continue;
+    if (!s.IsNormal()) continue;
     bool anyone = true;
     if (s.scope == kScopeSelf) {
       anyone = IsSkillEffective(*this, s);
@@ -391,7 +390,7 @@ struct TActorChoice {
   }
 
   double Value(const TLcfSkillItem& s, const TLcfgUnitItem& t, bool onMonster) const {
-    if (!actor.CanUseSkill(s.Id) || s.skillType != kNormalSkill) return 0;
+    if (!actor.CanUseSkill(s.Id) || !s.IsNormal()) return 0;
     const bool ally = s.scope >= kScopeSelf;
     if (ally) {
       if (t.IsDead()) return CuresDeath(s) ? s.power / 1000.0 + 1 : 0;

@@ -3,10 +3,11 @@
 #include "battle/LS_Battle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/BattleRules.h"
-#include "battle/LS_BattleActorState.h"
 #include "battle/LGD_Monster.h"
+#include "battle/LS_BattleActorState.h"
 #include "common/Clamp.h"
 #include "common/Random.h"
 #include "common/VskError.h"
@@ -95,6 +96,7 @@ void TLcfBattleScene::Initialize() {
   currentActor_ = -1;
   autoBattle_ = choosingMonster_ = choosingActor_ = false;
   checkEvents_ = false;
+  actedLast_ = nullptr;
   ending_ = false;
   reflecting_ = false;
   retired_.clear();
@@ -152,6 +154,12 @@ void TLcfBattleScene::ShowLine(const std::string& text, bool own) {
   messageWindow_.SetLine(0, text, own);
 }
 
+void TLcfBattleScene::ShowLineFor(const std::string& text, int minimum, int maximum) {
+  ShowLine(text);
+  WaitFrames(minimum, maximum);
+  CloseLine();
+}
+
 void TLcfBattleScene::CloseLine() {
   if (messageWindow_.Exists()) messageWindow_.Dispose();
 }
@@ -177,6 +185,13 @@ void TLcfBattleScene::RunEvents(int kind, const TLcfgUnitItem* acting) {
   if (!events || !troop_) return;
   for (int guard = 0; guard < 1000; ++guard) {
     while (events->Running()) {
+      // A page's lines run only while some monster lives: once its last
+      // message is read, a page that outlived the troop is given up, or it
+      // would hold the battle and its victory for ever.
+      if (troop_->LivingCount() == 0 && !Runtime.MessageWindow.Exists() && Runtime.MessagePool.Count() == 0) {
+        events->StopPage();
+        break;
+      }
       NestedFrame();
       if (Runtime.System.Scene == kSceneGameOver) throw ELcfBattleEnd();
     }
@@ -257,7 +272,7 @@ void TLcfBattleScene::Update() {
     }
     if (checkEvents_ && !AnimationPlaying()) {
       checkEvents_ = false;
-      RunEvents(bpAfterAction, nullptr);
+      RunEvents(bpAfterAction, std::exchange(actedLast_, nullptr));
     }
     ExecuteActions();
   } catch (const ELcfBattleEnd&) {

@@ -44,6 +44,7 @@ class TLcfgMonsterItem;
 class TLcfDataBase;
 class TLcfSkillItem;
 struct TUnitLinks;
+struct TBattlePoint;
 
 // Leaves every nested loop of the battle at once; carries nothing.
 class ELcfBattleEnd {};
@@ -59,6 +60,8 @@ class IBattleEvents {
   virtual bool StartNextPage(int /*kind*/, const TLcfgUnitItem* /*acting*/) { return false; }
   virtual bool Running() const { return false; }
   virtual void RunFrame() {}
+  // Gives up the page that runs (its lines can no longer run).
+  virtual void StopPage() {}
   // The battle has ended: what it held back on the field (the main
   // interpreter, stopped by the party's flight) goes on again.
   virtual void BattleOver() {}
@@ -172,6 +175,9 @@ class TLcfBattleScene : public TLcfScene {
   // named members by party position follows them to their new places.
   void SyncParty();
   const TLcfBattleStatusWindow& StatusWindow() const { return statusWindow_; }
+  const TLcfBattleMessageWindow& MessageWindow() const { return messageWindow_; }
+  // Where the projectiles of the actor's strike fly (none without one).
+  std::vector<TBattlePoint> ProjectileTargets(int position) const;
   const TLcfCommandWindow2& PartyCommandWindow() const { return partyCommand_; }
   const TLcfCommandWindow2& ActorCommandWindow() const { return actorCommand_; }
   const TLcfBattleMonsterWindow& MonsterWindow() const { return monsterWindow_; }
@@ -197,7 +203,10 @@ class TLcfBattleScene : public TLcfScene {
   TLcfgMonsterItem* Monster(int position) const;
   void NestedFrame();
   void RunEvents(int kind, const TLcfgUnitItem* acting);
+  // `own`: the player's own text (UTF-8) rather than the game's.
   void ShowLine(const std::string& text, bool own = false);
+  // Line 0 for a WaitFrames (minimum, maximum), then gone.
+  void ShowLineFor(const std::string& text, int minimum, int maximum);
   void CloseLine();
   void ShowMessagePool();
 
@@ -253,6 +262,8 @@ class TLcfBattleScene : public TLcfScene {
   void MonsterEscape(TLcfgMonsterItem& m);
   void WaitAnimation();
   void ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targetKind, int targetIndex, bool payCost);
+  // A switch skill's or item's effect: the switch, then the pages after it.
+  void TurnSwitchOn(int32_t switchId, const TLcfgUnitItem& user);
   void PlaySkillAnimation(const TLcfSkillItem& skill, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
   std::vector<TLcfgUnitItem*> Targets(int targetKind, int targetIndex, bool deadAllowed) const;
   int RandomLivingActorPosition() const;
@@ -260,10 +271,15 @@ class TLcfBattleScene : public TLcfScene {
   // LS_BattleActorSequence.cpp: an actor's action as a pose sequence
   // (forward, strikes, projectiles, items, back).
   void StartActorAction(int position);
+  void MoveTowards(TLcfgPlayerItem& actor, const TLcfgUnitItem& target);
   void UpdateActor(int position);
   // Readies the strike of the hand whose turn it is: its pose, the battle
-  // animation drawn in its place, the projectile's target.
+  // animation drawn in its place, the projectiles' targets.
   void BeginStrike(int position);
+  // The next strike, or the way back once every strike is done.
+  void NextStrike(int position);
+  // Whom the strike of the hand whose turn it is hits.
+  std::vector<TLcfgUnitItem*> StrikeTargets(int position) const;
   // The slot of the battler set that shows an actor's pose now.
   int ActorPoseSlot(int position) const;
   void UpdatePoseAnimation(int position);
@@ -316,6 +332,9 @@ class TLcfBattleScene : public TLcfScene {
   bool choosingActor_ = false;
   int lastTargetKind_ = 0, lastTargetIndex_ = 0, lastCommandActor_ = 0;
   bool checkEvents_ = false;
+  // The actor whose action ended since the pages were last looked at: the
+  // pages after it see it as the acting battler (its HP tests need one).
+  const TLcfgUnitItem* actedLast_ = nullptr;
   bool ending_ = false;
   int lastResult_ = -1;
   int condition_ = 0;

@@ -6,12 +6,12 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "party/LGD_PartyInfo.h"
-#include "party/LGD_Player.h"
-#include "party/LGD_Unit.h"
 #include "common/Translate.h"
 #include "common/VskError.h"
 #include "data/DataBaseObj.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk {
@@ -60,8 +60,9 @@ void TLcfBattleScene::ExecuteActions() {
     if (!b.Actor) actionQueue_.erase(actionQueue_.begin());
     else {
       u->action.Reset();
-      // An idle actor that cannot act leaves the queue, so the battle
-      // cannot stall on it; its gauge refills and it chooses again.
+      // An idle actor that cannot act leaves the queue at once, rather than
+      // staying first until it has chosen again, so the battle cannot stall
+      // on it; its gauge refills and it chooses again.
       actionQueue_.erase(actionQueue_.begin());
     }
     return;
@@ -189,6 +190,8 @@ void TLcfBattleScene::MonsterAct(TLcfgMonsterItem& m) {
           ShowLine(Tr("Double attack"), true);
           MonsterAttack(m, true);
           break;
+        // The monster's name with the game's own vocabulary entry, rather
+        // than a fixed text, so that a game speaks its own language.
         case A::bkDefend:
           ShowLine(m.GetName() + parts_.DataBase->vocabulary.defending);
           WaitFrames(20, 30);
@@ -233,7 +236,7 @@ void TLcfBattleScene::SelfDestruct(TLcfgMonsterItem& m) {
     TLcfgPlayerItem* a = Actor(i);
     if (!a || !a->IsAlive()) continue;
     const int32_t d = std::max(0, m.Attack() - a->Defense() / 2);
-    a->ApplyDamage(TLcfgUnitItem::AttackVariance(d), 128, 10, 100);
+    a->ApplyDamage(TLcfgUnitItem::AttackVariance(d), 10, 100);
   }
   WaitFrames(20, 30);
 }
@@ -258,14 +261,12 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
                                  bool payCost) {
   const TLcfSkillItem& s = parts_.DataBase->skills.Lookup(skillId);
   if (payCost) user.LoseMP(user.SkillMPCost(s));
-  if (s.skillType == 3) {
+  if (s.IsSwitch()) {
     Runtime.System.PlaySound(s.sound);
-    Runtime.System.SetSwitch(s.switchId, 1);
-    CloseLine();
-    RunEvents(bpAfterAction, &user);
+    TurnSwitchOn(s.switchId, user);
     return;
   }
-  if (s.skillType != 0) return;
+  if (!s.IsNormal()) return;
   const bool cures = s.stateEffect == 0 && s.HasState(kDeathState) && s.scope >= 2;
   std::vector<TLcfgUnitItem*> targets = Targets(targetKind, targetIndex, cures);
   if (targets.empty()) return;
@@ -293,9 +294,9 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
     return;
   }
   PlaySkillAnimation(s, targetKind, targets);
-  // Monsters act inside the scene's update and wait here; an actor's pose
-  // sequence waits for the animation itself before walking back.
-  if (user.IsMonster()) WaitAnimation();
+  // The effect lands once the animation has played, for monsters and actors
+  // alike (an actor's strike waits here inside its pose sequence).
+  WaitAnimation();
   for (TLcfgUnitItem* t : targets) {
     const int32_t power = TLcfgUnitItem::SkillPower(user, s, *t);
     const int32_t chance = TLcfgUnitItem::SkillHitChance(user, s, *t);
@@ -303,10 +304,15 @@ void TLcfBattleScene::ApplySkill(TLcfgUnitItem& user, int32_t skillId, int targe
   }
 }
 
+void TLcfBattleScene::TurnSwitchOn(int32_t switchId, const TLcfgUnitItem& user) {
+  Runtime.System.SetSwitch(switchId, 1);
+  CloseLine();
+  RunEvents(bpAfterAction, &user);
+}
+
 void TLcfBattleScene::MonsterSkill(TLcfgMonsterItem& m) {
   const TLcfSkillItem& s = parts_.DataBase->skills.Lookup(m.action.skillId);
-  ShowLine(m.GetName() + s.useMessage1);
-  WaitFrames(20, 30);
+  ShowLineFor(s.name, 20, 30);
   ApplySkill(m, s.Id, m.action.targetKind, m.action.targetIndex, true);
   WaitFrames(20, 20);
 }

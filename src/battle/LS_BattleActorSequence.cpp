@@ -4,19 +4,25 @@
 
 #include <algorithm>
 
-#include "battle/LS_BattleActorState.h"
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
+#include "battle/LS_BattleActorState.h"
+#include "common/Clamp.h"
+#include "data/DataBaseObj.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Unit.h"
-#include "common/Clamp.h"
-#include "data/DataBaseObj.h"
 #include "shell/GameRuntime.h"
 
 namespace vsk {
 
 using A = TLcfgUnitActItem;
+
+namespace {
+
+bool AimsAtMonsters(const A& act) { return act.targetKind == A::tkOneMonster || act.targetKind == A::tkAllMonsters; }
+
+}  // namespace
 
 void TLcfBattleScene::StartActorAction(int position) {
   TLcfgPlayerItem* a = Actor(position);
@@ -60,6 +66,8 @@ void TLcfBattleScene::StartActorAction(int position) {
           if (data->ranged) {
             h.Ranged = true;
             h.FlightTime = ProjectileTime(data->rangedSpeed);
+            h.Arc = weapon->rangedTrajectory == 1;
+            h.RangedTarget = Clamp(weapon->rangedTarget, 0, 3);
             if (data->rangedWeaponIndex >= 0 && set && size_t(data->rangedWeaponIndex) < set->weapons.Count())
               st.Graphic.SetWeapon(hand, TLcfBattlerGraphic::wkProjectile, set, data->rangedWeaponIndex);
           }
@@ -68,14 +76,15 @@ void TLcfBattleScene::StartActorAction(int position) {
         if (a->HasDualAttack() || act.basicKind == A::bkDoubleAttack) st.StrikesDue *= 2;
         st.StrikesDue *= ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
         st.StrikesDue *= st.HandCount;
+        // A weapon that strikes each monster in turn strikes once per
+        // monster living now.
+        st.Turns.clear();
+        if (st.Hands[0].Ranged && st.Hands[0].RangedTarget == kEachInTurn && AimsAtMonsters(act))
+          for (TLcfgUnitItem* m : Targets(A::tkAllMonsters, 0, false)) st.Turns.push_back(m->Id - 1);
+        if (!st.Turns.empty()) st.StrikesDue *= int(st.Turns.size());
         std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
         if (st.Movement == 3 && act.targetKind != A::tkOneMonster) st.Movement = 0;
-        if (!t.empty()) {
-          const TLcfgMonsterItem* m = static_cast<const TLcfgMonsterItem*>(t[0]);
-          const int half = m->IsMonster() ? m->graphic.Width() / 2 : 24;
-          a->targetX = a->x > t[0]->x ? t[0]->x + half + 24 : t[0]->x - half - 24;
-          a->targetY = t[0]->y;
-        }
+        if (!t.empty()) MoveTowards(*a, *t[0]);
         if (st.Movement == 1 || st.Movement == 2) {
           a->targetX = a->homeX + (a->facing == 0 ? -24 : 24);
           a->targetY = a->homeY;
@@ -85,7 +94,7 @@ void TLcfBattleScene::StartActorAction(int position) {
         a->currentHand = 0;
         a->pose = st.Movement ? 12 : 1;
         st.Stage = st.Movement ? 1 : 2;
-        if (st.Stage == 2) BeginStrike(position);
+        if (st.Stage == 2) NextStrike(position);
         return;
       }
       case A::bkDefend:
@@ -111,21 +120,46 @@ void TLcfBattleScene::StartActorAction(int position) {
     }
     if (st.Movement == 3 && s.scope != 0) st.Movement = 0;
     st.StrikesDue = ComboRepeats(db.battle, a->lastCommand, a->comboCommand, a->comboCount);
-    a->targetX = a->homeX + (st.Movement ? (a->facing == 0 ? -24 : 24) : 0);
+    a->targetX = a->homeX;
     a->targetY = a->homeY;
+    if (st.Movement == 1 || st.Movement == 2) a->targetX = a->homeX + (a->facing == 0 ? -24 : 24);
+    if (st.Movement == 3) {
+      const std::vector<TLcfgUnitItem*> t = Targets(act.targetKind, act.targetIndex, false);
+      if (t.empty())
+        st.Movement = 0;
+      else
+        MoveTowards(*a, *t[0]);
+    }
     st.PoseOfStrike = 5;
     a->pose = st.Movement ? 12 : 5;
+    // The sequence stands still while the skill's name shows.
+    ShowLineFor(s.name, 20, 30);
     st.Stage = st.Movement ? 1 : 2;
-    ShowLine(a->GetName() + s.useMessage1);
     return;
   }
   if (act.kind == A::akItem) {
     st.PoseOfStrike = 6;
     a->pose = 6;
+    // An item that casts its skill with the skill's message shows the
+    // skill's name, any other its own name.
+    const TLcfItemItem* item = db.items.Find(act.itemId);
+    const TLcfSkillItem* s = act.skillId > 0 ? db.skills.Find(act.skillId) : nullptr;
+    if (item && s && item->useMessage)
+      ShowLineFor(s->name, 20, 30);
+    else if (item)
+      ShowLineFor(item->name, 10, 40);
     st.Stage = 2;
     return;
   }
   a->actionStatus = 0;
+}
+
+// An actor that moves to a battler stops at the battler's edge on its own
+// side, half the monster's width (24 for an actor) from its centre.
+void TLcfBattleScene::MoveTowards(TLcfgPlayerItem& a, const TLcfgUnitItem& t) {
+  const int half = t.IsMonster() ? static_cast<const TLcfgMonsterItem&>(t).graphic.Width() / 2 : 24;
+  a.targetX = a.x > t.x ? t.x + half : t.x - half;
+  a.targetY = t.y;
 }
 
 int TLcfBattleScene::ActorPoseSlot(int position) const {
@@ -185,14 +219,75 @@ void TLcfBattleScene::BeginStrike(int position) {
       st.StrikeAnimating = st.StrikeAnimation.FrameCount() > 0;
     }
   }
-  // A projectile flies to the one monster aimed at, or to the middle of
-  // them all when the attack hits every monster.
-  std::vector<TLcfgUnitItem*> targets = Targets(a->action.targetKind, a->action.targetIndex, false);
-  if (a->HasAttackAll()) targets = Targets(A::tkAllMonsters, 0, false);
-  if (!targets.empty()) {
+  st.ShotTargets.clear();
+  if (!h.Ranged) return;
+  auto centre = [](const std::vector<TLcfgUnitItem*>& units) {
     int64_t x = 0, y = 0;
-    for (TLcfgUnitItem* t : targets) x += t->x, y += t->y;
-    st.ShotTarget = {int32_t(x / int64_t(targets.size())), int32_t(y / int64_t(targets.size()))};
+    for (const TLcfgUnitItem* u : units) x += u->x, y += u->y;
+    const int64_t n = std::max<int64_t>(1, int64_t(units.size()));
+    return TBattlePoint{int32_t(x / n), int32_t(y / n)};
+  };
+  const std::vector<TLcfgUnitItem*> targets = StrikeTargets(position);
+  const bool atMonsters = AimsAtMonsters(a->action);
+  if (atMonsters && h.RangedTarget == kAllAtOnce) {
+    for (const TLcfgUnitItem* t : targets) st.ShotTargets.push_back({t->x, t->y});
+  } else if (atMonsters && h.RangedTarget == kCentre) {
+    std::vector<TLcfgUnitItem*> present;
+    for (size_t i = 0; i < troop_->Count(); ++i)
+      if (troop_->Items(i)->present) present.push_back(troop_->Items(i));
+    if (!present.empty()) st.ShotTargets.push_back(centre(present));
+  } else if (!targets.empty()) {
+    // One target, or the middle of them all when the attack hits every
+    // monster.
+    st.ShotTargets.push_back(centre(targets));
+  }
+}
+
+std::vector<TLcfgUnitItem*> TLcfBattleScene::StrikeTargets(int position) const {
+  const TLcfgPlayerItem* a = Actor(position);
+  if (!a) return {};
+  const TActorState& st = *actors_[size_t(position)];
+  const TActorState::THand& h = st.Hands[size_t(st.Hand)];
+  if (h.Ranged && AimsAtMonsters(a->action)) {
+    if (h.RangedTarget == kAllAtOnce) return Targets(A::tkAllMonsters, 0, false);
+    if (h.RangedTarget == kEachInTurn && !st.Turns.empty()) {
+      const int turn = st.Turns[size_t(st.StrikesDone / st.HandCount) % st.Turns.size()];
+      TLcfgMonsterItem* m = Monster(turn);
+      return m && m->IsAlive() ? std::vector<TLcfgUnitItem*>{m} : std::vector<TLcfgUnitItem*>{};
+    }
+  }
+  if (a->HasAttackAll()) return Targets(A::tkAllMonsters, 0, false);
+  return Targets(a->action.targetKind, a->action.targetIndex, false);
+}
+
+std::vector<TBattlePoint> TLcfBattleScene::ProjectileTargets(int position) const {
+  if (position < 0 || size_t(position) >= actors_.size()) return {};
+  return actors_[size_t(position)]->ShotTargets;
+}
+
+void TLcfBattleScene::NextStrike(int position) {
+  TLcfgPlayerItem* a = Actor(position);
+  TActorState& st = *actors_[size_t(position)];
+  // A weapon that strikes each monster in turn skips those fallen since.
+  while (a && a->action.kind == A::akBasic && !st.Turns.empty() && st.StrikesDone < st.StrikesDue) {
+    st.Hand = st.StrikesDone % st.HandCount;
+    if (!StrikeTargets(position).empty()) break;
+    ++st.StrikesDone;
+  }
+  if (st.StrikesDone < st.StrikesDue) {
+    BeginStrike(position);
+    return;
+  }
+  st.StrikeAnimating = false;
+  st.Struck = false;
+  st.ShotTargets.clear();
+  if (a) a->currentHand = 0;
+  if (st.Movement) {
+    st.Stage = 3;
+    if (a) a->pose = 13;
+    st.Counter = kMoveCounts + 1;
+  } else {
+    st.Stage = 4;
   }
 }
 
@@ -204,7 +299,7 @@ bool TLcfBattleScene::StrikeDue(int position) const {
   const TActorState::THand& h = st.Hands[size_t(st.Hand)];
   const TLcfgPlayerItem* a = Actor(position);
   if (a && a->action.kind == A::akBasic) {
-    if (h.Ranged) return st.Counter >= h.FlightTime;
+    if (h.Ranged) return !st.Struck && st.Counter >= (h.Arc ? h.FlightTime / 2 : h.FlightTime);
     if (st.StrikeAnimating) return st.StrikeCounter >= 2 * st.StrikeAnimation.FrameCount() - 2;
   }
   if (st.PoseAnimationSlot >= 0 && st.PoseAnimationSlot == ActorPoseSlot(position))
@@ -227,8 +322,7 @@ void TLcfBattleScene::ActorStrike(int position) {
   A& act = a->action;
   const TLcfDataBase& db = *parts_.DataBase;
   if (act.kind == A::akBasic) {
-    std::vector<TLcfgUnitItem*> targets = Targets(act.targetKind, act.targetIndex, false);
-    if (a->HasAttackAll()) targets = Targets(A::tkAllMonsters, 0, false);
+    const std::vector<TLcfgUnitItem*> targets = StrikeTargets(position);
     if (targets.empty()) return;
     const TLcfItemItem* weapon = a->HandWeapon();
     const int32_t animation = weapon && weapon->animationId > 0 ? weapon->animationId : 1;
@@ -244,7 +338,6 @@ void TLcfBattleScene::ActorStrike(int position) {
       if (t->IsAlive()) TLcfgUnitItem::NormalAttack(*a, *t);
   } else if (act.kind == A::akSkill) {
     ApplySkill(*a, act.skillId, act.targetKind, act.targetIndex, true);
-    CloseLine();
   } else if (act.kind == A::akItem) {
     UseItem(position);
   }
@@ -256,13 +349,16 @@ void TLcfBattleScene::UseItem(int position) {
   const TLcfItemItem* item = parts_.DataBase->items.Find(act.itemId);
   if (!item) return;
   parts_.Party->UseItemCharge(act.itemId);
-  ShowLine(item->name);
   if (act.skillId > 0) {
     // Equipment and special items cast their skill without its MP cost.
     ApplySkill(*a, act.skillId, act.targetKind, act.targetIndex, false);
     return;
   }
   Runtime.System.PlaySound(skItem);
+  if (item->itemType == itSwitch) {
+    TurnSwitchOn(item->switchId, *a);
+    return;
+  }
   for (TLcfgUnitItem* t : Targets(act.targetKind, act.targetIndex, true)) t->ApplyMedicine(*item);
 }
 
@@ -293,27 +389,38 @@ void TLcfBattleScene::UpdateActor(int position) {
         st.Counter = 0;
         st.Stage = 2;
         a->pose = uint8_t(st.PoseOfStrike);
-        BeginStrike(position);
+        NextStrike(position);
       }
       break;
     case 2: {
       // A projectile or a strike animation of the next hand waits for the
       // last strike's animation; a plain strike counts on meanwhile.
+      // An arc that has struck flies back meanwhile.
       const bool quiet = !AnimationPlaying();
       const bool attack = a->action.kind == A::akBasic;
+      const TActorState::THand& h = st.Hands[size_t(st.Hand)];
       if (quiet && attack && (a->pose == 1 || a->pose == 2)) a->pose = uint8_t(st.PoseOfStrike);
-      if (quiet || !(attack && st.Hands[size_t(st.Hand)].Ranged)) st.Counter += 2;
+      if (quiet || !(attack && h.Ranged) || st.Struck) st.Counter += 2;
       if (st.StrikeAnimating && quiet) ++st.StrikeCounter;
       if (a->PermanentlyUnable()) {
         st.Stage = 0;
         a->actionStatus = 0;
         break;
       }
+      if (st.Struck) {
+        if (st.Counter >= h.FlightTime) {
+          st.Struck = false;
+          st.Counter = 0;
+          NextStrike(position);
+        }
+        break;
+      }
       if (StrikeDue(position) && !AnimationPlaying() && !striking_) {
         // A strike may run frames of its own (a switch skill's events);
         // the actor's sequence does not step again inside them.
+        const bool arc = attack && h.Ranged && h.Arc;
         ++st.StrikesDone;
-        st.Counter = 0;
+        if (!arc) st.Counter = 0;
         striking_ = true;
         try {
           ActorStrike(position);
@@ -322,19 +429,10 @@ void TLcfBattleScene::UpdateActor(int position) {
           throw;
         }
         striking_ = false;
-        if (st.StrikesDone >= st.StrikesDue) {
-          st.StrikeAnimating = false;
-          a->currentHand = 0;
-          if (st.Movement) {
-            st.Stage = 3;
-            a->pose = 13;
-            st.Counter = kMoveCounts + 1;
-          } else {
-            st.Stage = 4;
-          }
-        } else {
-          BeginStrike(position);
-        }
+        if (arc)
+          st.Struck = true;
+        else
+          NextStrike(position);
       }
       break;
     }
@@ -358,6 +456,7 @@ void TLcfBattleScene::UpdateActor(int position) {
       a->actionStatus = 0;
       if (!a->action.IsDefending()) a->action.Reset();
       checkEvents_ = true;
+      actedLast_ = a;
       CheckEnd();
       break;
     default: break;

@@ -2,16 +2,21 @@
 // What the battle scene keeps per party position beside the actors' own
 // records; shared by the files of the scene, seen by nothing else.
 #include <array>
+#include <vector>
 
 #include "battle/BattleRules.h"
 #include "battle/GR_Battler.h"
 #include "battle/LGD_BattleAnimation.h"
 #include "battle/LGD_Monster.h"
+#include "battle/LS_Battle.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
-#include "battle/LS_Battle.h"
 
 namespace vsk {
+
+// Where a ranged weapon's projectiles fly: to the one target, to the centre
+// of the present monsters, to every monster at once, or to each in turn.
+enum TRangedTarget : int { kOneTarget = 0, kCentre = 1, kAllAtOnce = 2, kEachInTurn = 3 };
 
 // An actor's battler set: its own once a class change gave it one, else
 // the database actor's.
@@ -39,6 +44,10 @@ struct TLcfBattleScene::TActorState {
   struct THand {
     bool Ranged = false;
     int FlightTime = 0;  // counts of the projectile's flight
+    // An arc reaches its target halfway and flies back; the target is one
+    // monster, the centre of all, all at once, or each in turn.
+    bool Arc = false;
+    int RangedTarget = 0;
     int32_t StrikeAnimation = 0;  // drawn in place of the pose, 0 none
   };
   std::array<THand, 2> Hands{};
@@ -49,8 +58,12 @@ struct TLcfBattleScene::TActorState {
   TLcfAnimationGraphic StrikeAnimation;
   bool StrikeAnimating = false;
   int StrikeCounter = 0;
-  // Where the projectile flies to.
-  TBattlePoint ShotTarget{};
+  // Where the projectiles fly to; an arc that has struck is on its way back.
+  std::vector<TBattlePoint> ShotTargets;
+  bool Struck = false;
+  // The monsters a weapon that strikes each in turn strikes, by troop
+  // position.
+  std::vector<int> Turns;
   // The pose slot shown as a battle animation (-1 none), and its counter
   // from when the slot came up.
   int PoseAnimationSlot = -1;
@@ -71,7 +84,9 @@ struct TLcfBattleScene::TActorState {
     StrikeAnimation.Clear();
     StrikeAnimating = false;
     StrikeCounter = 0;
-    ShotTarget = {};
+    ShotTargets.clear();
+    Struck = false;
+    Turns.clear();
     PoseAnimationSlot = -1;
     PoseAnimation.Clear();
     PoseAnimationCounter = 0;

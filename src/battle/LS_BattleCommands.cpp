@@ -7,11 +7,11 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
+#include "data/DataBaseObj.h"
+#include "input/MultiInput.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Unit.h"
-#include "data/DataBaseObj.h"
-#include "input/MultiInput.h"
 #include "shell/GameRuntime.h"
 #include "ui/PartyWindows.h"
 
@@ -110,7 +110,7 @@ void TLcfBattleScene::UpdateSubWindow() {
     Runtime.System.PlaySound(skDecision);
     pendingSkill_ = id;
     pendingItem_ = 0;
-    if (s->skillType != 0) {
+    if (!s->IsNormal()) {
       ConfirmAction(A::akSkill, id, 0, A::tkNone, 0);
       return;
     }
@@ -129,7 +129,7 @@ void TLcfBattleScene::UpdateSubWindow() {
   const TLcfSkillItem* s = item->skillId > 0 ? db.skills.Find(item->skillId) : nullptr;
   if ((item->useSkill || item->itemType == itSpecial) && s) {
     pendingSkill_ = s->Id;
-    if (s->skillType != 0) {
+    if (!s->IsNormal()) {
       ConfirmAction(A::akItem, s->Id, id, A::tkNone, 0);
       return;
     }

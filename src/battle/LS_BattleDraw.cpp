@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "battle/LS_BattleActorState.h"
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
-#include "party/LGD_PartyInfo.h"
-#include "party/LGD_Player.h"
-#include "party/LGD_Unit.h"
+#include "battle/LS_BattleActorState.h"
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
 #include "graphics/KivrelDraw.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
 #include "ui/PartyWindows.h"
@@ -97,11 +97,12 @@ void TLcfBattleScene::DrawActor(TKivrelBoard& board, int position) {
     if (strike && weaponInFront)
       st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkWeapon, st.Cell, a->facing, x, y, screen);
   }
-  // The projectile, on its way from where the actor stands.
-  if (ownStrike && h.Ranged && st.Counter > 1 && st.Counter < h.FlightTime) {
-    const TBattlePoint p = ProjectilePosition({a->x, a->y}, st.ShotTarget, st.Counter, h.FlightTime, false);
-    st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkProjectile, st.Cell, a->facing, p.X + sx, p.Y, screen);
-  }
+  // The projectiles, on their way from where the actor stands.
+  if (ownStrike && h.Ranged && st.Counter > 1 && st.Counter < h.FlightTime)
+    for (const TBattlePoint& to : st.ShotTargets) {
+      const TBattlePoint p = ProjectilePosition({a->x, a->y}, to, st.Counter, h.FlightTime, h.Arc);
+      st.Graphic.DrawWeapon(board, hand, TLcfBattlerGraphic::wkProjectile, st.Cell, a->facing, p.X + sx, p.Y, screen);
+    }
 }
 
 void TLcfBattleScene::DrawPopups(TKivrelBoard& board, const std::vector<TOrder>& list) {
@@ -111,9 +112,10 @@ void TLcfBattleScene::DrawPopups(TKivrelBoard& board, const std::vector<TOrder>&
     if (!u || u->popupTimer < 1 || u->popupTimer > 127) continue;
     TBattlePopup& popup = o.Actor ? actors_[size_t(o.Index)]->Popup : Monster(o.Index)->popup;
     const std::string text = u->popupText.empty() ? std::to_string(u->popupValue) : u->popupText;
-    if (popup.Text() != text) popup.Show(*Runtime.SystemGraphic, text, u->popupColour, u->popupTimer);
+    if (popup.Text() != text || popup.Colour() != u->popupColour)
+      popup.Show(*Runtime.SystemGraphic, text, u->popupColour, u->popupTimer);
     popup.SetTimer(u->popupTimer);
-    popup.Draw(board, u->x, u->y - (o.Actor ? 24 : Monster(o.Index)->graphic.Height() / 2));
+    popup.Draw(board, u->x, u->y);
   }
 }
 

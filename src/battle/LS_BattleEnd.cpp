@@ -6,11 +6,11 @@
 
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
+#include "common/Random.h"
+#include "data/DataBaseObj.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Unit.h"
-#include "common/Random.h"
-#include "data/DataBaseObj.h"
 #include "shell/GameRuntime.h"
 #include "ui/MessageWindow.h"
 

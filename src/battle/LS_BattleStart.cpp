@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "battle/LS_BattleActorState.h"
 #include "battle/BattleRules.h"
 #include "battle/LGD_Monster.h"
+#include "battle/LS_BattleActorState.h"
+#include "common/VskError.h"
+#include "data/DataBaseObj.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Unit.h"
-#include "common/VskError.h"
-#include "data/DataBaseObj.h"
 #include "shell/GameRuntime.h"
 #include "ui/PartyWindows.h"
 

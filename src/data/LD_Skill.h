@@ -51,6 +51,11 @@ class TLcfSkillItem : public TCatalogItem, public TLcfSkillFields {
   // Membership of a state or attribute id; ids beyond the stored set are out.
   bool HasState(int32_t stateId) const;
   bool HasAttribute(int32_t attributeId) const;
+  // Types 1 to 3 are the teleport, the escape and the switch; 0 and every
+  // type from 4 on (a skill subset, listed under its own battle command)
+  // are normal skills, cast on their targets.
+  bool IsNormal() const { return skillType == 0 || skillType >= 4; }
+  bool IsSwitch() const { return skillType == 3; }
   // Battler data of an actor; a missing entry raises 65267.
   TLcfCBADataItem& BattlerData(int32_t actorId) const { return battleAnimations.Lookup(actorId); }
 

@@ -33,6 +33,7 @@ class TBattleEvents : public IBattleEvents, public IBattlePageWorld, public IBat
   bool StartNextPage(int kind, const TLcfgUnitItem* acting) override;
   bool Running() const override { return scripter_.IsRunning(); }
   void RunFrame() override;
+  void StopPage() override { scripter_.Clear(); }
   void BattleOver() override;
 
   // IBattlePageWorld

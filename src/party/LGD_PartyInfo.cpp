@@ -299,7 +299,7 @@ bool TLcfgPartyInfo::IsItemUsable(int32_t itemId) const {
     if (item->itemType == itMedicine) return !item->fieldOnly;
     if (item->itemType == itSwitch) return item->usableInBattle != 0;
     if (item->itemType == itSpecial && skill)
-      return skill->skillType == 0 || skill->skillType >= 4 || (skill->skillType == 3 && skill->usableInBattle);
+      return skill->IsNormal() || (skill->IsSwitch() && skill->usableInBattle);
     return false;
   }
   return false;

@@ -20,7 +20,6 @@ bool IsEnemyScope(uint8_t scope) { return scope <= 1; }
 
 // Normal skills are type 0 and the skill subsets (4 and above); 1 teleports,
 // 2 escapes and 3 turns a switch on.
-bool IsNormalSkill(const TLcfSkillItem& s) { return s.skillType == 0 || s.skillType >= 4; }
 
 // The row rules of the battle condition: the attacker's bonus and the
 // defender's protection and evasion use the same three cases.
@@ -539,12 +538,12 @@ TAttackResult TLcfgUnitItem::NormalAttack(TLcfgUnitItem& a, TLcfgUnitItem& t) {
     d *= 2;
   a.charged = 0;
   r.Damage = AttackVariance(ClampTo(d, INT32_MIN, INT32_MAX));
-  t.ApplyDamage(r.Damage, 128, 10, 100);
+  t.ApplyDamage(r.Damage, 10, 100);
   a.WeaponStatesOn(t);
   return r;
 }
 
-bool TLcfgUnitItem::ApplyDamage(int32_t d, int32_t popup, int32_t release, int32_t chance) {
+bool TLcfgUnitItem::ApplyDamage(int32_t d, int32_t release, int32_t chance) {
   if (GameRandom().Range(0, 99) >= chance) return false;
   if (action.IsDefending()) d = HasSuperGuard() ? d / 4 : d / 2;
   d = std::min(kMaxHPValue, d);
@@ -552,7 +551,6 @@ bool TLcfgUnitItem::ApplyDamage(int32_t d, int32_t popup, int32_t release, int32
   DamageEffects(d);
   if (d >= 0) {
     LoseHP(d, true);
-    popupTimer = popup;
   } else {
     // A negative damage heals, once, instead of first taking HP away.
     GainHP(-d);
@@ -601,7 +599,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
       if (s.HasState(st.Id) && st.persistence == 1) return true;
     return false;
   }
-  if (services.InBattle()) return IsNormalSkill(s) || (s.skillType == 3 && s.usableInBattle);
+  if (services.InBattle()) return s.IsNormal() || (s.IsSwitch() && s.usableInBattle);
   return false;
 }
 
@@ -620,7 +618,7 @@ int32_t TLcfgUnitItem::SkillPower(const TLcfgUnitItem& u, const TLcfSkillItem& s
 
 bool TLcfgUnitItem::IsSkillEffective(const TLcfgUnitItem& t, const TLcfSkillItem& s) {
   if (s.skillType == 3) return true;
-  if (!IsNormalSkill(s)) return false;
+  if (!s.IsNormal()) return false;
   if (IsEnemyScope(s.scope)) return t.IsAlive();
   const bool curesDeath = s.stateEffect == 0 && s.HasState(kDeathState);
   if (t.IsDead()) return curesDeath;
@@ -692,7 +690,7 @@ bool TLcfgUnitItem::ApplySkill(TLcfgUnitItem& u, const TLcfSkillItem& s, TLcfgUn
         hpOrMp = landed = true;
       }
     } else {
-      if (s.affectHp && t.ApplyDamage(a, 128, s.physicalRate, b)) hpOrMp = landed = true;
+      if (s.affectHp && t.ApplyDamage(a, s.physicalRate, b)) hpOrMp = landed = true;
       if (!t.IsDead() && s.affectSp && draw()) {
         t.LoseMP(std::min(kMaxMPValue, a));
         hpOrMp = landed = true;
@@ -744,11 +742,13 @@ void TLcfgUnitItem::ShowPopup(int32_t value, int colour) {
   popupValue = value;
   popupColour = colour;
   popupText.clear();
+  popupTimer = colour == kPopupDamage && IsDead() ? kPopupLethal : kPopupNumber;
 }
 
 void TLcfgUnitItem::ShowPopupText(const std::string& text) {
   popupText = text;
   popupColour = kPopupDamage;
+  popupTimer = kPopupMiss;
 }
 
 }  // namespace vsk

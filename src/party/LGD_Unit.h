@@ -73,6 +73,10 @@ constexpr int32_t kDeathState = 1;
 
 // Colours of the last pop-up (the battle draws it from these).
 enum TPopupColour : int { kPopupDamage = 0, kPopupRecovery = 9 };
+// Where a pop-up's timer starts: it shows from 127 down, so a number shows
+// one frame after it is dealt, at once when the damage killed, and the miss
+// word a little later, when the strike's animation has played.
+enum TPopupTimer : int { kPopupNumber = 131, kPopupLethal = 127, kPopupMiss = 223 };
 
 // Outcome of one normal attack.
 struct TAttackResult {
@@ -207,7 +211,7 @@ class TLcfgUnitItem : public TCatalogItem {
   // Variance of a normal attack: d spread over d - v/2 .. d + v - v/2.
   static int32_t AttackVariance(int32_t d);
   // True when the damage was dealt (the chance test passed).
-  bool ApplyDamage(int32_t d, int32_t popup, int32_t release, int32_t chance);
+  bool ApplyDamage(int32_t d, int32_t release, int32_t chance);
 
   // ------------------------------------------------------- skills
   int32_t SkillMPCost(const TLcfSkillItem& skill) const;

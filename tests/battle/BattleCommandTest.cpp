@@ -8,9 +8,7 @@
 #include <array>
 
 #include "battle/BattleSceneRig.h"
-#include "input/HeldKeys.h"
 #include "input/MultiInput.h"
-#include "platform/Clock.h"
 #include "platform/Keys.h"
 #include "script/EventCode.h"
 #include "script/ScriptRig.h"
@@ -28,9 +26,6 @@ enum : int32_t { kAttackCommand = 1, kSkillCommand = 2, kDefendCommand = 3 };
 // The rig with a keyboard, the hero and actor 2 in the party, and the
 // commands attack, skills and defend (then the row entry).
 struct TInputRig : TBattleRig {
-  test::THeldKeys keys;
-  TSimulatedClock clock;
-
   explicit TInputRig(int layout, const std::function<void(TLcfDataBase&)>& adjust = {})
       : TBattleRig([&](TLcfDataBase& db) {
           db.battle.layout = layout;
@@ -47,16 +42,12 @@ struct TInputRig : TBattleRig {
           db.monsters.Find(1)->defense = 999;  // the fight does not end
           if (adjust) adjust(db);
         }) {
-    rt.Input = std::make_unique<TMultiInput>(keys, clock, false);
-    // The window context as the game wires it.
-    rt.Windows.Repeated = [this] { return rt.Input->Repeated(); };
-    rt.Windows.Triggered = [this] { return rt.Input->Triggered(); };
-    rt.Windows.Held = [this] { return rt.Input->Held(); };
+    UseKeys();
+    // The rest of the window context as the game wires it.
     rt.Windows.SceneId = [this] { return int(rt.System.Scene); };
     rt.Windows.SmallBattleWindows = [this] { return rt.DataBase->battle.smallWindows != 0; };
     data->PartyInfo.AddMember(2);
   }
-  ~TInputRig() { rt.Input.reset(); }
 
   // One main-loop frame with a key pressed at its start and held through it.
   void Frame(int vk = 0) {

@@ -4,7 +4,8 @@
 // slime, and no input: in the traditional layout an actor's command window
 // waits for ever, so only actors on auto act, and a won or lost battle
 // waits for ever on its message: keep the slime alive (a high defense) and
-// the party too.
+// the party too. Keys can be tapped (UseKeys): the command windows then take
+// input, and every frame, nested ones too, can be watched (EachFrame).
 #include <functional>
 #include <vector>
 
@@ -15,17 +16,27 @@
 #include "game/SaveData.h"
 #include "graphics/GR_System.h"
 #include "graphics/NoFrameHost.h"
+#include "input/HeldKeys.h"
+#include "input/MultiInput.h"
+#include "platform/Clock.h"
 #include "party/PartyFixture.h"
 
 namespace vsk::test {
 
+// Key codes of the decision key and the arrows.
+constexpr int kVkDown = 40, kVkUp = 38, kVkZ = 90;
+
 struct TBattleRig {
   TNoFrameHost host;
+  THeldKeys keys;  // outlive the runtime's input
+  TSimulatedClock clock;
   TGameRuntime rt{TCommandLine(), TGameFacts(), host};
   TLcfSystemGraphic graphic;
   TLcfgSaveData* data = nullptr;
   TLcfBattleScene* battle = nullptr;
   std::vector<int32_t> results;
+  // Called after every frame: each nested frame and each main-loop one.
+  std::function<void()> EachFrame;
 
   // `adjust` changes the database before the save data is built on it.
   explicit TBattleRig(const std::function<void(TLcfDataBase&)>& adjust = {}) {
@@ -63,7 +74,21 @@ struct TBattleRig {
     rt.BattleTest.canEscape = true;
     rt.BattleTest.result.Write = [this](int32_t r) { results.push_back(r); };
     rt.System.Scene = kSceneBattle;
+    host.OnWait = [this] {
+      if (rt.Input) rt.Input->Sample();
+      if (EachFrame) EachFrame();
+    };
   }
+
+  void UseKeys() {
+    rt.Input = std::make_unique<TMultiInput>(keys, clock, false);
+    TMultiInput* input = rt.Input.get();
+    rt.Windows.Repeated = [input] { return input->Repeated(); };
+    rt.Windows.Triggered = [input] { return input->Triggered(); };
+    rt.Windows.Held = [input] { return input->Held(); };
+  }
+  // The key is down for the next main-loop frame and the frames nested in it.
+  void Tap(int vk) { keys.down[size_t(vk)] = true; }
 
   TLcfgPlayerItem& Actor(int32_t id) { return data->Actors.Lookup(id); }
   TLcfgMonsterItem& Monster(int position) { return battle->Troop()->At(position); }
@@ -77,7 +102,13 @@ struct TBattleRig {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
       if (rt.System.Scene != kSceneBattle) return done();
+      if (rt.Input) {
+        rt.Input->Sample();
+        rt.Input->Update();
+      }
       battle->Update();
+      keys.down.reset();
+      if (EachFrame) EachFrame();
     }
     return done();
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/CodeGlyphs.h"
 #include "battle/LS_BattleWindows.h"
 #include "common/VskError.h"
 #include "graphics/GR_System.h"
@@ -101,20 +102,8 @@ TEST_F(BattleWindows, GaugeLayoutDrawsEachMembersFaceInItsColumn) {
 // Rows handed over again and again while the gauges fill: the window shows
 // what a window laid out afresh with the new rows shows, and a moving gauge
 // alone leaves the window's picture (and its cursor) as it was.
-// Every character a pixel pair placed by its code, so that different texts
-// leave different pixels behind.
-class CodeGlyphs : public IGlyphRenderer {
- public:
-  bool IsLeadByte(uint8_t) const override { return false; }
-  void SetFontName(const std::string&) override {}
-  void RenderChar(std::string_view c, TGlyphCell& cell) override {
-    const int code = c.empty() ? 0 : uint8_t(c[0]);
-    cell.Set(code % 5, 2 + code % 7), cell.Set(1 + code % 4, 3 + code % 6);
-  }
-};
-
 TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
-  CodeGlyphs glyphs;
+  test::TCodeGlyphs glyphs;
   TLcfSystemGraphic graphic{&glyphs};
   TKivrelSheet& system = graphic.System();
   for (int y = 0; y < system.Height(); ++y)

@@ -66,7 +66,7 @@ struct MonsterWorld : ::testing::Test {
     troop = std::make_unique<TLcfgMonster>(links, troopLinks, pictures.Loader());
   }
 
-  TLcfgMonsterItem& Setup(int32_t troopId, int condition = 0) {
+  TLcfgMonsterItem& StartTroop(int32_t troopId, int condition = 0) {
     troop->SetupTroop(troopId, condition, 0, 0, w.party->MemberCount(), false);
     return troop->At(0);
   }
@@ -117,7 +117,7 @@ struct MonsterWorld : ::testing::Test {
 
 TEST_F(MonsterWorld, OnlyPatternsWithinNineOfTheBestAreChosen) {
   Patterns({Basic(A::bkAttack, 50), Basic(A::bkDefend, 45), Basic(A::bkObserve, 30)});
-  TLcfgMonsterItem& m = Setup(1);
+  TLcfgMonsterItem& m = StartTroop(1);
   std::map<int, int> seen = Choices(m, 1500);
   EXPECT_EQ(seen.count(A::bkObserve), 0u);
   EXPECT_NEAR(seen[A::bkAttack] / 1500.0, 10.0 / 15.0, 0.05);
@@ -153,7 +153,7 @@ TEST_F(MonsterWorld, EachConditionTypeGatesItsPattern) {
   };
   for (const Case& c : cases) {
     Patterns({Basic(A::bkDefend, 50, c.type, c.a, c.b)});
-    TLcfgMonsterItem& m = Setup(1);
+    TLcfgMonsterItem& m = StartTroop(1);
     switchOn = 5;
     w.party->turnCount = 3;
     m.HP = 15;
@@ -167,7 +167,7 @@ TEST_F(MonsterWorld, EachConditionTypeGatesItsPattern) {
 
 TEST_F(MonsterWorld, SkillsNobodyNeedsOrNobodyCanPayForAreDropped) {
   Patterns({Skill(kCure, 50), Basic(A::bkDefend, 45), Skill(kCostly, 50)});
-  TLcfgMonsterItem& m = Setup(1);
+  TLcfgMonsterItem& m = StartTroop(1);
   // Not poisoned: the cure helps nobody, the costly skill cannot be paid.
   std::map<int, int> seen = Choices(m, 300);
   EXPECT_EQ(seen[A::bkDefend], 300);
@@ -183,7 +183,7 @@ TEST_F(MonsterWorld, SkillsNobodyNeedsOrNobodyCanPayForAreDropped) {
 
 TEST_F(MonsterWorld, ChargedOrBerserkMonstersAttackAndNobodyLeftMeansNoAction) {
   Patterns({Basic(A::bkDefend, 50)});
-  TLcfgMonsterItem& m = Setup(1);
+  TLcfgMonsterItem& m = StartTroop(1);
   m.charged = 1;
   m.ChooseAction();
   EXPECT_EQ(m.action.kind, A::akBasic);
@@ -200,7 +200,7 @@ TEST_F(MonsterWorld, ChargedOrBerserkMonstersAttackAndNobodyLeftMeansNoAction) {
 }
 
 TEST_F(MonsterWorld, TransformKeepsTheDamageAndFillsTheNewMP) {
-  TLcfgMonsterItem& m = Setup(1);
+  TLcfgMonsterItem& m = StartTroop(1);
   m.HP = 25;
   m.MP = 7;
   w.db.monsters.Lookup(kGolem).maxSp = 4;
@@ -216,7 +216,7 @@ TEST_F(MonsterWorld, TransformKeepsTheDamageAndFillsTheNewMP) {
 }
 
 TEST_F(MonsterWorld, CriticalRateAndHitRateFromTheRecord) {
-  TLcfgMonsterItem& m = Setup(1);
+  TLcfgMonsterItem& m = StartTroop(1);
   TLcfMonsterItem& r = w.db.monsters.Lookup(kSlime);
   struct Case {
     uint8_t critical;
@@ -265,7 +265,7 @@ TEST_F(MonsterWorld, TroopSetUpCorrectsConditionsAndKeepsTallPicturesOnScreen) {
 }
 
 TEST_F(MonsterWorld, AverageAgilityCountsEveryMonsterPresentOrNot) {
-  Setup(1);
+  StartTroop(1);
   troop->At(1).present = 0;
   EXPECT_EQ(troop->AverageAgility(), 8);
   EXPECT_EQ(troop->LivingCount(), 1);
@@ -274,7 +274,7 @@ TEST_F(MonsterWorld, AverageAgilityCountsEveryMonsterPresentOrNot) {
 }
 
 TEST_F(MonsterWorld, AutoBattleActorsPreferAKillAndTieToTheLowerPosition) {
-  Setup(1);
+  StartTroop(1);
   TLcfgPlayerItem& hero = *w.party->Member(0);
   hero.skills.clear();
   // Monster 1 dies to one blow; monster 0, the lowest one, would not.

@@ -37,7 +37,7 @@ vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTes
 # The same battle at named frames: the first battle frame, the start page's
 # message, the staff's spark in flight, its animation mid-play on the wraith,
 # the hidden member's page, the victory text.
-vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 592 --shot 612 --shot 1500 --shot 1800
+vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 592 --shot 612 --shot 1276 --shot 2200
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
 # The boss met over the sky terrain, which draws its own drifting sky: the
 # first battle frame and the start page's message, the clouds moved on.
@@ -58,8 +58,12 @@ vsk_e2e_case(lose --mode shot --shot 1150 --shot 4800 --shot 5000 --shot 5200 --
 # the fields; an encounter on the way to the shore; the boat boarded, sailed
 # one cell, and left. The encounter is a real battle: the party command, the
 # victory, and the field again.
-vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --shot 2560 --shot 3080 --shot 3170
+vsk_e2e_case(walk --mode shot --shot 462 --shot 502 --shot 598 --shot 1690 --shot 2680 --shot 3200 --shot 3290
   --input ${_e2e_dir}/input/walk.txt)
+# The walk's battle and a second one on the shore: its victory raises both
+# to level 2 with their messages, and the menu shows the new level and the
+# experience the next one needs.
+vsk_e2e_case(levelup --mode shot --shot 4576 --shot 4760 --input ${_e2e_dir}/input/levelup.txt)
 # The seer's cut-scene: her face, coloured names and a choice; the lantern
 # picture over the tinted town in snow; the number input; the guess shown
 # back in colour; the teleport into the cottage.
@@ -111,12 +115,11 @@ foreach(_lang de ja)
   # The walk as in the original (its battle fought through), but for the
   # elder's message: in German with its quotation marks and umlauts, in
   # Japanese with kana and kanji.
-  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 3080 --shot 3170 --same-as walk ${_game}
+  vsk_e2e_case(walk_${_lang} --mode shot --shot 462 --shot 502 --shot 3200 --shot 3290 --same-as walk ${_game}
     --input ${_e2e_dir}/input/walk.txt)
   vsk_e2e_case(message_${_lang} --mode shot --shot 598 ${_game} --input ${_e2e_dir}/input/walk.txt)
-  # The seer's cut-scene as in the original, but for the hero's translated
-  # name in her first message.
-  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 --same-as cutscene ${_game}
+  # The seer's cut-scene, her every line translated.
+  vsk_e2e_case(cutscene_${_lang} --mode shot --shot 740 --shot 850 --shot 960 --shot 1150 ${_game}
     --input ${_e2e_dir}/input/cutscene.txt)
   vsk_e2e_case(heroname_${_lang} --mode shot --shot 600 ${_game} --input ${_e2e_dir}/input/cutscene.txt)
 endforeach()

@@ -195,9 +195,10 @@ TEST(ApplyDamageTest, DefendingHalvesAndSuperGuardQuarters) {
   struct TCase {
     bool defend, superGuard;
     int32_t d, lost;
+    int32_t popupTimer;  // one frame late for a hero who lives on, at once for one who died
   };
-  const TCase cases[] = {{false, false, 40, 40}, {true, false, 40, 20}, {true, true, 40, 10}, {false, true, 40, 40},
-                         {false, false, 20000, 500}};
+  const TCase cases[] = {{false, false, 40, 40, 131}, {true, false, 40, 20, 131}, {true, true, 40, 10, 131},
+                         {false, true, 40, 40, 131}, {false, false, 20000, 500, 127}};
   for (const auto& c : cases) {
     TPartyWorld w;
     w.rec.scene = kSceneBattle;
@@ -209,9 +210,9 @@ TEST(ApplyDamageTest, DefendingHalvesAndSuperGuardQuarters) {
       hero.action.kind = TLcfgUnitActItem::akBasic;
       hero.action.basicKind = TLcfgUnitActItem::bkDefend;
     }
-    EXPECT_TRUE(hero.ApplyDamage(c.d, 128, 0, 100));
+    EXPECT_TRUE(hero.ApplyDamage(c.d, 0, 100));
     EXPECT_EQ(500 - hero.HP, std::min(c.lost, 500));
-    EXPECT_EQ(hero.popupTimer, 128);
+    EXPECT_EQ(hero.popupTimer, c.popupTimer);
     if (c.d <= 9999) {
       EXPECT_EQ(hero.pose, kPoseHurt);
     }
@@ -223,20 +224,20 @@ TEST(ApplyDamageTest, ANegativeDamageHealsOnceAndAFailedChanceDoesNothing) {
   TPartyWorld w;
   auto& hero = w.Actor(1);
   hero.HP = 50;
-  EXPECT_TRUE(hero.ApplyDamage(-30, 128, 0, 100));
+  EXPECT_TRUE(hero.ApplyDamage(-30, 0, 100));
   EXPECT_EQ(hero.HP, 80);
-  EXPECT_FALSE(hero.ApplyDamage(30, 128, 0, 0));
+  EXPECT_FALSE(hero.ApplyDamage(30, 0, 0));
   EXPECT_EQ(hero.HP, 80);
 }
 
 TEST(ApplyDamageTest, DeathRunsTheDeathEffectsOnce) {
   TPartyWorld w;
   TTestFoe foe(&w.actors->Links());
-  foe.ApplyDamage(600, 128, 0, 100);
+  foe.ApplyDamage(600, 0, 100);
   EXPECT_TRUE(foe.IsDead());
   EXPECT_TRUE(foe.HasState(kDeath));
   EXPECT_EQ(foe.deaths, 1);
-  foe.ApplyDamage(600, 128, 0, 100);
+  foe.ApplyDamage(600, 0, 100);
   EXPECT_EQ(foe.deaths, 1);
 }
 

@@ -3,39 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ScriptRig.h"
-#include "script/BattleCommands.h"
 #include "script/EventCode.h"
 
 namespace vsk {
 namespace {
-
-class TFakeBattle : public IBattleCommands {
- public:
-  void Flee(int32_t who, int32_t position, bool keep) override {
-    calls.push_back("flee " + std::to_string(who) + " " + std::to_string(position) + (keep ? " keep" : ""));
-  }
-  void SetCombo(int32_t actor, int32_t command, int32_t count) override {
-    calls.push_back("combo " + std::to_string(actor) + " " + std::to_string(command) + " " + std::to_string(count));
-  }
-  void ChangeMonsterHP(int32_t, bool, int32_t, int32_t, bool) override { calls.push_back("hp"); }
-  void ChangeMonsterMP(int32_t, bool, int32_t) override { calls.push_back("mp"); }
-  void ChangeMonsterState(int32_t, bool, int32_t) override { calls.push_back("state"); }
-  void ShowMonster(int32_t) override { calls.push_back("show"); }
-  void SetBackdrop(const std::string&) override { calls.push_back("backdrop"); }
-  int32_t PlayAnimation(int32_t, int32_t, bool) override {
-    calls.push_back("animation");
-    return -1;
-  }
-  bool Condition(int32_t kind, int32_t, int32_t) override {
-    calls.push_back("condition " + std::to_string(kind));
-    return true;
-  }
-  void EndBattle() override { calls.push_back("end"); }
-  int32_t MonsterValue(int32_t position, int32_t what) const override {
-    return position == 1 ? 100 * (what + 1) : 0;
-  }
-  std::vector<std::string> calls;
-};
 
 TEST(BattleCommands, MonsterOperandReadsTheBattleAndZeroWithoutOne) {
   struct Case {

@@ -11,6 +11,7 @@
 #include "data/DataBaseObj.h"
 #include "graphics/FrameHost.h"
 #include "graphics/GR_System.h"
+#include "script/BattleCommands.h"
 #include "script/EventCode.h"
 #include "script/EventInterpreters.h"
 #include "script/LGD_CmnEvent.h"
@@ -64,6 +65,35 @@ class TFakeWorld : public IScriptWorld {
   int32_t vehicle = 0;
   std::map<int32_t, int32_t> items;
   std::optional<TStartedEvent> started;
+};
+
+// A battle that records which of its commands the scripts called.
+class TFakeBattle : public IBattleCommands {
+ public:
+  void Flee(int32_t who, int32_t position, bool keep) override {
+    calls.push_back("flee " + std::to_string(who) + " " + std::to_string(position) + (keep ? " keep" : ""));
+  }
+  void SetCombo(int32_t actor, int32_t command, int32_t count) override {
+    calls.push_back("combo " + std::to_string(actor) + " " + std::to_string(command) + " " + std::to_string(count));
+  }
+  void ChangeMonsterHP(int32_t, bool, int32_t, int32_t, bool) override { calls.push_back("hp"); }
+  void ChangeMonsterMP(int32_t, bool, int32_t) override { calls.push_back("mp"); }
+  void ChangeMonsterState(int32_t, bool, int32_t) override { calls.push_back("state"); }
+  void ShowMonster(int32_t) override { calls.push_back("show"); }
+  void SetBackdrop(const std::string&) override { calls.push_back("backdrop"); }
+  int32_t PlayAnimation(int32_t, int32_t, bool) override {
+    calls.push_back("animation");
+    return -1;
+  }
+  bool Condition(int32_t kind, int32_t, int32_t) override {
+    calls.push_back("condition " + std::to_string(kind));
+    return true;
+  }
+  void EndBattle() override { calls.push_back("end"); }
+  int32_t MonsterValue(int32_t position, int32_t what) const override {
+    return position == 1 ? 100 * (what + 1) : 0;
+  }
+  std::vector<std::string> calls;
 };
 
 struct TScriptRig {

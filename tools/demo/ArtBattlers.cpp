@@ -17,8 +17,9 @@ struct TFighter {
 
 const TFighter kAren{Rgb(240, 196, 160), Rgb(120, 72, 40), Rgb(56, 96, 168), Rgb(232, 200, 96), Rgb(72, 60, 52),
                      Rgb(88, 56, 36), false};
-const TFighter kLysa{Rgb(244, 204, 176), Rgb(208, 96, 56), Rgb(168, 64, 88), Rgb(248, 224, 144), Rgb(96, 56, 80),
-                     Rgb(104, 64, 48), true};
+// Lysa as she walks the map: golden hair, a violet robe with gold trim.
+const TFighter kLysa{Rgb(248, 216, 184), Rgb(240, 208, 96), Rgb(136, 72, 176), Rgb(240, 216, 120), Rgb(112, 56, 152),
+                     Rgb(80, 48, 64), true};
 
 // An arm from the shoulder at angle a (degrees, 0 pointing left toward the
 // monsters, 90 up), `len` long; returns the hand.

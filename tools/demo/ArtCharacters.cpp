@@ -303,6 +303,12 @@ const TPerson kPeople[7] = {
      false, false, true, Rgb(96, 80, 64), false, false},
 };
 
+// Seer Ilsa, who reads the stars below the fountain: silver hair and a
+// night-blue robe with pale violet trim. She has a set of her own, as the
+// people's sheet is full.
+const TPerson kSeer{Rgb(236, 206, 184), Rgb(216, 216, 236), Rgb(56, 56, 128), Rgb(40, 40, 96), Rgb(56, 40, 64),
+                    THair::Long, true, false, false, Rgb(200, 176, 248), false, false};
+
 // A portrait for the message window and the menus, 48 by 48.
 void DrawFace(TCanvas& out, int slot, const TPerson& p, TRgb backTop, TRgb backBottom) {
   // Painted on a canvas of its own so that nothing spills into a neighbour.
@@ -429,6 +435,12 @@ TCanvas DrawPeople() {
   return c;
 }
 
+TCanvas DrawSeer() {
+  TCanvas c(288, 256);
+  DrawPerson(c, 0, kSeer);
+  return c;
+}
+
 TCanvas DrawVehicles() {
   TCanvas c(288, 256);
   static const int steps[3] = {-1, 0, 1};
@@ -451,6 +463,7 @@ TCanvas DrawFaces() {
   };
   for (int i = 0; i < 7; ++i) DrawFace(c, i, kPeople[i], backs[i][0], backs[i][1]);
   DrawDogFace(c, 7);
+  DrawFace(c, 8, kSeer, Rgb(88, 88, 160), Rgb(40, 40, 96));
   return c;
 }
 

@@ -13,12 +13,15 @@ enum : int32_t {
   kCmdShowMonster = 13150,
   kCmdSwitch = 10210,
   kCmdBattle = 10710,
+  kCmdIf = 12010,
+  kCmdBlockEnd = 10,
   kCmdEnd = 0,
 };
 
-TLcfEventScriptLine Line(int32_t code, std::string text = {}, std::vector<int32_t> params = {}) {
+TLcfEventScriptLine Line(int32_t code, std::string text = {}, std::vector<int32_t> params = {}, int32_t indent = 0) {
   TLcfEventScriptLine l;
   l.code = code;
+  l.indent = indent;
   l.text = std::move(text);
   l.params = std::move(params);
   return l;
@@ -167,6 +170,7 @@ void Boss(TLcfDataBase& db) {
   start.trigger.turnInterval = 0;
   start.trigger.turnStart = 0;
   TLcfEventScriptList s;
+  s.Append(Line(kCmdSwitch, "", {0, kWraithCalledSwitch, kWraithCalledSwitch, 1}));
   s.Append(Line(kCmdMessage, "The wraith's flame gutters."));
   s.Append(Line(kCmdMessageLine, "\"Leave my light alone!\""));
   s.Append(Line(kCmdEnd));
@@ -176,9 +180,14 @@ void Boss(TLcfDataBase& db) {
   call.trigger.monsterIndex = 0;
   call.trigger.monsterHpMin = 0;
   call.trigger.monsterHpMax = 50;
+  // The page may run again after every turn while the wraith is that low;
+  // the switch, cleared by the start page, lets it call only once.
   s.Clear();
-  s.Append(Line(kCmdMessage, "The wraith calls out of the dark!"));
-  s.Append(Line(kCmdShowMonster, "", {1}));
+  s.Append(Line(kCmdIf, "", {0, kWraithCalledSwitch, 1}));
+  s.Append(Line(kCmdMessage, "The wraith calls out of the dark!", {}, 1));
+  s.Append(Line(kCmdShowMonster, "", {1}, 1));
+  s.Append(Line(kCmdSwitch, "", {0, kWraithCalledSwitch, kWraithCalledSwitch, 0}, 1));
+  s.Append(Line(kCmdBlockEnd));
   s.Append(Line(kCmdEnd));
   call.SetScript(s);
 }

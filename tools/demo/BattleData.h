@@ -15,6 +15,8 @@ constexpr int32_t kDefeatCommonEvent = 1;
 // Where the wraith waits on the fields, and the switch its defeat sets.
 constexpr int32_t kBossX = 18, kBossY = 23;
 constexpr int32_t kWraithSwitch = 6;
+// On once the wraith has called its slime in the running battle.
+constexpr int32_t kWraithCalledSwitch = 7;
 
 void BuildBattleData(vsk::TLcfDataBase& db);
 

@@ -59,8 +59,8 @@ void BuildSystem(TLcfDataBase& db) {
   s.system2Name = "Lantern2";
   s.partySize = 2;
   s.party = {1, 2};
-  // Item, skill, equipment, status, order, save.
-  s.menuCommands = {1, 2, 3, 5, 7, 4};
+  // Item, skill, equipment, status, row, order, battle wait mode, save.
+  s.menuCommands = {1, 2, 3, 5, 6, 7, 8, 4};
   s.menuCommandCount = static_cast<int32_t>(s.menuCommands.size());
   s.titleMusic = Music("Lanterns");
   s.battleMusic = Music("Skirmish");
@@ -117,7 +117,7 @@ void BuildVocabulary(TLcfVocabulary& v) {
   v.actorHpAbsorbed = " HP drained from ";
   v.resistanceIncrease = " resistance up.";
   v.resistanceDecrease = " resistance down.";
-  v.levelUp = " reached level ";
+  v.levelUp = "reached!";
   v.skillLearned = " learned!";
   v.battleStart = "Monsters draw near!";
   v.miss = "Miss!";
@@ -301,6 +301,17 @@ void Curve(TLcfCurves& c, const int base[6], const int growth[6]) {
   for (int p = 0; p < 6; ++p)
     for (int l = 1; l <= kMaxLevel; ++l)
       c.values[p][l - 1] = static_cast<int16_t>(std::min(caps[p], base[p] + growth[p] * (l - 1)));
+}
+
+// A short experience curve: level 2 needs 24, as two of the fields' smallest
+// troops give, so the second battle raises the party; then 56, 96, 144 and
+// so on, each level 16 + 8 times the last one more. A party at level 8 (the
+// battle test's) rises no further on the wraith's 60.
+template <class TRecord>
+void ExpCurve(TRecord& r) {
+  r.expBase = 16;
+  r.expInflation = 8;
+  r.expCorrection = 0;
 }
 
 void BuildParty(TLcfDataBase& db) {
@@ -515,11 +526,13 @@ void BuildParty(TLcfDataBase& db) {
     TLcfJobItem& sword = *db.classes.Get(1);
     sword.name = "Swordsman";
     Curve(sword.curves, swordBase, swordGrowth);
+    ExpCurve(sword);
     commands(sword.battleCommands);
     sword.learning.Get(1)->skillId = 3;
     TLcfJobItem& mage = *db.classes.Get(2);
     mage.name = "Lamplighter";
     Curve(mage.curves, mageBase, mageGrowth);
+    ExpCurve(mage);
     commands(mage.battleCommands);
     mage.learning.Get(1)->skillId = 1;
     TLcfLearningItem& flare = *mage.learning.Get(2);
@@ -541,6 +554,7 @@ void BuildParty(TLcfDataBase& db) {
     aren.finalLevel = 50;
     aren.classId = 1;
     Curve(aren.curves, swordBase, swordGrowth);
+    ExpCurve(aren);
     aren.initialEquipment[0] = 3;
     aren.initialEquipment[2] = 5;
     commands(aren.battleCommands);
@@ -557,6 +571,7 @@ void BuildParty(TLcfDataBase& db) {
     lysa.classId = 2;
     lysa.criticalHits = 0;
     Curve(lysa.curves, mageBase, mageGrowth);
+    ExpCurve(lysa);
     lysa.initialEquipment[0] = 4;
     lysa.initialEquipment[2] = 5;
     lysa.battleX = 250;

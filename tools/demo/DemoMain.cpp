@@ -7,22 +7,17 @@
 // instead, see Builtin.h.)
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <filesystem>
 #include <string>
 
 #include "Art.h"
 #include "Builtin.h"
-#include "Database.h"
 #include "Localize.h"
-#include "MapPlans.h"
-#include "Maps.h"
 #include "Movie.h"
 #include "DemoWriter.h"
-#include "Dungeon.h"
+#include "Game.h"
 #include "Music.h"
 #include "Sounds.h"
-#include "data/DataBaseObj.h"
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--builtin") {
@@ -52,28 +47,10 @@ int main(int argc, char** argv) {
     out.Bytes("Music/" + file("Skirmish") + ".mid", demo::ComposeBattleTheme());
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + file(s.name) + ".wav", s.bytes);
     out.Bytes("Movie/" + file("Lanterns") + ".avi", demo::WriteAvi(demo::ComposeLanternMovie()));
-    auto db = std::make_unique<vsk::TLcfDataBase>();
-    demo::BuildDatabase(*db);
-    demo::TWorldPlan world = demo::PlanWorld();
-    demo::AddHollow(world);
-    vsk::TLcfMapTree tree;
-    demo::BuildMapTree(world, demo::kGameTitle, tree);
-    demo::FinishHollow(tree);
-    auto maps = demo::BuildMaps(world);
-    for (auto& map : maps) demo::FinishHollow(*map);
-    if (language) {
-      for (int id = 1; id <= vsk::dbBattlerAnimations; ++id) {
-        if (vsk::TCatalog* table = db->CatalogTable(id))
-          demo::LocalizeCatalog(*language, *table);
-        else if (vsk::TCatalogBaseItem* record = db->RecordTable(id))
-          demo::LocalizeRecord(*language, *record);
-      }
-      demo::LocalizeCatalog(*language, tree);
-      for (auto& map : maps) demo::LocalizeRecord(*language, *map);
-    }
-    out.Bytes(vsk::kDataBaseFileName, db->SaveToBytes());
-    out.Bytes(vsk::kMapTreeFileName, tree.SaveFile());
-    for (const auto& map : maps) out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());
+    demo::TDemoGame game = demo::BuildGame(language);
+    out.Bytes(vsk::kDataBaseFileName, game.db->SaveToBytes());
+    out.Bytes(vsk::kMapTreeFileName, game.tree->SaveFile());
+    for (const auto& map : game.maps) out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());
     const int removed = out.RemoveStale();
     std::printf("vsk_demo: %d files in %s (%d stale removed)\n", out.Count(), argv[1], removed);
   } catch (const std::exception& e) {

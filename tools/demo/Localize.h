@@ -19,6 +19,8 @@ struct TLanguage {
 // The language of a code, or none.
 const TLanguage* FindLanguage(const std::string& code);
 
+// Whether the table has the word (in every language).
+bool KnowsWord(const std::string& english);
 // The word in the language (UTF-8); the English word when the table has none.
 std::string Translate(const TLanguage& language, const std::string& english);
 

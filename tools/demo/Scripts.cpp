@@ -39,6 +39,9 @@ enum : int32_t {
   kSaveScreen = 11910,
 };
 
+// The seer's portrait in the faces' sheet, after the people's and the dog's.
+constexpr int32_t kSeerFace = 8;
+
 // The barrel's switch ("Barrel opened").
 constexpr int32_t kBarrelSwitch = 5;
 // The dice cup's variables: the cell of the die's picture (0..5) and the
@@ -65,13 +68,14 @@ struct TScript {
   }
 };
 
-TLcfEventPageItem& AddPerson(TLcfMap& map, const std::string& name, int x, int y, int charIndex, int direction) {
+TLcfEventPageItem& AddPerson(TLcfMap& map, const std::string& name, int x, int y, int charIndex, int direction,
+                             const std::string& charSet = "People") {
   TLcfEventItem& ev = *map.events.Get(map.events.LastId() + 1);
   ev.name = name;
   ev.x = x;
   ev.y = y;
   TLcfEventPageItem& p = *ev.pages.Get(1);
-  p.graphicName = charIndex >= 0 ? "People" : "";
+  p.graphicName = charIndex >= 0 ? charSet : "";
   p.graphicIndex = charIndex >= 0 ? charIndex : 0;
   p.direction = uint8_t(direction);
   p.layer = 1;
@@ -83,7 +87,7 @@ TLcfEventPageItem& AddPerson(TLcfMap& map, const std::string& name, int x, int y
 // shake, other music, and at the end a walk into the cottage.
 TLcfEventScriptList SeerScript() {
   TScript s;
-  s(kFace, 0, {1, 0, 0}, "Faces");
+  s(kFace, 0, {kSeerFace, 0, 0}, "Faces");
   s.Say(0, {"\\C[2]Seer Ilsa\\C[0]: The stars spoke of you,", "\\C[3]\\N[1]\\C[0]. Will you hear them?"});
   s(kChoices, 0, {2});
   s(kChoice, 0, {0}, "Tell me.");
@@ -154,7 +158,7 @@ TLcfEventScriptList DiceScript() {
 }
 
 void AddTown(TLcfMap& map) {
-  TLcfEventPageItem& seer = AddPerson(map, "Seer Ilsa", 16, 15, 1, 0);
+  TLcfEventPageItem& seer = AddPerson(map, "Seer Ilsa", 16, 15, 0, 0, "Seer");
   seer.SetScript(SeerScript());
   // Nobody stands here until the lantern is found.
   TLcfEventItem& post = *map.events.Get(map.events.LastId() + 1);
