@@ -100,11 +100,9 @@ TAudioCantrel::TAudioCantrel(TAudioOptions options) : options_(std::move(options
       std::cerr << "vsk_rt: " << Tr("%1; the game plays without sound", {e.what()}) << "\n";
     }
   } else if (!options_.audioOut.empty()) {
-    try {
-      out_ = std::make_unique<TWaveFileWriter>(options_.audioOut, kMixRate);
-    } catch (const std::exception& e) {
-      std::cerr << e.what() << "\n";
-    }
+    // A mix that cannot be written ends the run with its error: a run that
+    // was asked for the mix must not end as if it had written it.
+    out_ = std::make_unique<TWaveFileWriter>(options_.audioOut, kMixRate);
   }
   mp3_ = std::make_unique<TMP3Player>(*mixer_, clock_);
   movie_ = std::make_unique<TMovieSound>(*mixer_);

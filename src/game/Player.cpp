@@ -66,6 +66,13 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
+  // A package folder that is not there would pass for one and fail only at
+  // the first picture the game takes from it, under that picture's name.
+  if (std::error_code ec; !cl.rtp.empty() && !std::filesystem::is_directory(cl.rtp, ec)) {
+    std::cerr << "vsk_rt: " << Tr("no run-time package folder \"%1\"", {cl.rtp}) << "\n";
+    return 1;
+  }
+
   if (cl.check)
     return RunCheck(RuntimeDataOptionsFor(cl, *folder), std::cout, cl.encoding, IsKnownEventCode,
                     [&cl, &folder] { return CheckSaves(cl, *folder); });

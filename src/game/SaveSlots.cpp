@@ -158,14 +158,20 @@ bool TLcfgSaveData::ReadSlotHeader(int slot, TLcfgSaveHeader& header) {
   const fs::path path = SlotPath(slot);
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+  // A file whose header cannot be read shows as an empty slot; it is said
+  // once, and not read again until it is saved over.
+  const auto damaged = [&](const std::string& message, const std::string& context) {
+    Report("damaged save " + path.filename().string(), message, context);
+    brokenSlots_[size_t(slot)] = true;
+    header.Clear();
+    return false;
+  };
   try {
     header = DecodeHeader(TMemoryStream::FromFile(path).Bytes(), path.filename().string());
-  } catch (const EVskError&) {
-    header.Clear();
-    return false;
+  } catch (const EVskError& e) {
+    return damaged(e.what(), e.Context());
   } catch (const std::bad_alloc&) {
-    header.Clear();
-    return false;
+    return damaged("out of memory", {});
   }
   return true;
 }

@@ -55,6 +55,8 @@ std::string HelpText() {
                     "HideTitle (no title), Window (else full screen).") +
           "\n" + Tr("Keys: arrows; Enter, Space or Z decide; Escape or X cancel and open the menu; "
                     "F4 or Alt+Enter full screen; F5 window size; F12 restart; close the window to quit.") +
+          "\n" + Tr("F1 settings; F11 screenshot to $XDG_PICTURES_DIR/vsk_rt; hold Tab to fast-forward; "
+                    "the window may be resized.") +
           "\n" + Tr("Settings: $XDG_CONFIG_HOME/vsk_rt/settings.ini. See vsk_rt(6).") + "\n";
   return text;
 }
@@ -94,7 +96,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--frames") {
-      if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 0)
+      // 0 would be taken for "no limit" and a headless run would never end.
+      if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 1)
         return needs("%1 needs a number of frames");
     } else if (a == "--input") {
       if (!value(out.input)) return needs("%1 needs a file");
@@ -143,6 +146,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     }
   }
   out.words.assign(args.begin() + std::ptrdiff_t(i), args.end());
+  // No editor word starts with "--": an option typed after the words would
+  // otherwise pass unnoticed as a word (and "--frames" after TestPlay would
+  // leave a headless run going forever).
+  for (const std::string& w : out.words)
+    if (w.rfind("--", 0) == 0) return fail(Tr("%1 must come before the editor's words", {w}));
   return std::nullopt;
 }
 

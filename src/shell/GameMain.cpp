@@ -24,17 +24,20 @@ int64_t SteadyNs() {
 // however it ends, so that no file output falls inside a measured frame.
 class TFrameTimes {
  public:
-  explicit TFrameTimes(std::string file) : file_(std::move(file)) {
-    if (On()) rows_.reserve(1 << 16);
+  // The file is opened before the first frame, so that a run asked for its
+  // times never ends as if it had written them when it cannot.
+  explicit TFrameTimes(const std::string& file) {
+    if (file.empty()) return;
+    out_.open(file, std::ios::trunc);
+    if (!out_) throw EVskError("Cannot write file \"" + file + "\"", file);
+    rows_.reserve(1 << 16);
   }
   ~TFrameTimes() {
-    if (!On()) return;
-    std::ofstream out(file_);
-    for (const TRow& r : rows_) out << r.scene << ' ' << r.start << ' ' << r.cost << ' ' << r.drawn << '\n';
+    for (const TRow& r : rows_) out_ << r.scene << ' ' << r.start << ' ' << r.cost << ' ' << r.drawn << '\n';
   }
   TFrameTimes(const TFrameTimes&) = delete;
   TFrameTimes& operator=(const TFrameTimes&) = delete;
-  bool On() const { return !file_.empty(); }
+  bool On() const { return out_.is_open(); }
   void Add(int scene, int64_t start, bool drawn) { rows_.push_back({scene, start, SteadyNs() - start, drawn}); }
 
  private:
@@ -44,7 +47,7 @@ class TFrameTimes {
     int64_t cost;
     bool drawn;
   };
-  std::string file_;
+  std::ofstream out_;
   std::vector<TRow> rows_;
 };
 

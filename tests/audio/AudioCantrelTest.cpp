@@ -241,6 +241,12 @@ TEST_F(AudioFrontTest, HeadlessMixRepeatsExactlyAndIsWrittenOut) {
   EXPECT_EQ(w.samples, a);
 }
 
+// --audio-out that cannot be written is an error, not a run that ends as if
+// it had written the mix.
+TEST_F(AudioFrontTest, UnwritableMixFileRaises) {
+  EXPECT_THROW(MakeFront("/nonexistent-folder/mix.wav"), EVskError);
+}
+
 TEST(Cantrel, FlatProceduresNeverRaise) {
   EXPECT_FALSE(CantrelPlayMusic("/nonexistent.mid"));
   EXPECT_FALSE(CantrelIsPlaying());

@@ -247,3 +247,11 @@ vsk_e2e_case(sound_volume --mode volume --volume SoundVolume --frames 900 --sett
   --input ${_e2e_dir}/input/cursor_sounds.txt)
 # The screenshot key writes what --screenshot writes at the same frame.
 vsk_e2e_case(screenshot_key --mode keyshot --shot 400 --input ${_e2e_dir}/input/keyshot.txt)
+# A run-time package folder named on the command line that is not there ends
+# the run at once with its own message, not at the first picture.
+vsk_e2e_case(rtp_missing --mode quit --frames 60 --status 1 -- --rtp ${CMAKE_BINARY_DIR}/no-such-package)
+# ./play with a mistyped game folder says so before it builds anything,
+# rather than taking the path for an editor word and starting the demo.
+add_test(NAME play_no_game COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/play ${CMAKE_BINARY_DIR}/no-such-game)
+set_tests_properties(play_no_game PROPERTIES LABELS e2e TIMEOUT 30
+  PASS_REGULAR_EXPRESSION "play: no game folder \"[^\"]*/no-such-game\"")

@@ -366,7 +366,14 @@ TEST_F(SaveData, DamagedSavesNeverEndTheGameNorTouchIt) {
     SCOPED_TRACE(c.name);
     WriteAll(SlotFile(6), c.bytes);
     TLcfgSaveHeader h;
+    // A header that cannot be read is said on stderr, once.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(save->ReadSlotHeader(6, h), c.headerReads);
+    EXPECT_EQ(save->ReadSlotHeader(6, h), c.headerReads);
+    const std::string headerErr = testing::internal::GetCapturedStderr();
+    const std::string said = "vsk_rt: damaged save Save06.lsd: ";
+    EXPECT_EQ(headerErr.find(said) != std::string::npos, !c.headerReads) << headerErr;
+    EXPECT_EQ(headerErr.find(said), headerErr.rfind(said)) << headerErr;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(save->LoadSlot(6));
     const std::string err = testing::internal::GetCapturedStderr();

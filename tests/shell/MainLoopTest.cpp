@@ -184,6 +184,16 @@ TEST(MainLoop, FrameTimesHaveOneRowPerFrame) {
   std::filesystem::remove(file);
 }
 
+// A frame-times file that cannot be written ends the run before its first
+// frame, not silently at its end.
+TEST(MainLoop, UnwritableFrameTimesEndTheRunAtOnce) {
+  Fixture f;
+  f.rt.Options.frameTimes = "/nonexistent-folder/vsk_frame_times.txt";
+  f.rt.Scenes[kSceneTitle] = std::make_unique<ProbeScene>(f.rt, f.log, "title");
+  EXPECT_THROW(f.Run(), EVskError);
+  EXPECT_TRUE(f.log.calls.empty());
+}
+
 TEST(BattleTest, BadWordsRaiseTheTroopMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"BattleTest", "", "Window", "x", "0", "0", "0"},
@@ -254,7 +264,10 @@ TEST(CommandLine, OptionsAndErrors) {
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--screenshot", "5"},
-        {"--screenshot", "-1:a.png"}, {"--screenshot", "0:"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"}}) {
+        {"--screenshot", "-1:a.png"}, {"--screenshot", "0:"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"},
+        // 0 frames would mean no limit; an option after the words would be
+        // taken for a word.
+        {"--frames", "0"}, {"TestPlay", "--frames", "2"}, {"BattleTest", "x", "Window", "1", "0", "0", "0", "--seed", "1"}}) {
     auto err = ParseCommandLine(bad, cl);
     ASSERT_TRUE(err.has_value()) << bad[0];
     EXPECT_NE(err->find("usage:"), std::string::npos);

@@ -5,7 +5,9 @@
 #include <set>
 #include <sstream>
 
+#include "platform/Settings.h"
 #include "shell/CommandLine.h"
+#include "shell/PlayerSettings.h"
 
 namespace vsk {
 namespace {
@@ -52,6 +54,52 @@ TEST(ManPage, ListsEveryOptionOfHelp) {
     EXPECT_NE(page.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
   for (const char* word : {"TestPlay", "BattleTest", "HideTitle", "Window"})
     EXPECT_NE(page.find(std::string(".B ") + word + "\n"), std::string::npos) << word;
+}
+
+std::string Section(const std::string& page, const char* name) {
+  const size_t begin = page.find(std::string("\n.SH ") + name + "\n");
+  return begin == std::string::npos ? std::string() : page.substr(begin, page.find("\n.SH ", begin + 1) - begin);
+}
+
+// Every key the player itself reads while a game runs is named by --help
+// and by the manual's KEYS section.
+TEST(ManPage, HelpAndManualNameEveryHotKey) {
+  const std::string keys = Section(Packaged("vsk_rt.6"), "KEYS"), help = HelpText();
+  // As regular expressions: each key a term of its own.
+  for (const std::string key : {"F1", "F4", "F5", "F11", "F12", "Tab", "Alt\\+Enter"}) {
+    EXPECT_TRUE(std::regex_search(keys, std::regex("(\\n|, )" + key + "(\\n|,)"))) << key;
+    EXPECT_TRUE(std::regex_search(help, std::regex("\\b" + key + "\\b"))) << key;
+  }
+}
+
+// Every key the settings screen writes to settings.ini is described in the
+// manual's SETTINGS section, under its own section name.
+TEST(ManPage, DescribesEverySettingWritten) {
+  const std::string settings = Section(Packaged("vsk_rt.6"), "SETTINGS");
+  ASSERT_FALSE(settings.empty());
+  TPlayerSettings s;
+  s.FullScreen = true;
+  s.SoundFont = "/usr/share/sounds/sf2/x.sf2";
+  // A binding is written only when it is not the default: letters A, B, ...
+  for (int b = 0; b < kBindableCount; ++b) s.Bindings.Assign(b, 0, 'A' + b);
+  TSettingsStore store;
+  s.Save(store);
+  std::istringstream ini(store.SaveToString());
+  std::string line, section;
+  int keys = 0;
+  while (std::getline(ini, line)) {
+    if (line.size() > 2 && line.front() == '[') {
+      section = line;
+      EXPECT_NE(settings.find(section), std::string::npos) << section;
+    } else if (const size_t eq = line.find('='); eq != std::string::npos) {
+      std::string key = line.substr(0, eq);
+      // The pad buttons are described together, "DecisionPad ... UpPad".
+      if (key.size() > 3 && key.compare(key.size() - 3, 3, "Pad") == 0) key = "DecisionPad";
+      EXPECT_TRUE(std::regex_search(settings, std::regex("\\b" + key + "\\b"))) << section << " " << key;
+      ++keys;
+    }
+  }
+  EXPECT_GE(keys, 10 + kBindableCount);
 }
 
 // The manual and the metainfo name the version being built.
