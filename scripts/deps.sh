@@ -23,8 +23,17 @@ TEST_PKGS=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
 # appstreamcli validates the installed metainfo file.
 TEST_PKGS+=(appstream)
 
+# The web build: the compiler, the tools that build the libraries from
+# Debian's sources, and the browser its tests play the page in.
+WEB_PKGS=(emscripten dpkg-dev make xz-utils
+  chromium chromium-driver nodejs)
+# npm fetches the synthesiser's web build; a Node.js from elsewhere brings
+# its own npm, which Debian's would conflict with.
+if ! command -v npm >/dev/null; then WEB_PKGS+=(npm); fi
+
 want=("${BUILD_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
+if [ "${1:-}" = "--web" ]; then want+=("${WEB_PKGS[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

@@ -7,16 +7,22 @@ vsk_library(vsk_common   common)
 vsk_library(vsk_platform platform vsk_common PkgConfig::SDL2 PkgConfig::FREETYPE ZLIB::ZLIB)
 # The synthesiser's and the MP3 decoder's compile flags stay inside the
 # platform library (their pkg-config flags would otherwise reach all code).
-pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(vsk_platform PRIVATE PkgConfig::MPG123 PkgConfig::VORBISFILE)
+if(EMSCRIPTEN)
+  # The browser's synthesiser and its missing media library.
+  include(src/platform/web/Web.cmake)
+else()
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 # The media library plays movies; only src/platform/MovieDecoder.cpp sees it,
 # and it opens the library on the first movie (its headers give the versions),
 # so the player is not linked with it.
 pkg_check_modules(LIBAV REQUIRED libavformat libavcodec libavutil libswscale libswresample)
-target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::MPG123 PkgConfig::VORBISFILE ${CMAKE_DL_LIBS})
+target_link_libraries(vsk_platform PRIVATE PkgConfig::FLUIDSYNTH ${CMAKE_DL_LIBS})
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/MovieDecoder.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
   ${LIBAV_INCLUDE_DIRS})
+endif()
 # The code-page detector, likewise private to the platform library.
 pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
 target_link_libraries(vsk_platform PRIVATE PkgConfig::UCHARDET)

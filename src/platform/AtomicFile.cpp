@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Paths.h"
+
 namespace vsk {
 
 namespace fs = std::filesystem;
@@ -68,6 +70,7 @@ class TDiskFileWriter final : public IFileWriter {
       ::fsync(dir);
       ::close(dir);
     }
+    KeepWrittenFiles();
     return true;
   }
 

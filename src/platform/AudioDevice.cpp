@@ -20,6 +20,10 @@ namespace {
 void NoAlsaLines(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsa() {
+#ifdef __EMSCRIPTEN__
+  // A page plays through the browser, without ALSA (and without dlopen).
+  return;
+#endif
   static const bool done = [] {
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa) return false;

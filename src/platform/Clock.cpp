@@ -6,6 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace vsk {
 
 namespace {
@@ -58,11 +62,47 @@ TSteadyClock::TSteadyClock() : startNs_(SteadyNs()) {}
 
 uint64_t TSteadyClock::NowMs() { return static_cast<uint64_t>((SteadyNs() - startNs_) / 1000000); }
 
+#ifdef __EMSCRIPTEN__
+// A page has one thread, and sleeping hands it back to the browser (which
+// draws, plays and takes input meanwhile). Timers tick on the game thread
+// when it wakes: a simulated clock follows the real one.
+namespace {
+
+TSimulatedClock& PageTimers() {
+  static TSimulatedClock timers;
+  return timers;
+}
+
+uint64_t PageMs() {
+  static const int64_t start = SteadyNs();
+  return static_cast<uint64_t>((SteadyNs() - start) / 1000000);
+}
+
+// Fires, in order, the ticks that fell due while the page slept.
+void CatchUp() {
+  TSimulatedClock& timers = PageTimers();
+  const uint64_t now = PageMs();
+  if (now > timers.NowMs()) timers.Sleep(static_cast<uint32_t>(now - timers.NowMs()));
+}
+
+}  // namespace
+
+void TSteadyClock::Sleep(uint32_t ms) {
+  emscripten_sleep(ms);
+  CatchUp();
+}
+
+std::unique_ptr<ITimer> TSteadyClock::StartTimer(uint32_t periodMs, std::function<void()> tick) {
+  CatchUp();
+  return PageTimers().StartTimer(periodMs, std::move(tick));
+}
+#else
 void TSteadyClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::unique_ptr<ITimer> TSteadyClock::StartTimer(uint32_t periodMs, std::function<void()> tick) {
   return std::make_unique<TThreadTimer>(periodMs, std::move(tick));
 }
+#endif
 
 class TSimulatedClock::Timer final : public ITimer {
  public:

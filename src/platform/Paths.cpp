@@ -6,6 +6,10 @@
 #include <fstream>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace vsk {
 
 namespace fs = std::filesystem;
@@ -73,5 +77,11 @@ bool IsWritableFolder(const fs::path& folder) {
 }
 
 bool IsReadOnlyFile(const fs::path& path) { return ::access(path.c_str(), W_OK) != 0 && fs::exists(path); }
+
+void KeepWrittenFiles() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.keepWrittenFiles) Module.keepWrittenFiles(); });
+#endif
+}
 
 }  // namespace vsk

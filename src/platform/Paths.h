@@ -25,5 +25,8 @@ std::filesystem::path PicturesFolder();
 bool IsWritableFolder(const std::filesystem::path& folder);
 // True when the file carries no write permission for us.
 bool IsReadOnlyFile(const std::filesystem::path& path);
+// A file was written for good (a save, the settings): in the browser the
+// page copies its files to lasting storage; on the desktop the disk is it.
+void KeepWrittenFiles();
 
 }  // namespace vsk

@@ -81,6 +81,7 @@ bool TSettingsStore::SaveToFile(const std::filesystem::path& path) const {
     if (!out) return false;
   }
   std::filesystem::rename(tmp, path, ec);
+  if (!ec) KeepWrittenFiles();
   return !ec;
 }
 

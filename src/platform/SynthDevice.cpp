@@ -6,13 +6,10 @@
 #include <malloc.h>
 #endif
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 
 #include "common/VskError.h"
-#include "platform/Settings.h"
 
 namespace vsk {
 
@@ -117,31 +114,6 @@ class TFluidSynth : public IMidiSynth {
 };
 
 }  // namespace
-
-std::string DefaultSoundFont() { return "/usr/share/sounds/sf2/TimGM6mb.sf2"; }
-
-std::string ConfiguredSoundFont() {
-  TSettingsStore s;
-  s.LoadFromFile(SettingsFilePath());
-  if (auto v = s.Get("Audio", "SoundFont"); v && !v->empty()) return *v;
-  return DefaultSoundFont();
-}
-
-std::vector<std::string> InstalledSoundFonts() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> found;
-  for (const char* folder : {"/usr/share/sounds/sf2", "/usr/share/sounds/sf3", "/usr/share/soundfonts"}) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string ext = it->path().extension().string();
-      for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-      if ((ext == ".sf2" || ext == ".sf3") && it->is_regular_file(ec)) found.push_back(it->path().string());
-    }
-  }
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  return found;
-}
 
 std::unique_ptr<IMidiSynth> CreateSoundFontSynth(const std::string& soundFont, int rate, float gain) {
   return std::make_unique<TFluidSynth>(soundFont, rate, gain);

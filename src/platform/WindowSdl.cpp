@@ -50,6 +50,9 @@ class TSdlWindow final : public IPresenter {
     // Without a controller subsystem the game still runs on the keyboard.
     padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // In a page the frame wait already hands control back to the browser; a
+    // second yield inside every present would only add a timer's delay.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   }
 
   ~TSdlWindow() override {

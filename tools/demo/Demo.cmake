@@ -5,8 +5,16 @@ list(FILTER _demo_src EXCLUDE REGEX "DemoMain\\.cpp$")
 add_library(vsk_demo_lib STATIC ${_demo_src})
 target_include_directories(vsk_demo_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo)
 target_link_libraries(vsk_demo_lib PUBLIC vsk_graphics vsk_data)
-add_executable(vsk_demo ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo/DemoMain.cpp)
-target_link_libraries(vsk_demo PRIVATE vsk_demo_lib)
+if(CMAKE_CROSSCOMPILING)
+  # The builder runs where the player is built: a native build's.
+  add_executable(vsk_demo IMPORTED)
+  set_target_properties(vsk_demo PROPERTIES IMPORTED_LOCATION ${VSK_HOST_DEMO})
+  set(_demo_dep ${VSK_HOST_DEMO})
+else()
+  add_executable(vsk_demo ${CMAKE_CURRENT_SOURCE_DIR}/tools/demo/DemoMain.cpp)
+  target_link_libraries(vsk_demo PRIVATE vsk_demo_lib)
+  set(_demo_dep vsk_demo)
+endif()
 # The player's built-in window skin and interface sounds (for games run
 # without the run-time package) are the demo's, compiled in as a source file
 # the builder writes.
@@ -14,7 +22,7 @@ set(_builtin_src ${CMAKE_BINARY_DIR}/generated/BuiltinAssets.cpp)
 add_custom_command(
   OUTPUT ${_builtin_src}
   COMMAND vsk_demo --builtin ${_builtin_src}
-  DEPENDS vsk_demo
+  DEPENDS ${_demo_dep}
   COMMENT "Writing the player's built-in pictures and sounds")
 add_library(vsk_builtin STATIC ${_builtin_src})
 target_include_directories(vsk_builtin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -27,7 +35,7 @@ add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/demo.stamp
   COMMAND vsk_demo ${VSK_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo.stamp
-  DEPENDS vsk_demo
+  DEPENDS ${_demo_dep}
   COMMENT "Writing the demo game to ${VSK_DEMO_DIR}")
 add_custom_target(demo_game ALL DEPENDS ${CMAKE_BINARY_DIR}/demo.stamp)
 # The same game in German (code page 1252) and Japanese (932), with its files
@@ -37,7 +45,7 @@ foreach(_lang de ja)
     OUTPUT ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp
     COMMAND vsk_demo ${CMAKE_BINARY_DIR}/demo_${_lang} ${_lang}
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp
-    DEPENDS vsk_demo
+    DEPENDS ${_demo_dep}
     COMMENT "Writing the demo game in ${_lang} to ${CMAKE_BINARY_DIR}/demo_${_lang}")
   list(APPEND _demo_languages ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp)
 endforeach()
