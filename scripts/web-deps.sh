@@ -5,12 +5,15 @@
 # Each library is built once per source version: a stamp in PREFIX names the
 # version it holds, and a copy of the installed files is kept in the cache
 # folder ($VSK_WEB_CACHE, else ~/.cache/vsk_rt/web) so that a fresh clone
-# finds them without building. Sources come from `apt-get source` only; a
+# finds them without building. The installed pkg-config, CMake and libtool
+# files name the prefix they were installed in: the cached copy holds a mark
+# in its place, which becomes this PREFIX when the copy is unpacked, so a
+# clone in another folder gets paths of its own. Sources come from `apt-get source` only; a
 # deb-src entry for the machine's release is added when there is none.
 set -euo pipefail
 prefix="$(mkdir -p "$1" && cd "$1" && pwd)"
 work="$prefix/../src"
-cache="${VSK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vsk_rt/web}"
+cache="${VSK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vsk_rt/web}/relocatable"
 mkdir -p "$work" "$cache" "$prefix"
 jobs="${VSK_JOBS:-$(nproc)}"
 # Debian's emscripten runs its JavaScript tools with Debian's node modules.
@@ -125,6 +128,12 @@ build_uchardet() {
   emcmake_build "$1" -DBUILD_BINARY=OFF -DBUILD_STATIC=ON
 }
 
+# Replaces text $2 by text $3 in every text file under folder $1.
+replace_in_tree() {
+  { grep -rlIZF -- "$2" "$1" || true; } | FROM="$2" TO="$3" xargs -0 -r perl -pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/g'
+}
+mark="@VSK_WEB_PREFIX@"
+
 ensure_sources
 for pkg in zlib libsdl2 freetype mpg123 libogg libvorbis uchardet nlohmann-json3; do
   ver="$(src_version "$pkg")"
@@ -134,7 +143,11 @@ for pkg in zlib libsdl2 freetype mpg123 libogg libvorbis uchardet nlohmann-json3
   saved="$cache/$pkg-$ver.tar"
   if [ -f "$saved" ]; then
     echo "web: $pkg $ver from the cache" >&2
-    tar -xf "$saved" -C "$prefix"
+    staging="$(mktemp -d)"
+    tar -xf "$saved" -C "$staging"
+    replace_in_tree "$staging" "$mark" "$prefix"
+    cp -a "$staging/." "$prefix/"
+    rm -rf "$staging"
   else
     echo "web: building $pkg $ver from Debian's source" >&2
     dir="$(fetch "$pkg" "$ver")"
@@ -145,10 +158,15 @@ for pkg in zlib libsdl2 freetype mpg123 libogg libvorbis uchardet nlohmann-json3
       echo "web: building $pkg failed (whole log: $work/$pkg.log)" >&2
       exit 1
     fi
-    # Only the files this library installed go into its cached copy.
-    (cd "$prefix" && find . -type f ! -name '.built-*' | sort | comm -13 "$before" - | tar -cf "$saved.part" -T -)
+    # Only the files this library installed go into its cached copy, with
+    # the mark for the prefix.
+    staging="$(mktemp -d)"
+    (cd "$prefix" && find . -type f ! -name '.built-*' | sort | comm -13 "$before" - | tar -cf - -T -) |
+      tar -xf - -C "$staging"
+    replace_in_tree "$staging" "$prefix" "$mark"
+    tar -cf "$saved.part" -C "$staging" .
     mv "$saved.part" "$saved"
-    rm -f "$before"
+    rm -rf "$before" "$staging"
   fi
   echo "$ver" >"$stamp"
 done
