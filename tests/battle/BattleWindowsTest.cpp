@@ -186,6 +186,45 @@ TEST_F(BattleWindows, MonsterWindowFollowsItsMonsterWhenTheListChanges) {
   EXPECT_EQ(hidden.Y, 256);  // below the screen: only its cursor is used
 }
 
+TEST(BattleMonsterWindow, CursorStaysDrawnWhileTheListIsKeptUpToDate) {
+  // The scene hands the list its living monsters at every frame of a target
+  // choice: the name aimed at keeps its cursor, whether the list changed or
+  // not.
+  test::TCodeGlyphs glyphs;
+  TLcfSystemGraphic graphic{&glyphs};
+  TKivrelSheet& system = graphic.System();
+  for (int y = 0; y < system.Height(); ++y)
+    for (int x = 0; x < system.Width(); ++x) system.ScanLine(y)[x] = uint8_t(1 + (x * 3 + y) % 200);
+  TWindowContext context;
+  context.Graphic = &graphic;
+  context.SceneId = [] { return 2; };
+  auto pixels = [](const TKivrelSheet& s) { return std::vector<uint8_t>(s.Pixels(), s.Pixels() + s.Width() * s.Height()); };
+  const std::vector<TBattleMonsterEntry> three = {{"Slime", 0}, {"Bat", 1}, {"Slime", 3}};
+  struct Case {
+    const char* name;
+    std::vector<TBattleMonsterEntry> list;
+    int cursor;  // where the cursor is then
+  } cases[] = {
+      {"the same monsters", three, 1},
+      {"the first one died", {{"Bat", 1}, {"Slime", 3}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLcfBattleMonsterWindow w(context);
+    w.Open(blTraditional, three);
+    w.SetCursor(1);
+    w.SetInputEnabled(true);
+    w.SetMonsters(c.list);
+    TLcfBattleMonsterWindow fresh(context);
+    fresh.Open(blTraditional, c.list);
+    fresh.SetCursor(c.cursor);
+    const std::vector<uint8_t> withoutCursor = pixels(fresh.WindowSheet);
+    fresh.SetInputEnabled(true);
+    ASSERT_NE(pixels(fresh.WindowSheet), withoutCursor);
+    EXPECT_EQ(pixels(w.WindowSheet), pixels(fresh.WindowSheet));
+  }
+}
+
 TEST_F(BattleWindows, MessageWindowTakesFourLinesAndNoOther) {
   TLcfBattleMessageWindow w(context);
   w.Open();
