@@ -340,6 +340,24 @@ TEST(BattleCommands, EndTextsShowNoChoiceCursor) {
   }
 }
 
+TEST(BattleCommands, TraditionalMonsterListNamesTheLivingMonstersAtAllTimes) {
+  // A second slime; the first falls while nobody is choosing a target.
+  TInputRig rig(blTraditional, [](TLcfDataBase& db) {
+    TLcfMonGroupMonsterItem& second = *db.troops.Get(1)->members.Get(2);
+    second.monsterId = 1;
+    second.x = 200;
+    second.y = 100;
+  });
+  rig.battle->Update();
+  rig.Frame();
+  ASSERT_EQ(rig.battle->MonsterWindow().Monsters().size(), 2u);
+  rig.Monster(0).AddState(kDeathState);
+  rig.Frame();
+  const std::vector<TBattleMonsterEntry> living = {{"Slime", 1}};
+  EXPECT_EQ(rig.battle->MonsterWindow().Monsters(), living);
+  EXPECT_EQ(rig.battle->Phase(), Scene::phRunning);
+}
+
 TEST(BattleCommands, GaugeLayoutHandsTheStatusWindowEachMembersFace) {
   for (int layout : {int(blAlternative), int(blGauge)}) {
     TInputRig rig(layout);
