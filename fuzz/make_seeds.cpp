@@ -3,6 +3,7 @@
 //   cmake --build build --target fuzz_seeds && build/fuzz_seeds fuzz/corpus
 // The demo game's own files make further seeds: copy the small ones.
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "graphics/ImageFixtures.h"
 #include "graphics/KivrelPng.h"
 #include "graphics/KivrelXyz.h"
+#include "platform/TextCodec.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
@@ -273,6 +275,40 @@ int main(int argc, char** argv) {
     d.Teleports.AddTarget(1, 2, 2, false, 0);
     d.Boat.SetPosition(1, 10, 10);
     Put("save", "played.lsd", d.EncodeState());
+    // --check and --dump on the small game: each of its files (first byte:
+    // which) as it stands, and the played save as slot 1.
+    const char* const names[] = {"VSK_RT.ldb", "VSK_RT.lmt", "Map0001.lmu", "", "VSK_RT.ini"};
+    for (uint8_t file = 0; file < 5; ++file) {
+      std::vector<uint8_t> bytes = file == 3 ? d.EncodeState() : ReadAll(game.folder / names[file]);
+      bytes.insert(bytes.begin(), file);
+      Put("check", "file" + std::to_string(file) + ".bin", bytes);
+    }
+  }
+  // Game text in the pages the player detects (first byte: the share that
+  // is the author's own text), and ini values naming pages iconv knows.
+  {
+    const std::pair<int, const char*> texts[] = {
+        {932, "\xe5\x8b\x87\xe8\x80\x85\xe3\x81\xaf\xe6\xa3\xae\xe3\x81\xb8\xe8\xa1\x8c\xe3\x81\x8f\xef\xbd\xb1"},
+        {1252, "Die M\xc3\xbchle am Flu\xc3\x9f, gr\xc3\xbc\xc3\x9f" "e"},
+        {950, "\xe5\x8b\x87\xe8\x80\x85\xe5\x89\x8d\xe5\xbe\x80\xe6\xa3\xae\xe6\x9e\x97"},
+        {949, "\xec\x9a\xa9\xec\x82\xac\xeb\x8a\x94 \xec\x88\xb2\xec\x9c\xbc\xeb\xa1\x9c"},
+        {1251, "\xd0\x93\xd0\xb5\xd1\x80\xd0\xbe\xd0\xb9 \xd0\xb8\xd0\xb4\xd1\x91\xd1\x82"},
+    };
+    for (const auto& [page, utf8] : texts) {
+      const std::string text = TTextCodec(page).FromUtf8(utf8);
+      std::vector<uint8_t> bytes{128};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      bytes.push_back('\n');
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      Put("codepage", "cp" + std::to_string(page) + ".txt", bytes);
+    }
+    for (const char* name : {"Shift_JIS", "cp1250", "ISO-8859-5", "UTF-16", "ISO-2022-JP", "UTF-7"}) {
+      std::vector<uint8_t> bytes{0};
+      bytes.insert(bytes.end(), name, name + std::strlen(name));
+      for (const char* line : {"\nA\x82\xa0\x83\x5c", "\x1b$B\x30\x21\x1b(B"})
+        bytes.insert(bytes.end(), line, line + std::strlen(line));
+      Put("codepage", std::string("ini_") + name + ".txt", bytes);
+    }
   }
   return 0;
 }
