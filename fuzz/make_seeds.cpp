@@ -2,6 +2,7 @@
 // Run by hand when a format changes:
 //   cmake --build build --target fuzz_seeds && build/fuzz_seeds fuzz/corpus
 // The demo game's own files make further seeds: copy the small ones.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -107,6 +108,28 @@ int main(int argc, char** argv) {
   map.lowerLayer.SetTile(2, 1, 4051);
   map.upperLayer.SetTile(3, 2, 10005);
   Put("map", "small.lmu", map.SaveFile());
+  // Small maps marked for generation, one per mode (the rooms' one with
+  // wide passages and an event to keep on floor); the demo's Hollow makes a
+  // further seed.
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    TLcfMap gen(1);
+    gen.width = 24;
+    gen.height = 18;
+    gen.generatorEnabled = 1;
+    gen.generatorMode = mode;
+    gen.generatorWidePassages = mode == 1 ? 1 : 0;
+    gen.generatorRoomWidth = 5;
+    gen.generatorRoomHeight = 3;
+    const uint16_t lower[6] = {5100, 5101, 5102, 5103, 5104, 5105};
+    std::copy(std::begin(lower), std::end(lower), std::begin(gen.generatorTiles));
+    for (int i = 6; i < 18; ++i) gen.generatorTiles[i] = uint16_t(10000 + i);
+    if (mode == 1) {
+      TLcfEventItem* e = gen.events.Get(1);
+      e->x = 7;
+      e->y = 5;
+    }
+    Put("mapgen", "mode" + std::to_string(mode) + ".lmu", gen.SaveFile());
+  }
 
   TLcfMapTree tree;
   Put("maptree", "default.lmt", tree.SaveFile());
