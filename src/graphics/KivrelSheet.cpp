@@ -325,11 +325,15 @@ void TKivrelSheet::FreeImage() {
 }
 
 void TKivrelSheet::UpdatePalette() {
-  const int redFactor = Clamp(Color.Red + ScreenColor.Red - 100, 0, 200);
-  const int greenFactor = Clamp(Color.Green + ScreenColor.Green - 100, 0, 200);
-  const int blueFactor = Clamp(Color.Blue + ScreenColor.Blue - 100, 0, 200);
-  const int gray = Clamp(Color.Gray + ScreenColor.Gray - 100, 0, 200);
-  const int b = Brightness;
+  // Tones and flashes come from scripts and saves as they were written:
+  // each is held to its range before it weighs a channel, so that no sum or
+  // product can overflow.
+  auto factor = [](int sheet, int screen) { return int(Clamp<int64_t>(int64_t{sheet} + screen - 100, 0, 200)); };
+  const int redFactor = factor(Color.Red, ScreenColor.Red);
+  const int greenFactor = factor(Color.Green, ScreenColor.Green);
+  const int blueFactor = factor(Color.Blue, ScreenColor.Blue);
+  const int gray = factor(Color.Gray, ScreenColor.Gray);
+  const int b = Clamp(Brightness, 0, 200);
   for (int i = 0; i < 256; ++i) {
     int r = Palette[i].Red >> 3;
     int g = Palette[i].Green >> 2;
@@ -351,11 +355,11 @@ void TKivrelSheet::UpdatePalette() {
     g = ApplyFactor(g, greenFactor, 63);
     bl = ApplyFactor(bl, blueFactor, 31);
     for (const TKivrelColorControl* c : {&Color, &ScreenColor}) {
-      const int v = c->FlashLevel;
+      const int v = std::min(c->FlashLevel, 32);
       if (v <= 0) continue;
-      r = (v * c->FlashRed + (32 - v) * r) / 32;
-      g = (v * 2 * c->FlashGreen + (32 - v) * g) / 32;
-      bl = (v * c->FlashBlue + (32 - v) * bl) / 32;
+      r = (v * Clamp(c->FlashRed, 0, 31) + (32 - v) * r) / 32;
+      g = (v * 2 * Clamp(c->FlashGreen, 0, 31) + (32 - v) * g) / 32;
+      bl = (v * Clamp(c->FlashBlue, 0, 31) + (32 - v) * bl) / 32;
     }
     r = ApplyFactor(r, b, 31);
     g = ApplyFactor(g, b, 63);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "graphics/KivrelSheet.h"
 
 namespace vsk {
@@ -52,6 +54,13 @@ TEST(SheetPalette, ToneFlashAndBrightnessEdges) {
       {"brightness 50", {100, 100, 100, 100}, {0, 0, 0, 0}, 50, {200, 100, 40}, Rgb565(12, 12, 2)},
       {"brightness 150", {100, 100, 100, 100}, {0, 0, 0, 0}, 150, {200, 100, 40}, Rgb565(28, 44, 18)},
       {"flash then dark", {100, 100, 100, 100}, {31, 31, 31, 32}, 50, {0, 0, 0}, Rgb565(15, 31, 15)},
+      // Values a script or a save may hold beyond any range count as its end.
+      {"flash beyond", {100, 100, 100, 100}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 100, {200, 100, 40},
+       Rgb565(31, 62, 31)},
+      {"flash colour below", {100, 100, 100, 100}, {INT_MIN, INT_MIN, INT_MIN, 32}, 100, {200, 100, 40},
+       Rgb565(0, 0, 0)},
+      {"tone beyond", {INT_MAX, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 0, 0}, 100, {200, 100, 40}, Rgb565(31, 0, 31)},
+      {"brightness beyond", {100, 100, 100, 100}, {0, 0, 0, 0}, INT_MAX, {200, 100, 40}, Rgb565(31, 63, 31)},
   };
   for (const Case& c : cases) {
     TKivrelSheet sheet;
