@@ -43,7 +43,7 @@ class TLcfMapLayer {
   // Rebuilds the layer as a random dungeon (`which` 0 the lower layer, any
   // other value the upper one), keeping the party's arrival cell on open
   // floor (none when partyX is below 0). False, with the cells kept, when
-  // the layer's size cannot be generated (GeneratorSizeProblem).
+  // the layer's size or the settings cannot be generated (GeneratorProblem).
   bool Generate(int which, const TMapGeneratorInput& input, int32_t partyX, int32_t partyY,
                 const TRandomBelow& below = {});
   // Writes `tile` at (x, y) shaped against its eight neighbours, as an

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <utility>
 
 #include "common/Clamp.h"
@@ -602,9 +603,30 @@ std::optional<std::string> GeneratorSizeProblem(int32_t width, int32_t height) {
   return std::nullopt;
 }
 
+double GeneratorSteps(const TMapGeneratorInput& in, int32_t width, int32_t height) {
+  const double w = std::max(width, 0), h = std::max(height, 0);
+  const double points = double(in.events.size()) + std::floor((w + h) / 100) + 5;
+  const double joins = points * (w + h);
+  if (in.mode != TMapGeneratorInput::kRooms) return joins;
+  // A room's span across a corridor, and its whole rectangle, as the map
+  // clips them.
+  const double roomW = std::min(w, std::max(0.0, 2.0 * (in.roomWidth / 2) + 2));
+  const double roomH = std::min(h, std::max(0.0, 2.0 * (in.roomHeight / 2) + 2));
+  return joins + points * ((w + h) * std::max(roomW, roomH) + roomW * roomH);
+}
+
+std::optional<std::string> GeneratorProblem(const TMapGeneratorInput& input, int32_t width, int32_t height) {
+  if (auto size = GeneratorSizeProblem(width, height)) return size;
+  if (GeneratorSteps(input, width, height) > kMaxGeneratorSteps)
+    return "the generator settings of a map of " + std::to_string(width) + " by " + std::to_string(height) +
+           " tiles with " + std::to_string(input.events.size()) +
+           " events would take too long to build; its stored layers are shown";
+  return std::nullopt;
+}
+
 bool TLcfMapLayer::Generate(int which, const TMapGeneratorInput& input, int32_t partyX, int32_t partyY,
                             const TRandomBelow& below) {
-  if (GeneratorSizeProblem(width, height)) return false;
+  if (GeneratorProblem(input, width, height)) return false;
   Materialize();
   TGeneratorRun run(tiles_.data(), width, height, loopX != 0, loopY != 0, fillValue, input, below);
   if (which == 0) {
@@ -625,10 +647,10 @@ void TLcfMapLayer::PlaceTile(int32_t x, int32_t y, uint16_t tile, const TAutotil
 
 bool GenerateMapLayers(TLcfMap& map, const TLcfMapStartPosition* starts, const TAutotileLinks& links, int32_t partyX,
                        int32_t partyY, const TRandomBelow& below) {
-  if (GeneratorSizeProblem(map.lowerLayer.width, map.lowerLayer.height) ||
-      GeneratorSizeProblem(map.upperLayer.width, map.upperLayer.height))
-    return false;
   const TMapGeneratorInput input = GeneratorInputOf(map, starts, links);
+  if (GeneratorProblem(input, map.lowerLayer.width, map.lowerLayer.height) ||
+      GeneratorProblem(input, map.upperLayer.width, map.upperLayer.height))
+    return false;
   // The upper pass keeps the arrival too, so that no obstacle stands on it.
   map.upperLayer.Generate(1, input, partyX, partyY, below);
   map.lowerLayer.Generate(0, input, partyX, partyY, below);

@@ -78,6 +78,18 @@ TMapGeneratorInput GeneratorInputOf(const TLcfMap& map, const TLcfMapStartPositi
 // cells than a layer holds.
 std::optional<std::string> GeneratorSizeProblem(int32_t width, int32_t height);
 
+// The most carving steps a run may take. Joining the points walks about
+// W + H cells per point, and there are about (W + H) / 100 points besides
+// the events; the rooms of mode 1 fill their rectangles, and a corridor
+// opens one wherever it crosses another region. Maps of the editor's sizes
+// stay far below; a long, thin map of millions of rows, or thousands of
+// events with rooms as large as the map, would hold the game for minutes.
+inline constexpr double kMaxGeneratorSteps = double(int64_t(1) << 28);
+// About how many steps the carving of `input` on a map of this size takes.
+double GeneratorSteps(const TMapGeneratorInput& input, int32_t width, int32_t height);
+// GeneratorSizeProblem, or why these settings would take too long to build.
+std::optional<std::string> GeneratorProblem(const TMapGeneratorInput& input, int32_t width, int32_t height);
+
 // The cells a run keeps on floor, shuffled: the map's events, then random
 // cells, the vehicles and the arrival in the places after the events. Each
 // layer's run builds them afresh (none for a size that cannot be generated).
@@ -86,7 +98,8 @@ std::vector<TGeneratorCell> GeneratorPoints(const TMapGeneratorInput& input, int
 
 // Both layers of a map marked for generation: the upper one, then the lower
 // one, both around the party's arrival cell (none when partyX is below 0).
-// False, with the stored layers kept, when the size is refused.
+// False, with the stored layers kept, when the size or the settings are
+// refused (GeneratorProblem).
 bool GenerateMapLayers(TLcfMap& map, const TLcfMapStartPosition* starts, const TAutotileLinks& links, int32_t partyX,
                        int32_t partyY, const TRandomBelow& below = {});
 

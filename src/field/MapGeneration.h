@@ -19,7 +19,8 @@ TAutotileLinks AutotileLinksOf(const TLcfChipSetGraphic& tiles);
 // upper one first, around the party's arrival cell (none when partyX is
 // below 0), with the vehicles of the state's map tree (when it has one) that
 // start on that map and the linkage of the tileset the state has loaded. A
-// map too small or too large to generate keeps its stored layers.
+// map too small or too large to generate, or whose settings would take too
+// long to build, keeps its stored layers.
 std::function<void(TLcfMap& map, int32_t partyX, int32_t partyY)> LayerGenerator(TLcfgMap& state);
 
 }  // namespace vsk

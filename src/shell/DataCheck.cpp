@@ -13,6 +13,7 @@
 #include "common/Messages.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapGenerator.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
 #include "platform/TextCodec.h"
@@ -381,8 +382,8 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
     return;
   }
   if (map.generatorEnabled)
-    if (auto problem = GeneratorSizeProblem(map.width, map.height))
-      Warning("map too small to generate", file, "map " + std::to_string(id), *problem);
+    if (auto problem = GeneratorProblem(GeneratorInputOf(map, nullptr, kNoAutotileLinks), map.width, map.height))
+      Warning("map cannot be generated", file, "map " + std::to_string(id), *problem);
   if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
     Warning("missing tileset", file, "map " + std::to_string(id),
             "tileset " + std::to_string(map.chipSetId) + " does not exist; tileset 1 is used");

@@ -572,6 +572,39 @@ TEST(MapGenerator, SizesTheGeneratorCannotTakeKeepTheStoredLayers) {
   }
 }
 
+// Settings whose carving would take minutes (a long, thin map has as many
+// points as it has hundreds of rows, each joined across the whole map;
+// rooms as large as the map, each filled whole) keep the stored layers.
+TEST(MapGenerator, SettingsThatWouldTakeTooLongKeepTheStoredLayers) {
+  struct TRow {
+    const char* name;
+    int32_t mode, w, h;
+    int32_t room = 4, events = 0;
+    bool generated;
+  };
+  const TRow rows[] = {
+      {"the editor's largest map of rooms as large", 1, 500, 500, 500, 0, true},
+      {"a thousand events among small rooms", 1, 500, 500, 9, 1000, true},
+      {"the largest map of paths", 0, 8192, 8192, 4, 0, true},
+      {"a long, thin map of paths", 0, 20, 434849, 4, 0, false},
+      {"a long, thin map of rooms", 1, 2097120, 15, 4, 0, false},
+      {"the largest map of rooms as large", 1, 8192, 8192, INT32_MAX, 0, false},
+      {"six hundred events among rooms larger than the map", 1, 500, 500, 1000, 600, false},
+  };
+  for (const auto& r : rows) {
+    TMapGeneratorInput in = Input(r.mode);
+    in.roomWidth = in.roomHeight = r.room;
+    in.events.assign(size_t(r.events), TGeneratorCell{3, 3});
+    EXPECT_EQ(GeneratorProblem(in, r.w, r.h).has_value(), !r.generated) << r.name;
+  }
+  // Refused at once, before any cell is touched.
+  TLcfMap map;
+  Dungeon(map, 0, 20, 434849);
+  map.lowerLayer.SetTile(0, 0, 77);
+  EXPECT_FALSE(GenerateMapLayers(map, nullptr, kNoAutotileLinks, 1, 1));
+  EXPECT_EQ(map.lowerLayer.Tile(0, 0), 77);
+}
+
 // What every generated map must hold, whatever the draws.
 struct TSettingsRow {
   std::string name;

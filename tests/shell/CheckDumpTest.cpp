@@ -415,9 +415,16 @@ TEST_F(CheckDump, DumpSaysWhichPageItReadsTheTextIn) {
 TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
   struct TRow {
     int32_t w, h;
-    bool warned;
+    int32_t room, events;
+    const char* warning;  // none: generated
   };
-  const TRow rows[] = {{3, 2, true}, {2, 20, true}, {3, 4, false}, {20, 15, false}};
+  const TRow rows[] = {
+      {3, 2, 4, 0, "a map of 3 by 2 tiles is too small to generate"},
+      {2, 20, 4, 0, "a map of 2 by 20 tiles is too small to generate"},
+      {3, 4, 4, 0, nullptr},
+      {20, 15, 4, 0, nullptr},
+      {500, 500, 1000, 600, "the generator settings of a map of 500 by 500 tiles with 600 events would take too long"},
+  };
   for (const auto& r : rows) {
     TLcfMap m;
     m.width = r.w;
@@ -425,13 +432,16 @@ TEST_F(CheckDump, MapsTheGeneratorCannotTakeAreWarnings) {
     m.lowerLayer.Resize(r.w, r.h);
     m.upperLayer.Resize(r.w, r.h);
     m.generatorEnabled = 1;
+    m.generatorMode = 1;
+    m.generatorRoomWidth = m.generatorRoomHeight = r.room;
+    for (int32_t i = 0; i < r.events; ++i) m.events.Add();
     Write(game / "Map0002.lmu", m.SaveFile());
     std::string report;
     EXPECT_EQ(Check(report), 0) << report;
-    EXPECT_EQ(report.find("warning: Map0002.lmu: map 2: a map of " + std::to_string(r.w) + " by " +
-                          std::to_string(r.h) + " tiles is too small to generate") != std::string::npos,
-              r.warned)
-        << report;
+    EXPECT_EQ(report.find("warning: Map0002.lmu: map 2: ") != std::string::npos, r.warning != nullptr) << report;
+    if (r.warning) {
+      EXPECT_NE(report.find(std::string("map 2: ") + r.warning), std::string::npos) << report;
+    }
   }
 }
 
