@@ -1,4 +1,5 @@
 #include "platform/MovieDecoder.h"
+#include "platform/StreamDecoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -257,7 +258,7 @@ TLibavMovie::TLibavMovie(const std::string& path) {
     err = Av().swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &in, audio_->sample_fmt,
                               audio_->sample_rate, 0, nullptr);
     Av().av_channel_layout_uninit(&in);
-    if (err < 0 || audio_->sample_rate <= 0 || Av().swr_init(swr_) < 0) {
+    if (err < 0 || audio_->sample_rate <= 0 || audio_->sample_rate > kMaxSampleRate || Av().swr_init(swr_) < 0) {
       // A sound that cannot be converted leaves the movie silent.
       Av().swr_free(&swr_);
       Av().avcodec_free_context(&audio_);

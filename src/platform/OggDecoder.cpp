@@ -43,7 +43,7 @@ class TVorbisDecoder : public IStreamDecoder {
     // On failure the library has released what it took.
     if (const int r = ov_open_callbacks(this, &file_, nullptr, 0, callbacks); r < 0) Fail(ErrorName(r));
     const vorbis_info* info = ov_info(&file_, -1);
-    if (!info || info->rate <= 0 || info->rate > 1000000 || info->channels <= 0) {
+    if (!info || info->rate <= 0 || info->rate > kMaxSampleRate || info->channels <= 0) {
       ov_clear(&file_);
       Fail("no sample rate");
     }

@@ -9,6 +9,10 @@
 
 namespace vsk {
 
+// The highest sample rate a sound is taken at: a rate read from a broken
+// header beyond it would make a resampler's filter gigabytes long.
+inline constexpr int kMaxSampleRate = 1000000;
+
 class IStreamDecoder {
  public:
   virtual ~IStreamDecoder() = default;

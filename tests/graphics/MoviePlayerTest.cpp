@@ -254,6 +254,21 @@ TEST_F(MoviePlayer, SoundAtAnyRateComesOutAt48000Stereo) {
   }
 }
 
+// A sound header whose rate no sound has would make the resampler's filter
+// gigabytes long: the movie plays its pictures without sound instead.
+TEST_F(MoviePlayer, SoundAtARateBeyondAnyLeavesTheMovieSilent) {
+  for (int rate : {1000001, 2000000000}) {
+    demo::TAviMovie m = TestMovie();
+    m.sampleRate = rate;
+    auto movie = OpenMovie(Write("rate.avi", demo::WriteAvi(m)));
+    EXPECT_FALSE(movie->HasAudio()) << rate;
+    ASSERT_TRUE(movie->HasVideo()) << rate;
+    const TMoviePicture* first = movie->PictureAt(0);
+    ASSERT_NE(first, nullptr) << rate;
+    EXPECT_EQ(first->Width, 32) << rate;
+  }
+}
+
 // 20 frames at 25 a second (MPEG-1 knows no slower rate), frame i colour
 // i mod 8, with a 1 kHz tone in MP2; false when this library cannot encode.
 bool EncodeMpeg(const std::string& path) {
