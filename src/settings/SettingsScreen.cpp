@@ -283,7 +283,11 @@ bool TSettingsScreen::HandleKey(const TWindowEvent& e) {
   if (!inItems_) {
     if (decide || right) {
       Sound(skDecision);
+      // A page opens on its first row: the rows of the page before may have
+      // been more.
       inItems_ = true;
+      slot_ = 0;
+      items_->SetCursor(0);
       RefreshAll();
     } else if (cancel) {
       Sound(skCancel);
