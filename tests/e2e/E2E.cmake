@@ -242,6 +242,8 @@ vsk_e2e_case(walk_settings --mode shot --shot 1700=walk@1690 --shot 2570=walk@25
 # next (the settings file between them).
 vsk_e2e_case(bind_next_run --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_use.txt
   --first-input ${_e2e_dir}/input/bind_first.txt --first-frames 400)
+vsk_e2e_case(bind_keeps_keys --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_keep_z.txt
+  --first-input ${_e2e_dir}/input/bind_first.txt --first-frames 400)
 # The player's volumes on top of the game's: the title music at 50, the
 # cursor sound at 50 (music silenced), each about 6 dB below 100.
 vsk_e2e_case(music_volume --mode volume --volume MusicVolume --frames 300)
