@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/Translate.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/KivrelPng.h"
+#include "platform/Language.h"
 #include "shell/DataCheck.h"
 #include "shell/DataDump.h"
 
@@ -101,6 +103,31 @@ TEST_F(CheckDump, SoundGameHasOnlyWarningsForMissingResources) {
   EXPECT_NE(report.find("warning: VSK_RT.ldb: system, titleName: Title \"Opening\""), std::string::npos) << report;
   EXPECT_NE(report.find("warning: VSK_RT.ldb: commonEvents 1, line 1: Music \"Theme\""), std::string::npos) << report;
   EXPECT_NE(report.find("0 errors, 4 warnings"), std::string::npos) << report;
+}
+
+// The report is the user's language throughout: what is wrong and the
+// kinds, not only its frame; the game's names and the places stay.
+TEST_F(CheckDump, ProblemsAreToldInTheUsersLanguage) {
+  TLcfMap m;
+  TLcfEventScriptList s;
+  s.Append({1005, 0, "", {9}});  // common event 9 does not exist
+  s.Append({});
+  m.events.Get(3)->pages.Items(0)->SetScript(s);
+  m.events.Get(3)->pages.Items(0)->graphicName = "Ghost";
+  Write(game / "Map0002.lmu", m.SaveFile());
+  SetTextCatalogue(FindCatalogue({"de"}, CatalogueFolders()));
+  std::string report;
+  const int status = Check(report);
+  SetTextCatalogue(nullptr);
+  EXPECT_EQ(status, 0) << report;
+  for (const char* line : {
+           "Warnung: Map0002.lmu: event 3, page 1: CharSet \"Ghost\" ist weder im Spiel noch im Laufzeitpaket\n",
+           "Warnung: Map0002.lmu: event 3, page 1, line 1: ruft das allgemeine Ereignis 9 auf, das es nicht gibt\n",
+           "Warnungen nach Art: 1 fehlend: Title, 1 fehlend: Music, 1 fehlend: Sound, 1 fehlend: CharSet, "
+           "1 fehlendes allgemeines Ereignis\n",
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("is in neither"), std::string::npos) << report;
 }
 
 TEST_F(CheckDump, NamesInTheGamesPageAreFoundUnderUtf8NamesAndThePageIsNamed) {
