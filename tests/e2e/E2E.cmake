@@ -39,6 +39,14 @@ vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTes
 # the hidden member's page, the victory text.
 vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 592 --shot 612 --shot 1276 --shot 2200
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
+# The traditional layout (the demo written so), the battle test of the bat and
+# the slime: Lysa's commands beside the monster list and the status; her
+# Flare aimed with the monster list over the skill list; Aren aiming at the
+# bat, its name under the list's cursor; Flare's name on the battle line;
+# the spark striking the bat; the victory's experience and gold.
+vsk_e2e_case(battle_traditional --mode shot --shot 285 --shot 340 --shot 390 --shot 415 --shot 465 --shot 1125
+  --game ${CMAKE_BINARY_DIR}/demo_traditional --input ${_e2e_dir}/input/battle_traditional.txt
+  -- BattleTest x Window 2 0 0 0)
 # The boss met over the sky terrain, which draws its own drifting sky: the
 # first battle frame and the start page's message, the clouds moved on.
 vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window 3 0 0 10)
