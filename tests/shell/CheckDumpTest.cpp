@@ -128,6 +128,7 @@ TEST_F(CheckDump, ProblemsAreToldInTheUsersLanguage) {
        })
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
   EXPECT_EQ(report.find("is in neither"), std::string::npos) << report;
+  EXPECT_EQ(report.rfind("Codepage: 1250 (erkannt: WINDOWS-1250)\n", 0), 0u) << report;
 }
 
 TEST_F(CheckDump, NamesInTheGamesPageAreFoundUnderUtf8NamesAndThePageIsNamed) {
