@@ -145,6 +145,12 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
       return fail(Tr("unknown option %1", {a}));
     }
   }
+  // A picture asked for past the run's end would silently never be written,
+  // and the run would still end with status 0.
+  for (const TScreenshotRequest& r : out.screenshots)
+    if (out.frames > 0 && r.frame > out.frames)
+      return fail(Tr("--screenshot %1 comes after the run's last frame (--frames %2)",
+                     {std::to_string(r.frame), std::to_string(out.frames)}));
   out.words.assign(args.begin() + std::ptrdiff_t(i), args.end());
   // No editor word starts with "--": an option typed after the words would
   // otherwise pass unnoticed as a word (and "--frames" after TestPlay would
