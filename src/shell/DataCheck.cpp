@@ -282,6 +282,23 @@ void TChecker::CheckDatabase() {
   std::vector<TResourceUse> uses;
   CollectDatabaseResources(db_, uses);
   CheckResources(file, uses);
+  // Records that name other records: the game stops with the missing-record
+  // message when an actor learns such a skill or a battle meets such a monster.
+  auto learning = [&](const char* table, int32_t id, const TCatalogOf<TLcfLearningItem>& list) {
+    for (const auto& entry : list)
+      if (!db_.skills.Find(entry.skillId))
+        Error(Tr("missing skill"), file, std::string(table) + " " + std::to_string(id) + ", learning " +
+                                             std::to_string(entry.Id),
+              Tr("skill %1 does not exist", {std::to_string(entry.skillId)}), Message(kMsgSkill));
+  };
+  for (const auto& actor : db_.actors) learning("actors", actor.Id, actor.learning);
+  for (const auto& job : db_.classes) learning("classes", job.Id, job.learning);
+  for (const auto& troop : db_.troops)
+    for (const auto& member : troop.members)
+      if (!db_.monsters.Find(member.monsterId))
+        Error(Tr("missing monster"), file,
+              "troops " + std::to_string(troop.Id) + ", members " + std::to_string(member.Id),
+              Tr("monster %1 does not exist", {std::to_string(member.monsterId)}), Message(kMsgMonster));
   std::vector<TScriptUse> scripts;
   CollectDatabaseScripts(db_, scripts);
   for (const TScriptUse& s : scripts) CheckScript(file, s.where, *s.script, nullptr, 0);

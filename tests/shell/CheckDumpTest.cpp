@@ -300,6 +300,30 @@ TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
   EXPECT_EQ(plain.str().find("55555"), std::string::npos) << plain.str();
 }
 
+// A skill an actor or class learns and a troop's monster are looked up when
+// the game reaches them, and a missing one stops the game there: errors.
+TEST_F(CheckDump, RecordsNamingMissingRecordsAreErrors) {
+  TLcfDataBase db;
+  db.LoadFromFile(game);
+  db.skills.Get(1);
+  db.monsters.Get(2);
+  db.actors.Get(1)->learning.Get(1)->skillId = 1;  // fine
+  db.actors.Get(1)->learning.Get(2)->skillId = 40;
+  db.classes.Get(3)->learning.Get(1)->skillId = 41;
+  db.troops.Get(1)->members.Get(1)->monsterId = 2;  // fine
+  db.troops.Get(1)->members.Get(2)->monsterId = 50;
+  db.SaveToFile(game);
+  std::string report;
+  EXPECT_EQ(Check(report), 1) << report;
+  for (const char* line : {
+           "error: VSK_RT.ldb: actors 1, learning 2: skill 40 does not exist: ",
+           "error: VSK_RT.ldb: classes 3, learning 1: skill 41 does not exist: ",
+           "error: VSK_RT.ldb: troops 1, members 2: monster 50 does not exist: ",
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_NE(report.find("errors by kind: 2 missing skill, 1 missing monster\n"), std::string::npos) << report;
+}
+
 TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {
   // Real databases carry empty top-level chunks no table reads; real maps
   // chunks no field describes.
