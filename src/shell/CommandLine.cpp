@@ -119,6 +119,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
       if (!value(out.dump)) return needs("%1 needs what to dump");
       if (out.dump == "map" || out.dump == "save") {
         if (!value(v) || !ParseNumber(v, out.dumpId)) return fail(Tr("--dump %1 needs an id", {out.dump}));
+        // Slot 16 would otherwise be told to hold no save, as if it could.
+        if (out.dump == "save" && (out.dumpId < 1 || out.dumpId > 15))
+          return fail(Tr("--dump save takes a slot from 1 to 15"));
       } else if (out.dump != "database" && out.dump != "maptree") {
         return fail(Tr("--dump takes database, maptree, map ID or save N"));
       }

@@ -344,7 +344,7 @@ TEST(CommandLine, OptionsAndErrors) {
         {"--screenshot", "-1:a.png"}, {"--screenshot", "0:"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"},
         // 0 frames would mean no limit; an option after the words would be
         // taken for a word.
-        {"--frames", "0"}, {"TestPlay", "--frames", "2"},
+        {"--frames", "0"}, {"TestPlay", "--frames", "2"}, {"--dump", "save", "0"}, {"--dump", "save", "16"},
         // A picture after the last frame would never be written.
         {"--screenshot", "10:a.png", "--frames", "5"}, {"--frames", "5", "--screenshot", "6:a.png"}, {"BattleTest", "x", "Window", "1", "0", "0", "0", "--seed", "1"}}) {
     auto err = ParseCommandLine(bad, cl);
