@@ -250,10 +250,8 @@ void TChecker::Report() {
 
 void TChecker::LoadDatabase() {
   const fs::path& game = data_.GameFolder();
-  fs::path path = FindEntryNoCase(game, kDataBaseFileName);
   try {
-    TMemoryStream s = TMemoryStream::FromFile(path.empty() ? game / kDataBaseFileName : path);
-    db_.LoadFromStream(s, kDataBaseFileName);
+    db_.LoadFromFile(game);
     dbLoaded_ = true;
   } catch (const EVskError& e) {
     Error(kDataBaseFileName, "database", e);
