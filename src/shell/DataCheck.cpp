@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -161,6 +162,10 @@ class TChecker {
   void CheckDatabase();
   void CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles);
   void CheckMap(int32_t id, const fs::path& path);
+  // A place on a map that is not on it (on an axis the map does not loop):
+  // the party stands there unseen and cannot walk back. Judged once every
+  // map's size is known.
+  void CheckPlacesOnMaps(const TLcfMapTree* tree);
 
   TRuntimeData& data_;
   std::ostream& out_;
@@ -175,6 +180,16 @@ class TChecker {
   TSaveChecker saves_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
+  struct TMapSize {
+    int32_t width, height;
+    bool loopX, loopY;
+  };
+  std::map<int32_t, TMapSize> mapSizes_;
+  struct TPlace {
+    std::string file, where;
+    int32_t mapId, x, y;
+  };
+  std::vector<TPlace> teleports_;
 };
 
 TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
@@ -334,6 +349,8 @@ void TChecker::CheckScript(const std::string& file, const std::string& where, co
         if (tree_ && (!target || target->nodeType != TLcfMapTreeItem::kMap))
           Warning(Tr("missing map"), file, place,
                   Tr("teleports to map %1, which is not in the map tree", {std::to_string(id)}));
+        else
+          teleports_.push_back({file, place, id, line.Param(1), line.Param(2)});
         break;
       }
       case kCodeCallEvent: {
@@ -405,6 +422,7 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
   if (map.generatorEnabled)
     if (auto problem = GeneratorSizeProblem(map.width, map.height))
       Warning(Tr("map too small to generate"), file, "map " + std::to_string(id), *problem);
+  mapSizes_[id] = {map.width, map.height, map.lowerLayer.loopX != 0, map.lowerLayer.loopY != 0};
   if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
     Warning(Tr("missing tileset"), file, "map " + std::to_string(id),
             Tr("tileset %1 does not exist; tileset 1 is used", {std::to_string(map.chipSetId)}));
@@ -414,6 +432,27 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
   for (const auto& ev : map.events)
     for (const auto& page : ev.pages)
       CheckScript(file, "event " + std::to_string(ev.Id) + ", page " + std::to_string(page.Id), page.script, &map, ev.Id);
+}
+
+void TChecker::CheckPlacesOnMaps(const TLcfMapTree* tree) {
+  auto off = [&](int32_t mapId, int32_t x, int32_t y) -> std::optional<std::string> {
+    const auto it = mapSizes_.find(mapId);
+    if (it == mapSizes_.end()) return std::nullopt;
+    const TMapSize& m = it->second;
+    if ((m.loopX || (x >= 0 && x < m.width)) && (m.loopY || (y >= 0 && y < m.height))) return std::nullopt;
+    return Tr("(%1, %2) is outside map %3, which is %4 by %5 cells",
+              {std::to_string(x), std::to_string(y), std::to_string(mapId), std::to_string(m.width),
+               std::to_string(m.height)});
+  };
+  for (const TPlace& t : teleports_)
+    if (auto why = off(t.mapId, t.x, t.y)) Warning(Tr("place off the map"), t.file, t.where, Tr("teleports to %1", {*why}));
+  if (!tree) return;
+  for (int kind = TLcfMapStartPosition::kParty; kind <= TLcfMapStartPosition::kAirship; ++kind) {
+    const TLcfMapStartPosition& start = tree->startPosition;
+    if (start.MapId(kind) == 0) continue;
+    if (auto why = off(start.MapId(kind), start.StartX(kind), start.StartY(kind)))
+      Warning(Tr("place off the map"), kMapTreeFileName, "start position", Tr("starts at %1", {*why}));
+  }
 }
 
 void TChecker::Run() {
@@ -453,6 +492,7 @@ void TChecker::Run() {
     CheckTree(tree, ids);
   }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
+  CheckPlacesOnMaps(treeLoaded ? &tree : nullptr);
   tree_ = nullptr;
   if (saves_)
     for (const TCheckProblem& p : saves_()) Error(Tr("damaged save"), p.file, p.record, p.what, p.message);

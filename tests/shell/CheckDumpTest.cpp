@@ -324,6 +324,37 @@ TEST_F(CheckDump, RecordsNamingMissingRecordsAreErrors) {
   EXPECT_NE(report.find("errors by kind: 2 missing skill, 1 missing monster\n"), std::string::npos) << report;
 }
 
+// The party put where the map has no cell stands there unseen and cannot
+// walk back: teleports and start positions off their map are told, except
+// along an axis the map loops on.
+TEST_F(CheckDump, PlacesOffTheirMapAreWarnings) {
+  TLcfMap m2;  // 20 by 15, looping east to west
+  m2.scrollType = TLcfMap::kScrollHorizontal;
+  TLcfEventScriptList s;
+  s.Append({10810, 0, "", {1, 2, 1, 0}});    // map 1 is 3 by 2: its last cell
+  s.Append({10810, 0, "", {1, 3, 1, 0}});    // one east of it
+  s.Append({10810, 0, "", {1, 0, -1, 0}});   // one north of it
+  s.Append({10810, 0, "", {2, 99, 3, 0}});   // map 2 loops east to west
+  s.Append({10810, 0, "", {2, 3, 15, 0}});   // but not north to south
+  s.Append({});
+  m2.events.Get(3)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  tree.startPosition.partyX = 4;
+  WriteTree();
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  const std::string at = "warning: Map0002.lmu: event 3, page 1, line ";
+  for (const std::string& line : {
+           at + "2: teleports to (3, 1) is outside map 1, which is 3 by 2 cells\n",
+           at + "3: teleports to (0, -1) is outside map 1, which is 3 by 2 cells\n",
+           at + "5: teleports to (3, 15) is outside map 2, which is 20 by 15 cells\n",
+           std::string("warning: VSK_RT.lmt: start position: starts at (4, 0) is outside map 1, which is 3 by 2 cells\n"),
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find(at + "1:"), std::string::npos) << report;
+  EXPECT_EQ(report.find(at + "4:"), std::string::npos) << report;
+}
+
 TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {
   // Real databases carry empty top-level chunks no table reads; real maps
   // chunks no field describes.
