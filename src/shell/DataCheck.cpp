@@ -425,7 +425,10 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
   mapSizes_[id] = {map.width, map.height, map.lowerLayer.loopX != 0, map.lowerLayer.loopY != 0};
   if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
     Warning(Tr("missing tileset"), file, "map " + std::to_string(id),
-            Tr("tileset %1 does not exist; tileset 1 is used", {std::to_string(map.chipSetId)}));
+            db_.chipSets.Find(1)
+                ? Tr("tileset %1 does not exist; tileset 1 is used", {std::to_string(map.chipSetId)})
+                : Tr("tileset %1 does not exist, nor tileset 1: the map is drawn without tiles",
+                     {std::to_string(map.chipSetId)}));
   std::vector<TResourceUse> uses;
   CollectMapResources(map, uses);
   CheckResources(file, uses);

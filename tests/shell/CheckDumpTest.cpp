@@ -355,6 +355,30 @@ TEST_F(CheckDump, PlacesOffTheirMapAreWarnings) {
   EXPECT_EQ(report.find(at + "4:"), std::string::npos) << report;
 }
 
+// A map naming a tileset that does not exist is drawn with tileset 1, and
+// without tiles when there is none: the warning says which.
+TEST_F(CheckDump, MissingTilesetSaysWhatTheMapIsDrawnWith) {
+  TLcfMap m2;
+  m2.chipSetId = 42;
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  const struct {
+    bool firstTileset;
+    const char* said;
+  } cases[] = {
+      {true, "warning: Map0002.lmu: map 2: tileset 42 does not exist; tileset 1 is used\n"},
+      {false, "warning: Map0002.lmu: map 2: tileset 42 does not exist, nor tileset 1: the map is drawn without tiles\n"},
+  };
+  for (const auto& c : cases) {
+    TLcfDataBase db;
+    db.LoadFromFile(game);
+    if (!c.firstTileset) db.chipSets.Clear();
+    db.SaveToFile(game);
+    std::string report;
+    Check(report);
+    EXPECT_NE(report.find(c.said), std::string::npos) << report;
+  }
+}
+
 TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {
   // Real databases carry empty top-level chunks no table reads; real maps
   // chunks no field describes.
