@@ -7,6 +7,7 @@
 
 #include "common/Clamp.h"
 #include "common/Random.h"
+#include "common/Translate.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
@@ -595,11 +596,11 @@ TMapGeneratorInput GeneratorInputOf(const TLcfMap& map, const TLcfMapStartPositi
 
 std::optional<std::string> GeneratorSizeProblem(int32_t width, int32_t height) {
   if (width < 3 || height < 4)
-    return "a map of " + std::to_string(width) + " by " + std::to_string(height) +
-           " tiles is too small to generate (at least 3 by 4); its stored layers are shown";
+    return Tr("a map of %1 by %2 tiles is too small to generate (at least 3 by 4); its stored layers are shown",
+              {std::to_string(width), std::to_string(height)});
   if (int64_t(width) * int64_t(height) > TLcfMapLayer::kMaxCells)
-    return "a map of " + std::to_string(width) + " by " + std::to_string(height) +
-           " tiles is too large to generate; its stored layers are shown";
+    return Tr("a map of %1 by %2 tiles is too large to generate; its stored layers are shown",
+              {std::to_string(width), std::to_string(height)});
   return std::nullopt;
 }
 
@@ -618,9 +619,9 @@ double GeneratorSteps(const TMapGeneratorInput& in, int32_t width, int32_t heigh
 std::optional<std::string> GeneratorProblem(const TMapGeneratorInput& input, int32_t width, int32_t height) {
   if (auto size = GeneratorSizeProblem(width, height)) return size;
   if (GeneratorSteps(input, width, height) > kMaxGeneratorSteps)
-    return "the generator settings of a map of " + std::to_string(width) + " by " + std::to_string(height) +
-           " tiles with " + std::to_string(input.events.size()) +
-           " events would take too long to build; its stored layers are shown";
+    return Tr("the generator settings of a map of %1 by %2 tiles with %3 events would take too long to build; its "
+              "stored layers are shown",
+              {std::to_string(width), std::to_string(height), std::to_string(input.events.size())});
   return std::nullopt;
 }
 
