@@ -251,14 +251,16 @@ function walkCost(list) {
 }
 await check('measures', async () => {
   // The steady clock of the page counts from the page's navigation.
-  const starts = [];
-  for (let r = 0; r < 3; ++r) {
-    await play({ frames: 60, words: ['TestPlay'], frameTimes: true });
-    const f = frames(await browser.run("return vskFile('/run/frames.txt')")).find((x) => x.scene === 6 && x.drawn);
-    starts.push((f.start + f.cost) / 1e6);
+  for (const build of builds) {
+    const starts = [];
+    for (let r = 0; r < 3; ++r) {
+      await play({ frames: 60, words: ['TestPlay'], frameTimes: true, build });
+      const f = frames(await browser.run("return vskFile('/run/frames.txt')")).find((x) => x.scene === 6 && x.drawn);
+      starts.push((f.start + f.cost) / 1e6);
+    }
+    const start = starts.sort((a, b) => a - b)[1];
+    rows.push([`page load to the title's first frame (${build}), ms (median of 3)`, start.toFixed(0), '< 2000', start < 2000]);
   }
-  const start = starts.sort((a, b) => a - b)[1];
-  rows.push(['page load to the title\'s first frame, ms (median of 3)', start.toFixed(0), '< 2000', start < 2000]);
 
   const times = join(scratch, 'walk.txt');
   spawnSync(join(native, 'vsk_rt'), ['--headless', '--game', join(native, 'demo'), '--seed', '1', '--input',
