@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "common/Clamp.h"
+#include "data/StreamUtils.h"
 
 namespace vsk {
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EVskError("Cannot open file \"" + path + "\"", path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EVskError("Cannot read file \"" + path + "\"", path);
-  return bytes;
-}
+std::vector<uint8_t> ReadWholeFile(const std::string& path) { return TMemoryStream::FromFile(path).TakeBytes(); }
 
 namespace {
 

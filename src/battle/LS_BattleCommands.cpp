@@ -69,7 +69,6 @@ void TLcfBattleScene::AimByScope(int scope, bool skill) {
   switch (scope) {
     case 0:
       choosingMonster_ = true;
-      monsterWindow_.SetMonsters(MonsterEntries());
       monsterWindow_.SetInputEnabled(true);
       break;
     case 1: ConfirmAction(kind, pendingSkill_, pendingItem_, A::tkAllMonsters, 0); break;
@@ -149,6 +148,8 @@ void TLcfBattleScene::UpdateSubWindow() {
 void TLcfBattleScene::UpdateGauges() {
   if (!parts_.Party || !troop_ || !started_) return;
   statusWindow_.SetRows(StatusRows());
+  // The traditional layout lists the living monsters by name at all times.
+  monsterWindow_.SetMonsters(MonsterEntries());
   if (sliding_ || resultState_ != rsFighting || AllActorsOut()) return;
   if ((parts_.Events && parts_.Events->Running()) || !statusWindow_.Exists()) return;
   if (phase_ == phPartyCommand) {
@@ -401,7 +402,6 @@ void TLcfBattleScene::UpdateCommandInput() {
     return;
   }
   if (choosingMonster_) {
-    monsterWindow_.SetMonsters(MonsterEntries());
     ShowTargetStates();
     if (InputTriggered(kBtnCancel)) {
       Runtime.System.PlaySound(skCancel);
@@ -511,7 +511,6 @@ void TLcfBattleScene::UpdateCommandInput() {
       choosingMonster_ = true;
       commandCursor_ = actorCommand_.Cursor;
       actorCommand_.Dispose();
-      monsterWindow_.SetMonsters(MonsterEntries());
       monsterWindow_.SetInputEnabled(true);
       break;
     case TLcfBattleCMDItem::kDefend: confirm(A::bkDefend); break;

@@ -83,7 +83,8 @@ void TLcfBattleScene::CheckEnd() {
 
 void TLcfBattleScene::Victory() {
   resultState_ = rsVictory;
-  actorCommand_.Dispose();
+  // No command can be entered any more: no window or cursor offers one.
+  CloseCommandInput();
   CloseLine();
   Runtime.System.PlayMusic(Runtime.System.Music(mkVictory));
   WaitFrames(30, 30);
@@ -116,7 +117,7 @@ void TLcfBattleScene::Victory() {
 
 void TLcfBattleScene::Defeat() {
   resultState_ = rsDefeat;
-  actorCommand_.Dispose();
+  CloseCommandInput();
   CloseLine();
   Runtime.System.PlayMusic(Runtime.System.Music(mkGameOver));
   WaitFrames(60, 60);

@@ -179,6 +179,7 @@ void TLcfBattleMonsterWindow::Open(int layout, std::vector<TBattleMonsterEntry> 
 }
 
 void TLcfBattleMonsterWindow::SetMonsters(std::vector<TBattleMonsterEntry> monsters) {
+  if (monsters == monsters_) return;
   const int selected = SelectedTroopIndex();
   monsters_ = std::move(monsters);
   ItemCount = int32_t(monsters_.size());
@@ -188,6 +189,8 @@ void TLcfBattleMonsterWindow::SetMonsters(std::vector<TBattleMonsterEntry> monst
   Cursor = std::min(cursor, std::max(ItemCount - 1, 0));
   if (TopRow > 0 && TopRow * Columns >= ItemCount) TopRow = 0;
   Refresh();
+  // The list changes while a monster is being aimed at: the cursor stays.
+  if (CursorShown) RedrawSlot(Cursor, true);
 }
 
 int TLcfBattleMonsterWindow::SelectedTroopIndex() const {

@@ -49,4 +49,10 @@ bool IsWideCodePoint(char32_t c) {
          (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+int OwnTextWidth(std::string_view text) {
+  int width = 0;
+  for (size_t pos = 0; pos < text.size();) width += IsWideCodePoint(NextCodePoint(text, pos)) ? 12 : 6;
+  return width;
+}
+
 }  // namespace vsk

@@ -14,4 +14,8 @@ char32_t NextCodePoint(std::string_view text, size_t& pos);
 // full-width blocks.
 bool IsWideCodePoint(char32_t code);
 
+// How wide the player's own text draws: half-width glyphs advance 6 pixels,
+// wide ones 12.
+int OwnTextWidth(std::string_view text);
+
 }  // namespace vsk

@@ -1,5 +1,7 @@
 #include "data/DataBaseObj.h"
 
+#include "platform/FileLookup.h"
+
 namespace vsk {
 
 namespace {
@@ -54,7 +56,11 @@ void TLcfDataBase::Reset() {
 }
 
 void TLcfDataBase::LoadFromFile(const std::filesystem::path& gameFolder) {
-  TMemoryStream s = TMemoryStream::FromFile(gameFolder / kDataBaseFileName);
+  // Found ignoring case like every other file of the game: the start-up
+  // check and --check already take "vsk_rt.LDB" for the database.
+  std::filesystem::path path = FindEntryNoCase(gameFolder, kDataBaseFileName);
+  if (path.empty()) path = gameFolder / kDataBaseFileName;
+  TMemoryStream s = TMemoryStream::FromFile(path);
   LoadFromStream(s, kDataBaseFileName);
 }
 

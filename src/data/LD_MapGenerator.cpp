@@ -6,6 +6,7 @@
 
 #include "common/Clamp.h"
 #include "common/Random.h"
+#include "common/Translate.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
@@ -594,11 +595,11 @@ TMapGeneratorInput GeneratorInputOf(const TLcfMap& map, const TLcfMapStartPositi
 
 std::optional<std::string> GeneratorSizeProblem(int32_t width, int32_t height) {
   if (width < 3 || height < 4)
-    return "a map of " + std::to_string(width) + " by " + std::to_string(height) +
-           " tiles is too small to generate (at least 3 by 4); its stored layers are shown";
+    return Tr("a map of %1 by %2 tiles is too small to generate (at least 3 by 4); its stored layers are shown",
+              {std::to_string(width), std::to_string(height)});
   if (int64_t(width) * int64_t(height) > TLcfMapLayer::kMaxCells)
-    return "a map of " + std::to_string(width) + " by " + std::to_string(height) +
-           " tiles is too large to generate; its stored layers are shown";
+    return Tr("a map of %1 by %2 tiles is too large to generate; its stored layers are shown",
+              {std::to_string(width), std::to_string(height)});
   return std::nullopt;
 }
 

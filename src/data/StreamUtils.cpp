@@ -8,9 +8,20 @@
 namespace vsk {
 
 TMemoryStream TMemoryStream::FromFile(const std::filesystem::path& path) {
+  // A folder opens as a stream on Linux, and reading it throws from inside
+  // the stream buffer, past every check of the stream's state: a folder
+  // where a game has a file must end in the file error, not in a crash.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw EVskError("Cannot open file \"" + path.string() + "\"", path.string() + ": a folder, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EVskError("Cannot open file \"" + path.string() + "\"", path.string());
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);
+  }
   if (in.bad()) throw EVskError("Cannot read file \"" + path.string() + "\"", path.string());
   return TMemoryStream(std::move(bytes));
 }

@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders the build writes its demo games to, beside the program.
-constexpr const char* kBuiltDemos[] = {"demo", "demo_de", "demo_ja"};
+constexpr const char* kBuiltDemos[] = {"demo", "demo_de", "demo_ja", "demo_traditional"};
 
 // The demo game as `cmake --install` lays it out beside the player.
 fs::path InstalledDemoPath(const fs::path& programFolder) {

@@ -23,13 +23,8 @@ namespace {
 // How long the screenshot's note stays in the window's corner.
 constexpr uint64_t kNoteMs = 2000;
 
-// Half-width glyphs advance 6 pixels, wide ones 12; the margins and the last
-// glyph's overhang take a few more.
-int NoteWidth(const std::string& text) {
-  int width = 12;
-  for (size_t pos = 0; pos < text.size();) width += IsWideCodePoint(NextCodePoint(text, pos)) ? 12 : 6;
-  return width;
-}
+// The margins and the last glyph's overhang take a few pixels more.
+int NoteWidth(const std::string& text) { return 12 + OwnTextWidth(text); }
 
 // Draws one line of the player's own text on a dark strip of the picture.
 void DrawNote(TLcfSystemGraphic& graphic, TKivrelBoard& board, int x, int y, const std::string& text) {

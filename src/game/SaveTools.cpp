@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/Translate.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -91,10 +92,10 @@ std::vector<TCheckProblem> CheckSaves(const TCommandLine& options, const fs::pat
       game->save->LoadFile(path);
     } catch (const EVskError& e) {
       problems.push_back({path.filename().string(), "save slot " + std::to_string(slot),
-                          e.Context().empty() ? "cannot be read" : e.Context(), e.what()});
+                          e.Context().empty() ? Tr("cannot be read") : e.Context(), e.what()});
     } catch (const std::bad_alloc&) {
-      problems.push_back({path.filename().string(), "save slot " + std::to_string(slot), "cannot be read",
-                          "out of memory"});
+      problems.push_back({path.filename().string(), "save slot " + std::to_string(slot), Tr("cannot be read"),
+                          Tr("out of memory")});
     }
   }
   return problems;

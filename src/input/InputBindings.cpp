@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "platform/Settings.h"
 
@@ -17,7 +18,25 @@ constexpr int kButtonOf[kBindableCount - 1] = {kBtnDecision, kBtnCancel, kBtnShi
 
 bool IsGameButton(int bindable) { return bindable >= 0 && bindable < kBindFastForward; }
 
+// Takes a key out of a list; the keys after it move up.
+void RemoveKey(TBinding& b, int vk) {
+  auto end = std::remove(b.Keys.begin(), b.Keys.end(), vk);
+  std::fill(end, b.Keys.end(), 0);
+}
+
+// Adds a key at the end of a list that has room and lacks it.
+void AppendKey(TBinding& b, int vk) {
+  const int n = b.KeyCount();
+  if (vk && n < kKeySlots && !b.HasKey(vk)) b.Keys[size_t(n)] = vk;
+}
+
 }  // namespace
+
+int TBinding::KeyCount() const { return int(std::find(Keys.begin(), Keys.end(), 0) - Keys.begin()); }
+
+bool TBinding::HasKey(int vk) const {
+  return vk && std::find(Keys.begin(), Keys.begin() + KeyCount(), vk) != Keys.begin() + KeyCount();
+}
 
 const char* BindableName(int bindable) {
   return bindable >= 0 && bindable < kBindableCount ? kNames[bindable] : "";
@@ -26,21 +45,12 @@ const char* BindableName(int bindable) {
 TBinding TInputBindings::Default(int bindable) {
   TBinding b;
   if (IsGameButton(bindable)) {
-    const auto& row = DefaultKeyTable()[size_t(kButtonOf[bindable])];
-    int n = 0;
-    for (int vk : row)
-      if (vk > 0 && n < 2) b.Keys[size_t(n++)] = vk;
+    for (int vk : DefaultKeyTable()[size_t(kButtonOf[bindable])]) AppendKey(b, vk);
+    b.Pads = DefaultPadTable()[size_t(kButtonOf[bindable])];
   }
-  switch (bindable) {
-    case kBindDecision: b.Pad = kPadA; break;
-    case kBindCancel: b.Pad = kPadB; break;
-    case kBindShift:
-      b.Keys = {kVkShift, 0};
-      b.Pad = kPadY;
-      break;
-    case kBindFastForward: b.Keys = {kVkTab, 0}; break;
-    default: break;
-  }
+  // Either Shift key gives the shift button; fast-forward is the player's.
+  if (bindable == kBindShift) b.Keys[0] = kVkShift;
+  if (bindable == kBindFastForward) b.Keys[0] = kVkTab;
   return b;
 }
 
@@ -55,10 +65,8 @@ TBinding TInputBindings::Get(int bindable) const {
 
 bool TInputBindings::GameReads(int vk) const {
   if (vk == kVkShift) return true;
-  for (int b = 0; b < kBindFastForward; ++b) {
-    const TBinding g = Get(b);
-    if (g.Keys[0] == vk || g.Keys[1] == vk) return true;
-  }
+  for (int b = 0; b < kBindFastForward; ++b)
+    if (Get(b).HasKey(vk)) return true;
   const TInputMapping m = Mapping();
   for (const auto& row : m.Keys)
     if (std::find(row.begin(), row.end(), vk) != row.end()) return true;
@@ -68,9 +76,15 @@ bool TInputBindings::GameReads(int vk) const {
 bool TInputBindings::Assign(int bindable, int slot, int code) {
   if (bindable < 0 || bindable >= kBindableCount || slot < 0 || slot >= kBindingSlots) return false;
   TBinding b = Get(bindable);
-  if (slot == 2) {
+  if (slot == kPadSlot) {
     if (code < 0 || code >= kPadButtonCount || bindable == kBindFastForward) return false;
-    b.Pad = code;
+    for (int other = 0; other < kBindFastForward; ++other) {
+      TBinding o = Get(other);
+      if (other == bindable || !o.HasPad(code)) continue;
+      o.Pads &= ~ButtonBit(code);
+      custom_[size_t(other)] = o;
+    }
+    b.Pads = ButtonBit(code);
     custom_[size_t(bindable)] = b;
     return true;
   }
@@ -81,19 +95,24 @@ bool TInputBindings::Assign(int bindable, int slot, int code) {
     return false;
   }
   if (IsGameButton(bindable)) {
-    const TInputMapping before = Mapping();
     for (int other = 0; other < kBindFastForward; ++other) {
-      const auto& row = before.Keys[size_t(kButtonOf[other])];
-      if (other == bindable || std::find(row.begin(), row.end(), code) == row.end()) continue;
-      // Also a key of the default row that the page does not show.
       TBinding o = Get(other);
-      for (int& k : o.Keys)
-        if (k == code) k = 0;
+      if (other == bindable || !o.HasKey(code)) continue;
+      RemoveKey(o, code);
       custom_[size_t(other)] = o;
     }
   }
-  b.Keys[size_t(slot)] = code;
-  if (b.Keys[1 - size_t(slot)] == code) b.Keys[1 - size_t(slot)] = 0;
+  // The key takes the slot's place, or goes after the last key when the list
+  // is shorter; the same key elsewhere in the list goes.
+  std::vector<int> keys(b.Keys.begin(), b.Keys.begin() + b.KeyCount());
+  const size_t at = std::min(size_t(slot), keys.size());
+  if (at == keys.size())
+    keys.push_back(code);
+  else
+    keys[at] = code;
+  b.Keys = {};
+  for (size_t i = 0, n = 0; i < keys.size(); ++i)
+    if (keys[i] != code || i == at) b.Keys[n++] = keys[i];
   custom_[size_t(bindable)] = b;
   return true;
 }
@@ -101,10 +120,10 @@ bool TInputBindings::Assign(int bindable, int slot, int code) {
 void TInputBindings::Clear(int bindable, int slot) {
   if (!IsGameButton(bindable) || slot < 0 || slot >= kBindingSlots) return;
   TBinding b = Get(bindable);
-  if (slot == 2)
-    b.Pad = -1;
-  else
-    b.Keys[size_t(slot)] = 0;
+  if (slot == kPadSlot)
+    b.Pads = 0;
+  else if (slot < b.KeyCount())
+    RemoveKey(b, b.Keys[size_t(slot)]);
   custom_[size_t(bindable)] = b;
 }
 
@@ -112,21 +131,31 @@ void TInputBindings::ResetToDefaults() { custom_ = {}; }
 
 void TInputBindings::Load(const TSettingsStore& store) {
   custom_ = {};
+  auto names = [](const std::string& list) {
+    std::vector<std::string> out;
+    std::istringstream in(list);
+    for (std::string name; std::getline(in, name, ',');) out.push_back(name);
+    return out;
+  };
   for (int b = 0; b < kBindableCount; ++b) {
     const auto keys = store.Get("Input", kNames[b]);
-    const auto pad = store.Get("Input", std::string(kNames[b]) + "Pad");
-    if (!keys && !pad) continue;
+    const auto pads = store.Get("Input", std::string(kNames[b]) + "Pad");
+    if (!keys && !pads) continue;
     TBinding bound = Get(b);
     if (keys) {
       bound.Keys = {};
-      std::istringstream in(*keys);
-      int n = 0;
-      for (std::string name; std::getline(in, name, ',') && n < 2;) {
+      const int most = b == kBindFastForward ? 1 : kKeySlots;
+      for (const std::string& name : names(*keys)) {
         const int vk = VkFromKeyName(name);
-        if (vk && !IsPlayerKey(vk) && (b == kBindFastForward || vk != FastForwardKey())) bound.Keys[size_t(n++)] = vk;
+        if (vk && !IsPlayerKey(vk) && (b == kBindFastForward || vk != FastForwardKey()) && bound.KeyCount() < most)
+          AppendKey(bound, vk);
       }
     }
-    if (pad && b != kBindFastForward) bound.Pad = PadButtonFromName(*pad);
+    if (pads && b != kBindFastForward) {
+      bound.Pads = 0;
+      for (const std::string& name : names(*pads))
+        if (const int pad = PadButtonFromName(name); pad >= 0) bound.Pads |= ButtonBit(pad);
+    }
     // Fast-forward without a key is no binding at all.
     if (b == kBindFastForward && bound.Keys[0] == 0) continue;
     custom_[size_t(b)] = bound;
@@ -134,20 +163,19 @@ void TInputBindings::Load(const TSettingsStore& store) {
 }
 
 void TInputBindings::Save(TSettingsStore& store) const {
+  auto join = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ",") + name; };
   for (int b = 0; b < kBindableCount; ++b) {
     const std::string name = kNames[b];
     store.Remove("Input", name);
     store.Remove("Input", name + "Pad");
     if (!custom_[size_t(b)]) continue;
     const TBinding& bound = *custom_[size_t(b)];
-    std::string keys;
-    for (int vk : bound.Keys) {
-      if (!vk) continue;
-      if (!keys.empty()) keys += ',';
-      keys += KeyNameOfVk(vk);
-    }
+    std::string keys, pads;
+    for (int i = 0; i < bound.KeyCount(); ++i) join(keys, KeyNameOfVk(bound.Keys[size_t(i)]));
+    for (int pad = 0; pad < kPadButtonCount; ++pad)
+      if (bound.HasPad(pad)) join(pads, PadButtonName(pad));
     store.Set("Input", name, keys);
-    if (b != kBindFastForward) store.Set("Input", name + "Pad", PadButtonName(bound.Pad));
+    if (b != kBindFastForward) store.Set("Input", name + "Pad", pads);
   }
 }
 
@@ -156,12 +184,8 @@ TInputMapping TInputBindings::Mapping() const {
   for (int b = 0; b < kBindFastForward; ++b) {
     if (!custom_[size_t(b)]) continue;
     const TBinding& bound = *custom_[size_t(b)];
-    auto& row = m.Keys[size_t(kButtonOf[b])];
-    row = {};
-    int n = 0;
-    for (int vk : bound.Keys)
-      if (vk) row[size_t(n++)] = vk;
-    m.Pads[size_t(kButtonOf[b])] = bound.Pad >= 0 ? ButtonBit(bound.Pad) : 0;
+    m.Keys[size_t(kButtonOf[b])] = bound.Keys;
+    m.Pads[size_t(kButtonOf[b])] = bound.Pads;
     if (b == kBindShift) m.ShiftKeys = false;
   }
   return m;

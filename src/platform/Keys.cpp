@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -208,8 +209,11 @@ std::vector<TScriptedKeySource::TPress> TScriptedKeySource::Parse(const std::str
 }
 
 std::vector<TScriptedKeySource::TPress> TScriptedKeySource::LoadFile(const std::string& path) {
+  // A folder opens as a stream here and reads as an empty script: the run
+  // would go on without any of the input asked for.
+  std::error_code ec;
   std::ifstream f(path, std::ios::binary);
-  if (!f) throw EVskError("Cannot read the input script", path);
+  if (!f || std::filesystem::is_directory(path, ec)) throw EVskError("Cannot read the input script", path);
   std::ostringstream s;
   s << f.rdbuf();
   return Parse(s.str(), path);

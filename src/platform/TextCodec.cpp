@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/Translate.h"
 #include "common/VskError.h"
 
 namespace vsk {
@@ -194,14 +195,15 @@ std::string TTextCodec::FromUtf8(std::string_view text) const {
 
 std::string TCodePageChoice::Describe() const {
   switch (Source) {
-    case TCodePageSource::Option: return Page + " (option --encoding)";
-    case TCodePageSource::Ini: return Page + " (key Encoding of VSK_RT.ini)";
+    case TCodePageSource::Option: return Page + " (" + Tr("option --encoding") + ")";
+    case TCodePageSource::Ini: return Page + " (" + Tr("key Encoding of VSK_RT.ini") + ")";
     case TCodePageSource::Detected: break;
   }
-  std::string s = Page + " (detected";
+  std::string s = Page + " (" + Tr("detected");
   if (!Guess.Answer.empty()) s += ": " + Guess.Answer;
-  if (Guess.Fallback) s += Guess.Answer.empty() ? ": undecided, read as 1252" : ", not a supported page, read as 1252";
-  if (Guess.Cleaner) s += "; read as " + Page + ", in which the game's text reads cleanly";
+  if (Guess.Fallback)
+    s += Guess.Answer.empty() ? ": " + Tr("undecided, read as 1252") : ", " + Tr("not a supported page, read as 1252");
+  if (Guess.Cleaner) s += "; " + Tr("read as %1, in which the game's text reads cleanly", {Page});
   return s + ")";
 }
 

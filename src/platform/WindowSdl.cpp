@@ -83,11 +83,26 @@ class TSdlWindow final : public IPresenter {
       SDL_ShowCursor(SDL_DISABLE);
     } else if (!resize) {
     } else if (mode.FullScreen) {
+      // The window as the user left it, to come back to.
+      if (!old.FullScreen) {
+        windowed_ = {0, 0, 0, 0};
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        windowedView_ = {old.ViewWidth, old.ViewHeight};
+      }
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, mode.ViewWidth, mode.ViewHeight);
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      // Leaving full screen gives back the window from before it, unless the
+      // window's size was chosen anew meanwhile.
+      if (old.FullScreen && windowed_.w > 0 && windowed_.h > 0 &&
+          windowedView_ == std::pair{mode.ViewWidth, mode.ViewHeight}) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      } else {
+        SDL_SetWindowSize(window_, mode.ViewWidth, mode.ViewHeight);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
     }
     if (texture_) SDL_SetTextureScaleMode(texture_, ScaleModeOf(mode.Scaling));
     if (!last_.empty()) Render();
@@ -254,6 +269,9 @@ class TSdlWindow final : public IPresenter {
   SDL_Texture* texture_ = nullptr;
   int texW_ = 0, texH_ = 0;
   TViewMode mode_;
+  // The window's place and size before full screen, and the view it showed.
+  SDL_Rect windowed_{0, 0, 0, 0};
+  std::pair<int, int> windowedView_{0, 0};
   std::string title_ = " ";
   std::vector<uint16_t> last_;
   int width_ = 0, height_ = 0, presents_ = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/Translate.h"
+#include "common/Utf8.h"
 #include "graphics/GR_System.h"
 #include "graphics/KivrelDraw.h"
 #include "platform/Keys.h"
@@ -23,6 +24,9 @@ constexpr int kInputResetRow = kBindableCount;
 // Columns of the Input page: label, key 1, key 2, pad.
 constexpr int kSlotX[kBindingSlots + 1] = {0, 64, 120, 176};
 constexpr int kSlotWidth[kBindingSlots] = {48, 48, 40};
+// The pad column reaches the window's edge; a row is as wide as the window.
+constexpr int kPadColumnWidth = 48;
+constexpr int kRowWidth = 220;
 // The screen gives up waiting for a key to bind after five seconds.
 constexpr int kBindFrames = 300;
 
@@ -30,7 +34,24 @@ std::string OnOff(bool on) { return Tr(on ? "On" : "Off"); }
 
 std::string KeyLabel(int vk) { return vk ? KeyNameOfVk(vk) : "-"; }
 
-std::string PadLabel(int pad) { return pad >= 0 && pad < kPadButtonCount ? kPadLabels[pad] : "-"; }
+// Names joined by `separator` within `width` pixels; those that do not fit
+// are counted at the end ("A/X", "Back+2").
+std::string JoinFitting(const std::vector<std::string>& names, std::string_view separator, int width) {
+  for (size_t shown = names.size(); shown > 0; --shown) {
+    std::string text;
+    for (size_t i = 0; i < shown; ++i) text += (i ? std::string(separator) : "") + names[i];
+    if (shown < names.size()) text += "+" + std::to_string(names.size() - shown);
+    if (shown == 1 || OwnTextWidth(text) <= width) return text;
+  }
+  return "-";
+}
+
+std::string PadLabel(const TBinding& b) {
+  std::vector<std::string> names;
+  for (int pad = 0; pad < kPadButtonCount; ++pad)
+    if (b.HasPad(pad)) names.push_back(kPadLabels[pad]);
+  return JoinFitting(names, "/", kPadColumnWidth);
+}
 
 // A file name is bytes of any kind, drawn as UTF-8 (a broken sequence shows
 // as a replacement mark); control bytes are no characters at all.
@@ -66,7 +87,7 @@ class TSettingsScreen::TItemWindow final : public TLcfWindow {
 
   void Show(int page) {
     page_ = page;
-    Refresh();
+    Redraw();
   }
 
   // The cursor's row on the Input page has its cursor, and so its item, on
@@ -79,9 +100,9 @@ class TSettingsScreen::TItemWindow final : public TLcfWindow {
     if (page_ == kInput && index < kBindableCount) {
       const TBinding b = screen_.settings_.Bindings.Get(index);
       DrawOwnText(x, y, true, 0, Tr(kBindableLabels[index]));
-      for (int slot = 0; slot < 2; ++slot)
+      for (int slot = 0; slot < kPadSlot; ++slot)
         DrawOwnText(x + kSlotX[slot + 1], y, true, 0, KeyLabel(b.Keys[size_t(slot)]));
-      if (index != kBindFastForward) DrawOwnText(x + kSlotX[3], y, true, 0, PadLabel(b.Pad));
+      if (index != kBindFastForward) DrawOwnText(x + kSlotX[kPadSlot + 1], y, true, 0, PadLabel(b));
       return;
     }
     const auto rows = screen_.Rows(page_);
@@ -92,11 +113,28 @@ class TSettingsScreen::TItemWindow final : public TLcfWindow {
 
   // A row's cursor moves on after a change of column.
   void MarkCursor() {
-    Refresh();
+    Redraw();
     RedrawSlot(Cursor, true);
   }
 
  private:
+  void Redraw() {
+    Refresh();
+    DrawMoreKeys();
+  }
+  // Below the rows, the keys of the row under the cursor that its two key
+  // columns have no room for.
+  void DrawMoreKeys() {
+    if (page_ != kInput || !screen_.inItems_ || Cursor >= kBindableCount) return;
+    const TBinding b = screen_.settings_.Bindings.Get(Cursor);
+    std::vector<std::string> names;
+    for (int i = kPadSlot; i < b.KeyCount(); ++i) names.push_back(KeyLabel(b.Keys[size_t(i)]));
+    if (names.empty()) return;
+    const TRect r = TLcfWindow::GetItemRect(kInputResetRow + 1);
+    const int room = kRowWidth - OwnTextWidth(Tr("Also: %1", {""}));
+    DrawOwnText(r.Left + 4, r.Top, true, 0, Tr("Also: %1", {JoinFitting(names, ", ", room)}));
+  }
+
   int SlotShift(int index) const {
     return page_ == kInput && index < kBindableCount && index == Cursor ? kSlotX[screen_.slot_ + 1] : 0;
   }
@@ -235,7 +273,7 @@ void TSettingsScreen::RefreshAll() {
 void TSettingsScreen::ShowHelp() {
   std::string text;
   if (binding_ > 0) {
-    text = Tr(slot_ == 2 ? "Press a pad button for %1" : "Press a key for %1", {Tr(kBindableLabels[items_->Cursor])});
+    text = Tr(slot_ == kPadSlot ? "Press a pad button for %1" : "Press a key for %1", {Tr(kBindableLabels[items_->Cursor])});
   } else if (!inItems_) {
     text = Tr("Enter: choose   Esc or F1: back to the game");
   } else if (pages_->Cursor == kInput && items_->Cursor < kBindableCount) {
@@ -268,7 +306,7 @@ bool TSettingsScreen::HandleKey(const TWindowEvent& e) {
   const TInputBindings& b = settings_.Bindings;
   auto bound = [&](int bindable) {
     const TBinding k = b.Get(bindable);
-    return pad ? e.Vk == k.Pad : vk == k.Keys[0] || vk == k.Keys[1];
+    return pad ? k.HasPad(e.Vk) : k.HasKey(vk);
   };
   const bool decideBound = bound(kBindDecision), cancelBound = bound(kBindCancel);
   const bool decide = decideBound || (!cancelBound && (vk == kVkReturn || vk == 32));
@@ -283,7 +321,11 @@ bool TSettingsScreen::HandleKey(const TWindowEvent& e) {
   if (!inItems_) {
     if (decide || right) {
       Sound(skDecision);
+      // A page opens on its first row: the rows of the page before may have
+      // been more.
       inItems_ = true;
+      slot_ = 0;
+      items_->SetCursor(0);
       RefreshAll();
     } else if (cancel) {
       Sound(skCancel);
@@ -381,9 +423,9 @@ void TSettingsScreen::Bind(const TWindowEvent& e) {
   const bool pad = e.Kind == TWindowEvent::kPadButton;
   binding_ = -1;
   bool ok = false;
-  if (pad && slot_ == 2)
+  if (pad && slot_ == kPadSlot)
     ok = settings_.Bindings.Assign(row, slot_, e.Vk);
-  else if (!pad && slot_ < 2 && e.Vk != kVkF1)
+  else if (!pad && slot_ < kPadSlot && e.Vk != kVkF1)
     ok = settings_.Bindings.Assign(row, slot_, e.Vk);
   if (!ok) {
     Sound(skBuzzer);

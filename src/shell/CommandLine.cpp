@@ -119,6 +119,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
       if (!value(out.dump)) return needs("%1 needs what to dump");
       if (out.dump == "map" || out.dump == "save") {
         if (!value(v) || !ParseNumber(v, out.dumpId)) return fail(Tr("--dump %1 needs an id", {out.dump}));
+        // Slot 16 would otherwise be told to hold no save, as if it could.
+        if (out.dump == "save" && (out.dumpId < 1 || out.dumpId > 15))
+          return fail(Tr("--dump save takes a slot from 1 to 15"));
       } else if (out.dump != "database" && out.dump != "maptree") {
         return fail(Tr("--dump takes database, maptree, map ID or save N"));
       }
@@ -145,6 +148,12 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
       return fail(Tr("unknown option %1", {a}));
     }
   }
+  // A picture asked for past the run's end would silently never be written,
+  // and the run would still end with status 0.
+  for (const TScreenshotRequest& r : out.screenshots)
+    if (out.frames > 0 && r.frame > out.frames)
+      return fail(Tr("--screenshot %1 comes after the run's last frame (--frames %2)",
+                     {std::to_string(r.frame), std::to_string(out.frames)}));
   out.words.assign(args.begin() + std::ptrdiff_t(i), args.end());
   // No editor word starts with "--": an option typed after the words would
   // otherwise pass unnoticed as a word (and "--frames" after TestPlay would

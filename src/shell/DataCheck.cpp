@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -63,7 +64,7 @@ class TChecker {
   void Error(const std::string& file, const std::string& record, const EVskError& e) {
     std::string where = e.Context();
     if (where.rfind(file + ": ", 0) == 0) where.erase(0, file.size() + 2);
-    Error("unreadable file", file, record, where.empty() ? "cannot be read" : where, e.what());
+    Error(Tr("unreadable file"), file, record, where.empty() ? Tr("cannot be read") : where, e.what());
   }
   void Warning(const std::string& kind, const std::string& file, const std::string& record, const std::string& what) {
     Add(kWarning, kind, file, record, what, "");
@@ -95,16 +96,17 @@ class TChecker {
       const TKnown& k = it->second;
       const std::string shown = u.folder + " \"" + ShownText(u.name) + "\"";
       if (k.path.empty()) {
-        Warning("missing " + u.folder, file, u.where, shown + " is in neither the game nor the run-time package");
+        Warning(Tr("missing %1", {u.folder}), file, u.where,
+                Tr("%1 is in neither the game nor the run-time package", {shown}));
       } else if (!k.picture.problem.empty()) {
-        Error("unreadable picture", file, u.where, shown + " cannot be shown: " + Shown(k.path) + ": " + k.picture.problem,
-              "");
+        Error(Tr("unreadable picture"), file, u.where,
+              Tr("%1 cannot be shown: %2: %3", {shown, Shown(k.path), k.picture.problem}), "");
       } else if (!k.movieProblem.empty()) {
-        Warning("unplayable movie", file, u.where, shown + " cannot be played (" + k.movieProblem + ")");
+        Warning(Tr("unplayable movie"), file, u.where, Tr("%1 cannot be played (%2)", {shown, k.movieProblem}));
       } else if (k.picture.colors > 255) {
-        Note("quantised picture", file, u.where,
-             shown + " (" + Shown(k.path) + ") has " + std::to_string(k.picture.colors) +
-                 " colours and is reduced to 255");
+        Note(Tr("quantised picture"), file, u.where,
+             Tr("%1 (%2) has %3 colours and is reduced to 255",
+                {shown, Shown(k.path), std::to_string(k.picture.colors)}));
       }
     }
   }
@@ -160,6 +162,10 @@ class TChecker {
   void CheckDatabase();
   void CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFiles);
   void CheckMap(int32_t id, const fs::path& path);
+  // A place on a map that is not on it (on an axis the map does not loop):
+  // the party stands there unseen and cannot walk back. Judged once every
+  // map's size is known.
+  void CheckPlacesOnMaps(const TLcfMapTree* tree);
 
   TRuntimeData& data_;
   std::ostream& out_;
@@ -174,6 +180,16 @@ class TChecker {
   TSaveChecker saves_;
   TLcfDataBase db_;
   bool dbLoaded_ = false;
+  struct TMapSize {
+    int32_t width, height;
+    bool loopX, loopY;
+  };
+  std::map<int32_t, TMapSize> mapSizes_;
+  struct TPlace {
+    std::string file, where;
+    int32_t mapId, x, y;
+  };
+  std::vector<TPlace> teleports_;
 };
 
 TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
@@ -184,8 +200,10 @@ TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
     if (bitmap.TrueColor()) {
       c.colors = CountOpaqueColors(bitmap);
     } else if (bitmap.BitsPerPixel() != 8 || !bitmap.HasPixels()) {
-      c.problem = Tr(kMsgInvalidPicture) + " (" + std::to_string(bitmap.BitsPerPixel()) +
-                  " bits per pixel, not a 256-colour or true-colour picture)";
+      c.problem = Tr(kMsgInvalidPicture) + " (" +
+                  Tr("%1 bits per pixel, not a 256-colour or true-colour picture",
+                     {std::to_string(bitmap.BitsPerPixel())}) +
+                  ")";
     }
   } catch (const EVskError& e) {
     c.problem = e.what();
@@ -195,14 +213,14 @@ TChecker::TPictureCheck TChecker::OpenPicture(const fs::path& path) {
     if (where.rfind(": ", 0) == 0) where.erase(0, 2);
     if (!where.empty()) c.problem += " (" + where + ")";
   } catch (const std::bad_alloc&) {
-    c.problem = "too large to load";
+    c.problem = Tr("too large to load");
   }
   return c;
 }
 
 void TChecker::Report() {
-  // The report's frame is the player's own text; what each problem is, and
-  // where, stays as the checker names it for the game's author.
+  // The report is the player's own text, in the user's language; only the
+  // places keep the names the editor gives its files and records.
   const std::string kLabel[] = {Tr("error"), Tr("warning"), Tr("note")};
   const std::string kByKind[] = {Tr("errors by kind:"), Tr("warnings by kind:"), Tr("notes by kind:")};
   for (const TProblem& p : problems_) {
@@ -247,10 +265,8 @@ void TChecker::Report() {
 
 void TChecker::LoadDatabase() {
   const fs::path& game = data_.GameFolder();
-  fs::path path = FindEntryNoCase(game, kDataBaseFileName);
   try {
-    TMemoryStream s = TMemoryStream::FromFile(path.empty() ? game / kDataBaseFileName : path);
-    db_.LoadFromStream(s, kDataBaseFileName);
+    db_.LoadFromFile(game);
     dbLoaded_ = true;
   } catch (const EVskError& e) {
     Error(kDataBaseFileName, "database", e);
@@ -265,11 +281,11 @@ void TChecker::ChooseCodePage(const TLcfMapTree* tree) {
     codec_ = std::make_unique<TTextCodec>(choice.Page);
     out_ << Tr("code page:") << " " << choice.Describe() << '\n';
   } catch (const EVskError& e) {
-    Warning("code page", choice.Page, "code page", std::string(e.what()) + "; the text is read as 1252");
+    Warning(Tr("code page"), choice.Page, "code page", Tr("%1; the text is read as 1252", {e.what()}));
     codec_ = std::make_unique<TTextCodec>(1252);
   }
   if (choice.Guess.Fallback)
-    Warning("code page", kDataBaseFileName, "text", "its code page was not recognised; it is read as 1252");
+    Warning(Tr("code page"), kDataBaseFileName, "text", Tr("its code page was not recognised; it is read as 1252"));
   data_.SetCodePage(codec_->Name());
 }
 
@@ -279,6 +295,23 @@ void TChecker::CheckDatabase() {
   std::vector<TResourceUse> uses;
   CollectDatabaseResources(db_, uses);
   CheckResources(file, uses);
+  // Records that name other records: the game stops with the missing-record
+  // message when an actor learns such a skill or a battle meets such a monster.
+  auto learning = [&](const char* table, int32_t id, const TCatalogOf<TLcfLearningItem>& list) {
+    for (const auto& entry : list)
+      if (!db_.skills.Find(entry.skillId))
+        Error(Tr("missing skill"), file, std::string(table) + " " + std::to_string(id) + ", learning " +
+                                             std::to_string(entry.Id),
+              Tr("skill %1 does not exist", {std::to_string(entry.skillId)}), Message(kMsgSkill));
+  };
+  for (const auto& actor : db_.actors) learning("actors", actor.Id, actor.learning);
+  for (const auto& job : db_.classes) learning("classes", job.Id, job.learning);
+  for (const auto& troop : db_.troops)
+    for (const auto& member : troop.members)
+      if (!db_.monsters.Find(member.monsterId))
+        Error(Tr("missing monster"), file,
+              "troops " + std::to_string(troop.Id) + ", members " + std::to_string(member.Id),
+              Tr("monster %1 does not exist", {std::to_string(member.monsterId)}), Message(kMsgMonster));
   std::vector<TScriptUse> scripts;
   CollectDatabaseScripts(db_, scripts);
   for (const TScriptUse& s : scripts) CheckScript(file, s.where, *s.script, nullptr, 0);
@@ -296,7 +329,8 @@ void TChecker::CheckScript(const std::string& file, const std::string& where, co
                            const TLcfMap* map, int32_t eventId) {
   auto commonEvent = [&](int32_t id, const std::string& place) {
     if (dbLoaded_ && !db_.commonEvents.Find(id))
-      Warning("missing common event", file, place, "calls common event " + std::to_string(id) + ", which does not exist");
+      Warning(Tr("missing common event"), file, place,
+              Tr("calls common event %1, which does not exist", {std::to_string(id)}));
   };
   for (size_t i = 0; i < script.Count(); ++i) {
     const TLcfEventScriptLine& line = script.Line(i);
@@ -305,15 +339,18 @@ void TChecker::CheckScript(const std::string& file, const std::string& where, co
     // the deeper body; editors write many codes there, and it does nothing.
     const bool blockEnd = i > 0 && script.Line(i - 1).indent > line.indent;
     if (knownCommand_ && !blockEnd && !knownCommand_(line.code))
-      Warning("unknown command", file, place,
-              "command code " + std::to_string(line.code) + " is not one the player knows; it is skipped");
+      Warning(Tr("unknown command"), file, place,
+              Tr("command code %1 is not one the player knows; it is skipped", {std::to_string(line.code)}));
     switch (line.code) {
       case kCodeCallCommonEvent: commonEvent(line.Param(0), place); break;
       case kCodeTeleport: {
         const int32_t id = line.Param(0);
         const TLcfMapTreeItem* target = tree_ ? tree_->Find(id) : nullptr;
         if (tree_ && (!target || target->nodeType != TLcfMapTreeItem::kMap))
-          Warning("missing map", file, place, "teleports to map " + std::to_string(id) + ", which is not in the map tree");
+          Warning(Tr("missing map"), file, place,
+                  Tr("teleports to map %1, which is not in the map tree", {std::to_string(id)}));
+        else
+          teleports_.push_back({file, place, id, line.Param(1), line.Param(2)});
         break;
       }
       case kCodeCallEvent: {
@@ -326,11 +363,11 @@ void TChecker::CheckScript(const std::string& file, const std::string& where, co
           const int32_t page = line.Param(2);
           const TLcfEventItem* ev = map->events.Find(id);
           if (!ev)
-            Warning("missing event", file, place,
-                    "calls event " + std::to_string(id) + ", which is not on map " + std::to_string(map->Id));
+            Warning(Tr("missing event"), file, place,
+                    Tr("calls event %1, which is not on map %2", {std::to_string(id), std::to_string(map->Id)}));
           else if (!ev->pages.Find(page))
-            Warning("missing event", file, place,
-                    "calls page " + std::to_string(page) + " of event " + std::to_string(id) + ", which has no such page");
+            Warning(Tr("missing event"), file, place,
+                    Tr("calls page %1 of event %2, which has no such page", {std::to_string(page), std::to_string(id)}));
         }
         break;
       }
@@ -345,27 +382,29 @@ void TChecker::CheckTree(const TLcfMapTree& tree, const std::set<int32_t>& mapFi
   for (const auto& item : tree) {
     const std::string record = "map " + std::to_string(item.Id);
     if (item.nodeType != TLcfMapTreeItem::kRoot && !tree.Find(item.parentId))
-      Error("map tree", file, record, "parent " + std::to_string(item.parentId) + " is not in the tree", Message(kMsgMap));
+      Error(Tr("map tree"), file, record, Tr("parent %1 is not in the tree", {std::to_string(item.parentId)}),
+            Message(kMsgMap));
     if (item.nodeType == TLcfMapTreeItem::kMap && !mapFiles.count(item.Id))
-      Error("missing map file", file, record, MapFileName(item.Id) + " is missing", Message(kMsgMap));
+      Error(Tr("missing map file"), file, record, Tr("%1 is missing", {MapFileName(item.Id)}), Message(kMsgMap));
     if (dbLoaded_)
       for (const auto& e : item.encounters)
         if (!db_.troops.Find(e.troopId))
-          Error("missing troop", file, record + ", encounter " + std::to_string(e.Id),
-                "troop " + std::to_string(e.troopId) + " does not exist", Message(kMsgTroop));
+          Error(Tr("missing troop"), file, record + ", encounter " + std::to_string(e.Id),
+                Tr("troop %1 does not exist", {std::to_string(e.troopId)}), Message(kMsgTroop));
     CollectMapTreeItemResources(item, uses);
   }
   const int32_t start = tree.startPosition.partyMapId;
   if (start == 0)
-    Error("start position", file, "start position", "no start position for the party", Message(kMsgNoStartPosition));
+    Error(Tr("start position"), file, "start position", Tr("no start position for the party"),
+          Message(kMsgNoStartPosition));
   else if (!tree.Find(start))
-    Error("start position", file, "start position", "party start map " + std::to_string(start) + " is not in the tree",
-          Message(kMsgMap));
+    Error(Tr("start position"), file, "start position",
+          Tr("party start map %1 is not in the tree", {std::to_string(start)}), Message(kMsgMap));
   for (int kind = TLcfMapStartPosition::kBoat; kind <= TLcfMapStartPosition::kAirship; ++kind) {
     const int32_t id = tree.startPosition.MapId(kind);
     if (id != 0 && !tree.Find(id))
-      Error("start position", file, "start position", "vehicle start map " + std::to_string(id) + " is not in the tree",
-            Message(kMsgMap));
+      Error(Tr("start position"), file, "start position",
+            Tr("vehicle start map %1 is not in the tree", {std::to_string(id)}), Message(kMsgMap));
   }
   CheckResources(file, uses);
 }
@@ -382,10 +421,14 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
   }
   if (map.generatorEnabled)
     if (auto problem = GeneratorSizeProblem(map.width, map.height))
-      Warning("map too small to generate", file, "map " + std::to_string(id), *problem);
+      Warning(Tr("map too small to generate"), file, "map " + std::to_string(id), *problem);
+  mapSizes_[id] = {map.width, map.height, map.lowerLayer.loopX != 0, map.lowerLayer.loopY != 0};
   if (dbLoaded_ && !db_.chipSets.Find(map.chipSetId))
-    Warning("missing tileset", file, "map " + std::to_string(id),
-            "tileset " + std::to_string(map.chipSetId) + " does not exist; tileset 1 is used");
+    Warning(Tr("missing tileset"), file, "map " + std::to_string(id),
+            db_.chipSets.Find(1)
+                ? Tr("tileset %1 does not exist; tileset 1 is used", {std::to_string(map.chipSetId)})
+                : Tr("tileset %1 does not exist, nor tileset 1: the map is drawn without tiles",
+                     {std::to_string(map.chipSetId)}));
   std::vector<TResourceUse> uses;
   CollectMapResources(map, uses);
   CheckResources(file, uses);
@@ -394,15 +437,37 @@ void TChecker::CheckMap(int32_t id, const fs::path& path) {
       CheckScript(file, "event " + std::to_string(ev.Id) + ", page " + std::to_string(page.Id), page.script, &map, ev.Id);
 }
 
+void TChecker::CheckPlacesOnMaps(const TLcfMapTree* tree) {
+  auto off = [&](int32_t mapId, int32_t x, int32_t y) -> std::optional<std::string> {
+    const auto it = mapSizes_.find(mapId);
+    if (it == mapSizes_.end()) return std::nullopt;
+    const TMapSize& m = it->second;
+    if ((m.loopX || (x >= 0 && x < m.width)) && (m.loopY || (y >= 0 && y < m.height))) return std::nullopt;
+    return Tr("(%1, %2) is outside map %3, which is %4 by %5 cells",
+              {std::to_string(x), std::to_string(y), std::to_string(mapId), std::to_string(m.width),
+               std::to_string(m.height)});
+  };
+  for (const TPlace& t : teleports_)
+    if (auto why = off(t.mapId, t.x, t.y)) Warning(Tr("place off the map"), t.file, t.where, Tr("teleports to %1", {*why}));
+  if (!tree) return;
+  for (int kind = TLcfMapStartPosition::kParty; kind <= TLcfMapStartPosition::kAirship; ++kind) {
+    const TLcfMapStartPosition& start = tree->startPosition;
+    if (start.MapId(kind) == 0) continue;
+    if (auto why = off(start.MapId(kind), start.StartX(kind), start.StartY(kind)))
+      Warning(Tr("place off the map"), kMapTreeFileName, "start position", Tr("starts at %1", {*why}));
+  }
+}
+
 void TChecker::Run() {
   const fs::path& game = data_.GameFolder();
   std::error_code ec;
   if (!fs::is_directory(game, ec)) {
-    Error("game folder", game.string(), "game folder", "is not a folder", "");
+    Error(Tr("game folder"), game.string(), "game folder", Tr("is not a folder"), "");
     return;
   }
   if (!data_.CanStart())
-    Warning("run-time package", game.string(), "run-time package", "none is set and the game does not carry everything itself");
+    Warning(Tr("run-time package"), game.string(), "run-time package",
+            Tr("none is set and the game does not carry everything itself"));
 
   // Every map file present, by id.
   std::map<int32_t, fs::path> mapFiles;
@@ -430,9 +495,10 @@ void TChecker::Run() {
     CheckTree(tree, ids);
   }
   for (const auto& [id, path] : mapFiles) CheckMap(id, path);
+  CheckPlacesOnMaps(treeLoaded ? &tree : nullptr);
   tree_ = nullptr;
   if (saves_)
-    for (const TCheckProblem& p : saves_()) Error("damaged save", p.file, p.record, p.what, p.message);
+    for (const TCheckProblem& p : saves_()) Error(Tr("damaged save"), p.file, p.record, p.what, p.message);
 }
 
 }  // namespace

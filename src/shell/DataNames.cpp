@@ -134,10 +134,7 @@ const char* DatabaseTableName(int chunkId) {
 
 nlohmann::ordered_json DatabaseToJson(const std::filesystem::path& gameFolder, const TTextCodec& codec) {
   TLcfDataBase db;
-  std::filesystem::path path = FindEntryNoCase(gameFolder, kDataBaseFileName);
-  if (path.empty()) path = gameFolder / kDataBaseFileName;
-  TMemoryStream s = TMemoryStream::FromFile(path);
-  db.LoadFromStream(s, path.filename().string());
+  db.LoadFromFile(gameFolder);
   HoldProgramTextsIn(db, codec);
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (int id = 1; id <= 99; ++id) {

@@ -208,7 +208,12 @@ void TRuntimeData::ReportOnce(const std::string& subFolder, const std::string& n
 }
 
 void TRuntimeData::ReportMissing(const std::string& subFolder, const std::string& name) const {
-  ReportOnce(subFolder, name, "missing resource", "(replaced: no run-time package)");
+  // Only --no-rtp stands something in for a missing file; otherwise the
+  // sound or movie is just not played, and the author should look for it in
+  // the game's folder or the package, not blame a package that is set.
+  ReportOnce(subFolder, name, "missing resource",
+             options_.noRtp ? "(replaced: no run-time package)"
+                            : "(not played: neither the game's folder nor the run-time package holds it)");
 }
 
 void TRuntimeData::ReportUnusable(const std::string& subFolder, const std::string& name, const std::string& why) const {

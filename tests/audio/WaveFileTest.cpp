@@ -1,4 +1,6 @@
 #include "audio/WaveFile.h"
+#include "audio/WavePlayer.h"
+#include "common/VskError.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,10 @@ TEST(WaveFile, MalformedFilesAreInvalidWaveFiles) {
 }
 
 // Every prefix of a valid ADPCM file is either read or refused cleanly.
+TEST(WaveFile, AFolderIsAFileErrorNotACrash) {
+  EXPECT_THROW(ReadWholeFile(::testing::TempDir()), EVskError);
+}
+
 TEST(WaveFile, EveryTruncationIsSafe) {
   std::vector<uint8_t> data(3 * 32);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 37);

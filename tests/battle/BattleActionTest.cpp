@@ -370,37 +370,44 @@ TEST(BattleAction, ActorsSkillTakesEffectWhenItsAnimationHasPlayed) {
 }
 
 TEST(BattleAction, ActorMovingToTheMonsterStopsAtItsEdge) {
-  // The slime stands at x 100 without a picture (its edges are its centre);
-  // the hero stands to its right.
+  // The slime stands at x 100 in a picture 40 wide: its edges are at x 80
+  // and 120. The hero comes from its right or its left.
   struct Case {
     const char* name;
     bool skill;
     uint8_t scope;
+    int32_t battleX;  // the hero's place (less 24 in the front row)
     int32_t targetX;  // where the hero goes; its home x when it does not move
   } cases[] = {
-      {"a weapon attack", false, 0, 100},
-      {"a skill on one enemy", true, 0, 100},
-      {"a skill on all enemies does not move", true, 1, -1},
+      {"a weapon attack from the right", false, 0, 260, 120},
+      {"a weapon attack from the left", false, 0, 60, 80},
+      {"a skill on one enemy from the right", true, 0, 260, 120},
+      {"a skill on one enemy from the left", true, 0, 60, 80},
+      {"a skill on all enemies does not move", true, 1, 260, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBattleRig rig([&](TLcfDataBase& db) {
       db.actors.Find(1)->autoBattle = 1;
-      db.actors.Find(1)->battleX = 260;
-      db.monsters.Find(1)->defense = 999;
-      db.monsters.Find(1)->maxHp = 5000;
+      db.actors.Find(1)->battleX = c.battleX;
+      TLcfMonsterItem& slime = *db.monsters.Find(1);
+      slime.defense = 999;
+      slime.maxHp = 5000;
+      slime.graphicName = "Slime";
       TLcfSkillItem& ball = *db.skills.Find(test::kFireball);
       ball.scope = c.scope;
       ball.battleAnimations.Get(1)->movement = 3;
       db.items.Find(test::kSword)->battleAnimations.Get(1)->movement = 3;
     });
+    rig.WritePicture("Monster", "Slime", 40, 30);
     TLcfgPlayerItem& hero = rig.Actor(1);
     if (c.skill)
       hero.LearnSkill(test::kFireball);
     else
       hero.Equip(0, test::kSword);
     rig.battle->Update();  // the start sequence
-    ASSERT_EQ(rig.Monster(0).graphic.Width(), 0);
+    ASSERT_EQ(rig.Monster(0).graphic.Width(), 40);
+    ASSERT_EQ(rig.Monster(0).x, 100);
     ASSERT_TRUE(rig.RunUntil([&] { return hero.actionStatus == 2 && (hero.pose == 12 || hero.pose == 5); }));
     EXPECT_EQ(hero.targetX, c.targetX < 0 ? hero.homeX : c.targetX);
     EXPECT_EQ(hero.targetY, c.targetX < 0 ? hero.homeY : rig.Monster(0).y);

@@ -285,6 +285,79 @@ TEST(BattleCommands, MonsterAimedAtShowsUpToFiveOfItsStatesInTheirColours) {
   EXPECT_TRUE(states.Exists());
 }
 
+TEST(BattleCommands, EndTextsShowNoChoiceCursor) {
+  // The party falls (or the last monster does) while a member's command or
+  // target is being chosen: the end's texts show no cursor in the status
+  // window, no monster list cursor and no command window.
+  struct Case {
+    const char* name;
+    int layout;
+    bool partyFalls;     // else the monster falls: the victory
+    bool aimAtAMember;   // the traditional layout's member cursor: a target
+  } cases[] = {
+      {"defeat, alternative: the member under the cursor", blAlternative, true, false},
+      {"defeat, gauge: the member under the cursor", blGauge, true, false},
+      {"defeat, traditional: a member aimed at", blTraditional, true, true},
+      {"victory, gauge: the member under the cursor", blGauge, false, false},
+      {"victory, traditional: a member aimed at", blTraditional, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInputRig rig(c.layout, [](TLcfDataBase& db) { db.vocabulary.defeat = "Defeated."; });
+    rig.Actor(1).LearnSkill(test::kHeal);
+    rig.Actor(1).MP = 99;
+    rig.ToBothReady();
+    if (c.layout != blTraditional) {
+      ASSERT_TRUE(rig.battle->StatusWindow().CursorShown);
+    } else if (c.aimAtAMember) {
+      rig.Frame(kDown);
+      rig.Frame(kVkReturn);  // skills
+      rig.Frame(kVkReturn);  // Heal: a member to choose
+      ASSERT_TRUE(rig.battle->TargetStatusShown());
+      ASSERT_TRUE(rig.battle->StatusWindow().CursorShown);
+    }
+    if (c.partyFalls)
+      for (int id = 1; id <= 2; ++id) rig.Actor(id).AddState(kDeathState);
+    else
+      rig.Monster(0).AddState(kDeathState);
+    const int ending = c.partyFalls ? Scene::rsDefeat : Scene::rsVictory;
+    int endFrames = 0, cursorFrames = 0;
+    struct Seen {};
+    rig.EachFrame = [&] {
+      const TLcfBattleScene& b = *rig.battle;
+      if (b.ResultState() != ending || !rig.rt.MessageWindow.Exists()) return;
+      if (b.StatusWindow().CursorShown || b.MonsterWindow().CursorShown || b.ActorCommandWindow().Exists() ||
+          b.SubWindow() != 0)
+        ++cursorFrames;
+      if (++endFrames == 30) throw Seen{};
+    };
+    try {
+      rig.RunUntil([] { return false; }, 400);
+    } catch (const Seen&) {
+    }
+    EXPECT_EQ(endFrames, 30);
+    EXPECT_EQ(cursorFrames, 0);
+  }
+}
+
+TEST(BattleCommands, TraditionalMonsterListNamesTheLivingMonstersAtAllTimes) {
+  // A second slime; the first falls while nobody is choosing a target.
+  TInputRig rig(blTraditional, [](TLcfDataBase& db) {
+    TLcfMonGroupMonsterItem& second = *db.troops.Get(1)->members.Get(2);
+    second.monsterId = 1;
+    second.x = 200;
+    second.y = 100;
+  });
+  rig.battle->Update();
+  rig.Frame();
+  ASSERT_EQ(rig.battle->MonsterWindow().Monsters().size(), 2u);
+  rig.Monster(0).AddState(kDeathState);
+  rig.Frame();
+  const std::vector<TBattleMonsterEntry> living = {{"Slime", 1}};
+  EXPECT_EQ(rig.battle->MonsterWindow().Monsters(), living);
+  EXPECT_EQ(rig.battle->Phase(), Scene::phRunning);
+}
+
 TEST(BattleCommands, GaugeLayoutHandsTheStatusWindowEachMembersFace) {
   for (int layout : {int(blAlternative), int(blGauge)}) {
     TInputRig rig(layout);

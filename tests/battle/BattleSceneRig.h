@@ -6,7 +6,14 @@
 // waits for ever on its message: keep the slime alive (a high defense) and
 // the party too. Keys can be tapped (UseKeys): the command windows then take
 // input, and every frame, nested ones too, can be watched (EachFrame).
+// Pictures are absent unless a test writes them (WritePicture) into a game
+// folder of the rig's own.
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "battle/LGD_Monster.h"
@@ -15,11 +22,14 @@
 #include "game/GameInterpreters.h"
 #include "game/SaveData.h"
 #include "graphics/GR_System.h"
+#include "graphics/ImageFile.h"
+#include "graphics/KivrelPng.h"
 #include "graphics/NoFrameHost.h"
 #include "input/HeldKeys.h"
 #include "input/MultiInput.h"
 #include "platform/Clock.h"
 #include "party/PartyFixture.h"
+#include "shell/RuntimeData.h"
 
 namespace vsk::test {
 
@@ -80,6 +90,38 @@ struct TBattleRig {
     };
   }
 
+  ~TBattleRig() {
+    std::error_code ec;
+    if (!gameFolder_.empty()) std::filesystem::remove_all(gameFolder_, ec);
+  }
+  TBattleRig(const TBattleRig&) = delete;
+  TBattleRig& operator=(const TBattleRig&) = delete;
+
+  // A picture of one colour, width by height, as `folder`/`name`.png of the
+  // rig's game folder, which from now on is where pictures are looked up
+  // (before the battle starts for the troop's pictures).
+  void WritePicture(const std::string& folder, const std::string& name, int width, int height) {
+    namespace fs = std::filesystem;
+    if (gameFolder_.empty()) {
+      char pattern[] = "/tmp/vsk_battle_rig_XXXXXX";
+      if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+      gameFolder_ = pattern;
+      TRuntimeDataOptions options;
+      options.gameFolder = gameFolder_;
+      options.noRtp = true;
+      rt.Resources = std::make_unique<TRuntimeData>(options);
+    }
+    fs::create_directories(gameFolder_ / folder);
+    TKivrelBitmap picture;
+    picture.SetFormat(8, width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) picture.ScanLine(y)[x] = 1;
+    picture.Palette[1] = {200, 80, 40, 0};
+    TMemoryStream png;
+    WritePng(picture, png);
+    png.SaveToFile(gameFolder_ / folder / (name + ".png"));
+  }
+
   void UseKeys() {
     rt.Input = std::make_unique<TMultiInput>(keys, clock, false);
     TMultiInput* input = rt.Input.get();
@@ -112,6 +154,9 @@ struct TBattleRig {
     }
     return done();
   }
+
+ private:
+  std::filesystem::path gameFolder_;
 };
 
 // A page of troop 1: its condition bits and its script.

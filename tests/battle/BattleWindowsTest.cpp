@@ -102,15 +102,28 @@ TEST_F(BattleWindows, GaugeLayoutDrawsEachMembersFaceInItsColumn) {
 // Rows handed over again and again while the gauges fill: the window shows
 // what a window laid out afresh with the new rows shows, and a moving gauge
 // alone leaves the window's picture (and its cursor) as it was.
-TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
+// A system graphic of many colours with glyphs of their own: whatever a
+// window draws (text, a cursor) shows in its pixels.
+struct TPatternedWindows {
   test::TCodeGlyphs glyphs;
   TLcfSystemGraphic graphic{&glyphs};
-  TKivrelSheet& system = graphic.System();
-  for (int y = 0; y < system.Height(); ++y)
-    for (int x = 0; x < system.Width(); ++x) system.ScanLine(y)[x] = uint8_t(1 + (x * 3 + y) % 200);
   TWindowContext context;
-  context.Graphic = &graphic;
-  context.SceneId = [] { return 2; };
+  TPatternedWindows() {
+    TKivrelSheet& system = graphic.System();
+    for (int y = 0; y < system.Height(); ++y)
+      for (int x = 0; x < system.Width(); ++x) system.ScanLine(y)[x] = uint8_t(1 + (x * 3 + y) % 200);
+    context.Graphic = &graphic;
+    context.SceneId = [] { return 2; };
+  }
+};
+
+std::vector<uint8_t> Pixels(const TKivrelSheet& s) {
+  return std::vector<uint8_t>(s.Pixels(), s.Pixels() + s.Width() * s.Height());
+}
+
+TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
+  TPatternedWindows windows;
+  TWindowContext& context = windows.context;
   auto rowsWith = [](int32_t hp, int32_t gauge, std::string state) {
     std::vector<TBattleStatusRow> rows(3);
     const char* names[] = {"Aren", "Lysa", "Moro"};
@@ -127,7 +140,6 @@ TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
     rows[2].State = std::move(state);
     return rows;
   };
-  auto pixels = [](const TKivrelSheet& s) { return std::vector<uint8_t>(s.Pixels(), s.Pixels() + s.Width() * s.Height()); };
   for (const int layout : {int(blTraditional), int(blAlternative), int(blGauge)}) {
     SCOPED_TRACE(layout);
     // The gauge layout keeps its members on one line, the cursor's too, so
@@ -143,10 +155,10 @@ TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
     };
     TLcfBattleStatusWindow w(context);
     open(w, rowsWith(30, 1000, "Normal"));
-    const std::vector<uint8_t> before = pixels(w.WindowSheet);
+    const std::vector<uint8_t> before = Pixels(w.WindowSheet);
     for (int32_t g = 2; g < 6; ++g) {
       w.SetRows(rowsWith(30, 1000 * g, "Normal"));
-      EXPECT_EQ(pixels(w.WindowSheet), before);
+      EXPECT_EQ(Pixels(w.WindowSheet), before);
       EXPECT_EQ(w.Rows()[1].Gauge, 2000 * g);
     }
     const struct {
@@ -157,9 +169,9 @@ TEST(BattleStatusWindow, RedrawsOnlyWhatChanged) {
       w.SetRows(rowsWith(step.hp, 7000, step.state));
       TLcfBattleStatusWindow fresh(context);
       open(fresh, rowsWith(step.hp, 7000, step.state));
-      EXPECT_EQ(pixels(w.WindowSheet), pixels(fresh.WindowSheet)) << step.hp << " " << step.state;
+      EXPECT_EQ(Pixels(w.WindowSheet), Pixels(fresh.WindowSheet)) << step.hp << " " << step.state;
     }
-    EXPECT_NE(pixels(w.WindowSheet), before);
+    EXPECT_NE(Pixels(w.WindowSheet), before);
     // A member more or less lays everything out again.
     auto four = rowsWith(5, 0, "Normal");
     four.push_back(four[0]);
@@ -184,6 +196,38 @@ TEST_F(BattleWindows, MonsterWindowFollowsItsMonsterWhenTheListChanges) {
   TLcfBattleMonsterWindow hidden(context);
   hidden.Open(blGauge, {{"Slime", 0}});
   EXPECT_EQ(hidden.Y, 256);  // below the screen: only its cursor is used
+}
+
+TEST(BattleMonsterWindow, CursorStaysDrawnWhileTheListIsKeptUpToDate) {
+  // The scene hands the list its living monsters at every frame of a target
+  // choice: the name aimed at keeps its cursor, whether the list changed or
+  // not.
+  TPatternedWindows windows;
+  TWindowContext& context = windows.context;
+  const std::vector<TBattleMonsterEntry> three = {{"Slime", 0}, {"Bat", 1}, {"Slime", 3}};
+  struct Case {
+    const char* name;
+    std::vector<TBattleMonsterEntry> list;
+    int cursor;  // where the cursor is then
+  } cases[] = {
+      {"the same monsters", three, 1},
+      {"the first one died", {{"Bat", 1}, {"Slime", 3}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLcfBattleMonsterWindow w(context);
+    w.Open(blTraditional, three);
+    w.SetCursor(1);
+    w.SetInputEnabled(true);
+    w.SetMonsters(c.list);
+    TLcfBattleMonsterWindow fresh(context);
+    fresh.Open(blTraditional, c.list);
+    fresh.SetCursor(c.cursor);
+    const std::vector<uint8_t> withoutCursor = Pixels(fresh.WindowSheet);
+    fresh.SetInputEnabled(true);
+    ASSERT_NE(Pixels(fresh.WindowSheet), withoutCursor);
+    EXPECT_EQ(Pixels(w.WindowSheet), Pixels(fresh.WindowSheet));
+  }
 }
 
 TEST_F(BattleWindows, MessageWindowTakesFourLinesAndNoOther) {

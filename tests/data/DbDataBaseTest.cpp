@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/DbFixture.h"
 #include <map>
 #include <set>
@@ -221,6 +224,30 @@ TEST(DbDataBase, LoadsFromTheGameFolder) {
   EXPECT_EQ(db.SaveToBytes(), src.SaveToBytes());
   std::filesystem::remove_all(dir);
   EXPECT_THROW(db.LoadFromFile(dir), EVskError);
+}
+
+// A folder standing where a game keeps a data file (an unpacking gone
+// wrong) is the file error of that file, for every file read whole.
+TEST(DbDataBase, AFolderInPlaceOfADataFileIsTheFileError) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vsk_dbdir_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  for (const char* name : {"VSK_RT.ldb", "VSK_RT.lmt", "Map0001.lmu"}) std::filesystem::create_directories(dir / name);
+  const std::function<void()> loads[] = {
+      [&] { TMemoryStream::FromFile(dir / "Map0001.lmu"); },
+      [&] { TLcfDataBase().LoadFromFile(dir); },
+      [&] { TLcfMapTree().LoadFromFile(dir / "VSK_RT.lmt"); },
+      [&] { TLcfMap().LoadFromFile(dir / "Map0001.lmu"); },
+  };
+  for (size_t i = 0; i < std::size(loads); ++i) {
+    SCOPED_TRACE(i);
+    try {
+      loads[i]();
+      ADD_FAILURE() << "a folder read as a file";
+    } catch (const EVskError& e) {
+      EXPECT_NE(std::string(e.what()).find("Cannot open file"), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(DbDataBase, RankListsAreShortenedBeforeWriting) {

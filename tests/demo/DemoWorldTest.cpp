@@ -7,6 +7,7 @@
 
 #include "Art.h"
 #include "Database.h"
+#include "Game.h"
 #include "MapPlans.h"
 #include "Music.h"
 #include "Tiles.h"
@@ -152,6 +153,38 @@ TEST_F(TWorldFixture, PartyIsComplete) {
   EXPECT_GE(db->monsters.Count(), 2u);
   EXPECT_GE(db->animations.Count(), 1u);
   EXPECT_EQ(db->states.Lookup(1).restriction, 1);  // state 1 is the fallen state
+}
+
+TEST(DemoPeople, EachHasALookOfTheirOwnDrawn) {
+  // Nobody on the maps wears a party member's character, and every
+  // character a map names is drawn on its sheet.
+  TDemoGame game = BuildGame(nullptr);
+  const auto pictures = AllPictures();
+  auto drawn = [&](const std::string& sheet, int index) {
+    for (const auto& p : pictures)
+      if (p.folder == "CharSet" && p.name == sheet)
+        for (int y = 0; y < 128; ++y)
+          for (int x = 0; x < 72; ++x)
+            if (p.canvas.At((index % 4) * 72 + x, (index / 4) * 128 + y) != 0) return true;
+    return false;
+  };
+  int people = 0;
+  for (const auto& map : game.maps)
+    for (size_t i = 0; i < map->events.Count(); ++i) {
+      const vsk::TLcfEventItem& e = *map->events.Items(i);
+      for (size_t k = 0; k < e.pages.Count(); ++k) {
+        const vsk::TLcfEventPageItem& page = *e.pages.Items(k);
+        if (page.graphicName.empty()) continue;
+        ++people;
+        EXPECT_TRUE(drawn(page.graphicName, page.graphicIndex)) << e.name;
+        for (int16_t id : game.db->system.party) {
+          const vsk::TLcfPlayerItem& a = game.db->actors.Lookup(id);
+          EXPECT_FALSE(a.charSetName == page.graphicName && a.charSetIndex == page.graphicIndex)
+              << e.name << " looks like " << a.name;
+        }
+      }
+    }
+  EXPECT_GE(people, 8);
 }
 
 TEST(DemoAutotile, ShapesFollowTheNeighbours) {

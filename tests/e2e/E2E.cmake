@@ -39,6 +39,14 @@ vsk_e2e_case(battletest_missing --mode quit --frames 600 --status 1 -- BattleTes
 # the hidden member's page, the victory text.
 vsk_e2e_case(battle --mode shot --shot 130 --shot 200 --shot 592 --shot 612 --shot 1276 --shot 2200
   --input ${_e2e_dir}/input/battle_auto.txt -- BattleTest x Window 3 0 0 0)
+# The traditional layout (the demo written so), the battle test of the bat and
+# the slime: Lysa's commands beside the monster list and the status; her
+# Flare aimed with the monster list over the skill list; Aren aiming at the
+# bat, its name under the list's cursor; Flare's name on the battle line;
+# the spark striking the bat; the victory's experience and gold.
+vsk_e2e_case(battle_traditional --mode shot --shot 285 --shot 340 --shot 390 --shot 415 --shot 465 --shot 1125
+  --game ${CMAKE_BINARY_DIR}/demo_traditional --input ${_e2e_dir}/input/battle_traditional.txt
+  -- BattleTest x Window 2 0 0 0)
 # The boss met over the sky terrain, which draws its own drifting sky: the
 # first battle frame and the start page's message, the clouds moved on.
 vsk_e2e_case(battle_sky --mode shot --shot 130 --shot 330 -- BattleTest x Window 3 0 0 10)
@@ -215,6 +223,8 @@ set_tests_properties(e2e_settings_nortp PROPERTIES FIXTURES_REQUIRED nortp_game)
 vsk_e2e_case(settings_input --mode shot --shot 365 --shot 385 --input ${_e2e_dir}/input/settings_input.txt)
 # A key moved onto the decision means the decision on the screen too.
 vsk_e2e_case(settings_rebind --mode shot --shot 385 --input ${_e2e_dir}/input/settings_rebind.txt)
+# Each page opens on its first row, wherever the last page's cursor was.
+vsk_e2e_case(settings_rows --mode shot --shot 455 --shot 470 --input ${_e2e_dir}/input/settings_rows.txt)
 # The file says full screen, --window says a window and wins for the run; the
 # Video page's switch then goes from the window the display shows to full
 # screen (it did nothing, the file agreeing already).
@@ -224,8 +234,8 @@ vsk_e2e_case(settings_fullscreen --mode shot --shot 345 --setting Video.FullScre
 # Japanese here (in the Japanese demo, code page 932).
 vsk_e2e_case(settings_ja --mode shot --shot 312 --shot 365 --game ${CMAKE_BINARY_DIR}/demo_ja
   --input ${_e2e_dir}/input/settings_input.txt)
-foreach(_case "settings;C" "settings_nortp;C" "settings_input;C" "settings_rebind;C" "settings_fullscreen;C"
-              "settings_ja;ja_JP.UTF-8")
+foreach(_case "settings;C" "settings_nortp;C" "settings_input;C" "settings_rebind;C" "settings_rows;C"
+              "settings_fullscreen;C" "settings_ja;ja_JP.UTF-8")
   list(GET _case 0 _name)
   list(GET _case 1 _locale)
   set_tests_properties(e2e_${_name} PROPERTIES ENVIRONMENT
@@ -239,6 +249,8 @@ vsk_e2e_case(walk_settings --mode shot --shot 1700=walk@1690 --shot 2570=walk@25
 # A key bound on the settings screen in one run starts the new game in the
 # next (the settings file between them).
 vsk_e2e_case(bind_next_run --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_use.txt
+  --first-input ${_e2e_dir}/input/bind_first.txt --first-frames 400)
+vsk_e2e_case(bind_keeps_keys --mode shot --shot 480 --same-as newgame --input ${_e2e_dir}/input/bind_keep_z.txt
   --first-input ${_e2e_dir}/input/bind_first.txt --first-frames 400)
 # The player's volumes on top of the game's: the title music at 50, the
 # cursor sound at 50 (music silenced), each about 6 dB below 100.

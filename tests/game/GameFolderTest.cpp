@@ -34,7 +34,7 @@ struct TEnvVar {
 TEST(GameFolder, OnlyTheBundledDemoSavesInTheUserDataFolder) {
   const fs::path root = fs::temp_directory_path() / ("vsk_folders_" + std::to_string(::getpid()));
   fs::remove_all(root);
-  for (const char* sub : {"bin/demo", "bin/demo_ja", "bin/mygame", "copy/demo"}) fs::create_directories(root / sub);
+  for (const char* sub : {"bin/demo", "bin/demo_ja", "bin/demo_traditional", "bin/mygame", "copy/demo"}) fs::create_directories(root / sub);
   const fs::path program = root / "bin";
   TEnvVar data("XDG_DATA_HOME", (root / "data").c_str());
   struct TCase {
@@ -43,6 +43,7 @@ TEST(GameFolder, OnlyTheBundledDemoSavesInTheUserDataFolder) {
   } cases[] = {
       {program / "demo", root / "data" / "vsk_rt" / "demo"},
       {program / "demo_ja", root / "data" / "vsk_rt" / "demo_ja"},
+      {program / "demo_traditional", root / "data" / "vsk_rt" / "demo_traditional"},
       {root / "copy" / ".." / "bin" / "." / "demo", root / "data" / "vsk_rt" / "demo"},
       {root / "copy" / "demo", {}},
       {program / "mygame", {}},

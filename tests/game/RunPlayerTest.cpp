@@ -68,6 +68,15 @@ TEST(RunPlayer, HeadlessRunEndsAfterItsFrames) {
   std::filesystem::remove_all(dir);
 }
 
+// The start-up check finds the database ignoring case, as every other file
+// of a game unpacked on Linux; the game must then load that same file.
+TEST(RunPlayer, DatabaseNamedInAnotherCasePlays) {
+  const auto dir = MakeTinyGame("vsk_case_game");
+  std::filesystem::rename(dir / "VSK_RT.ldb", dir / "vsk_rt.LDB");
+  EXPECT_EQ(RunArgs({"--game", dir.string(), "--headless", "--frames", "30"}), 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(RunPlayer, BrokenDatabaseEndsWithItsMessage) {
   const auto dir = MakeTinyGame("vsk_broken_game");
   std::ofstream(dir / "VSK_RT.ldb", std::ios::trunc) << "\x0bLcfDataBasX";

@@ -6,14 +6,24 @@
 namespace vsk {
 namespace {
 
-constexpr int kVkK = 'K', kVkX = 'X', kVkZ = 'Z', kVkSpace = 32, kVkDownArrow = 40;
+constexpr int kVkK = 'K', kVkX = 'X', kVkZ = 'Z', kVkSpace = 32, kVkDownArrow = 40, kVkKeypad0 = 96,
+              kVkInsert = 45;
 
-TEST(InputBindings, DefaultsShowTheGamesFirstKeys) {
+using TKeys = std::array<int, kKeySlots>;
+
+TButtonSet PadSet(std::initializer_list<int> pads) {
+  TButtonSet set = 0;
+  for (int pad : pads) set |= ButtonBit(pad);
+  return set;
+}
+
+TEST(InputBindings, DefaultsAreTheGamesWholeRows) {
   TInputBindings b;
-  EXPECT_EQ(b.Get(kBindDecision), (TBinding{{kVkSpace, kVkReturn}, kPadA}));
-  EXPECT_EQ(b.Get(kBindCancel), (TBinding{{kVkEscape, 96}, kPadB}));
-  EXPECT_EQ(b.Get(kBindShift), (TBinding{{kVkShift, 0}, kPadY}));
-  EXPECT_EQ(b.Get(kBindDown), (TBinding{{kVkDownArrow, 98}, -1}));
+  EXPECT_EQ(b.Get(kBindDecision), (TBinding{{kVkSpace, kVkReturn, kVkZ}, PadSet({kPadA, kPadX})}));
+  EXPECT_EQ(b.Get(kBindCancel),
+            (TBinding{{kVkEscape, kVkKeypad0, kVkInsert, kVkX, 'C', 'V', 'B', 'N'}, PadSet({kPadB})}));
+  EXPECT_EQ(b.Get(kBindShift), (TBinding{{kVkShift}, PadSet({kPadY, kPadLeftShoulder, kPadRightShoulder})}));
+  EXPECT_EQ(b.Get(kBindDown), (TBinding{{kVkDownArrow, 98, 'J'}, 0}));
   EXPECT_EQ(b.FastForwardKey(), kVkTab);
   // Untouched bindings give exactly the game's own tables.
   const TInputMapping m = b.Mapping();
@@ -64,38 +74,122 @@ TEST_P(AssignCase, TakesOnlyWhatItMay) {
     return;
   }
   const TBinding got = b.Get(c.bindable);
-  EXPECT_EQ(c.slot == 2 ? got.Pad : got.Keys[size_t(c.slot)], c.code);
+  if (c.slot == kPadSlot) {
+    EXPECT_EQ(got.Pads, ButtonBit(c.code));
+  } else {
+    EXPECT_EQ(got.Keys[size_t(c.slot)], c.code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(InputBindings, AssignCase, ::testing::ValuesIn(kAssignCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InputBindings, AKeyMovesFromTheButtonThatHadIt) {
+struct TRebindCase {
+  const char* name;
+  int bindable, slot, code;
+  TKeys keys;  // the button's keys afterwards
+  int other;   // a button the key was taken from, or -1
+  TKeys otherKeys;
+};
+
+// A new key takes one place; the button's other keys (Z too, which the
+// page lists below the rows) stay, and work.
+const TRebindCase kRebindCases[] = {
+    {"FirstKey", kBindDecision, 0, kVkK, {kVkK, kVkReturn, kVkZ}, -1, {}},
+    {"SecondKey", kBindDecision, 1, kVkK, {kVkSpace, kVkK, kVkZ}, -1, {}},
+    {"ItsOwnThirdKeyIsOneKey", kBindDecision, 1, kVkZ, {kVkSpace, kVkZ}, -1, {}},
+    {"ItsOwnFirstKeyMoves", kBindDecision, 1, kVkSpace, {kVkSpace, kVkZ}, -1, {}},
+    {"TakenFromCancel", kBindDecision, 0, kVkEscape, {kVkEscape, kVkReturn, kVkZ}, kBindCancel,
+     {kVkKeypad0, kVkInsert, kVkX, 'C', 'V', 'B', 'N'}},
+    {"TakenFromTheDecision", kBindCancel, 1, kVkZ, {kVkEscape, kVkZ, kVkInsert, kVkX, 'C', 'V', 'B', 'N'},
+     kBindDecision, {kVkSpace, kVkReturn}},
+    {"ALetterTheDirectionsHad", kBindUp, 0, 'J', {'J', 104, 'K'}, kBindDown, {kVkDownArrow, 98}},
+};
+
+class RebindCase : public ::testing::TestWithParam<TRebindCase> {};
+
+TEST_P(RebindCase, KeepsTheOtherKeys) {
+  const TRebindCase& c = GetParam();
   TInputBindings b;
-  // X is Cancel's (in its full default row) and Escape too; Escape moves.
-  ASSERT_TRUE(b.Assign(kBindDecision, 1, kVkEscape));
-  EXPECT_EQ(b.Get(kBindDecision).Keys, (std::array<int, 2>{kVkSpace, kVkEscape}));
-  EXPECT_EQ(b.Get(kBindCancel).Keys, (std::array<int, 2>{0, 96}));
+  ASSERT_TRUE(b.Assign(c.bindable, c.slot, c.code));
+  EXPECT_EQ(b.Get(c.bindable).Keys, c.keys);
+  EXPECT_EQ(b.Get(c.bindable).Pads, TInputBindings::Default(c.bindable).Pads);
+  if (c.other >= 0) {
+    EXPECT_EQ(b.Get(c.other).Keys, c.otherKeys);
+  }
+  // What the page shows is what the input reads and the file keeps.
+  TSettingsStore store;
+  b.Save(store);
+  TInputBindings back;
+  back.Load(store);
+  for (int i = 0; i < kBindFastForward; ++i) EXPECT_EQ(back.Get(i), b.Get(i)) << BindableName(i);
+  EXPECT_EQ(back.Mapping().Keys, b.Mapping().Keys);
+  EXPECT_EQ(back.Mapping().Pads, b.Mapping().Pads);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputBindings, RebindCase, ::testing::ValuesIn(kRebindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputBindings, TheInputReadsEveryKeyShown) {
+  TInputBindings b;
+  ASSERT_TRUE(b.Assign(kBindDecision, 0, kVkK));
   const TInputMapping m = b.Mapping();
-  for (int vk : m.Keys[kBtnCancel]) EXPECT_NE(vk, kVkEscape);
-  // The same key in both slots of one button is one key.
-  ASSERT_TRUE(b.Assign(kBindDecision, 0, kVkEscape));
-  EXPECT_EQ(b.Get(kBindDecision).Keys, (std::array<int, 2>{kVkEscape, 0}));
+  EXPECT_EQ(m.Keys[kBtnDecision], (TKeys{kVkK, kVkReturn, kVkZ}));
+  // The pad buttons stay too.
+  EXPECT_EQ(m.Pads[kBtnDecision], PadSet({kPadA, kPadX}));
+  for (int vk : m.Keys[kBtnCancel]) EXPECT_NE(vk, kVkK);
+}
+
+TEST(InputBindings, ClearingTakesOneKeyAndTheNextMovesUp) {
+  TInputBindings b;
+  b.Clear(kBindDecision, 0);
+  EXPECT_EQ(b.Get(kBindDecision).Keys, (TKeys{kVkReturn, kVkZ}));
+  b.Clear(kBindDecision, 1);
+  EXPECT_EQ(b.Get(kBindDecision).Keys, (TKeys{kVkReturn}));
+  b.Clear(kBindDecision, 1);  // nothing there
+  EXPECT_EQ(b.Get(kBindDecision).Keys, (TKeys{kVkReturn}));
+  b.Clear(kBindDecision, kPadSlot);
+  EXPECT_EQ(b.Get(kBindDecision).Pads, 0u);
+  EXPECT_EQ(b.Mapping().Keys[kBtnDecision], (TKeys{kVkReturn}));
+  EXPECT_EQ(b.Mapping().Pads[kBtnDecision], 0u);
+  // A key bound in the empty second place goes after the last one.
+  b.Clear(kBindDecision, 0);
+  ASSERT_TRUE(b.Assign(kBindDecision, 1, kVkK));
+  EXPECT_EQ(b.Get(kBindDecision).Keys, (TKeys{kVkK}));
+  // The defaults come back whole: all three keys and both pad buttons.
   b.ResetToDefaults();
+  EXPECT_EQ(b.Get(kBindDecision), TInputBindings::Default(kBindDecision));
+  EXPECT_EQ(b.Get(kBindDecision).Keys, (TKeys{kVkSpace, kVkReturn, kVkZ}));
   EXPECT_EQ(b.Mapping().Keys, DefaultKeyTable());
+  EXPECT_EQ(b.Mapping().Pads, DefaultPadTable());
+}
+
+TEST(InputBindings, APadButtonReplacesTheButtonsOwnAndMovesFromAnother) {
+  TInputBindings b;
+  // A is the decision's (with X); on Cancel it is Cancel's only.
+  ASSERT_TRUE(b.Assign(kBindCancel, kPadSlot, kPadA));
+  EXPECT_EQ(b.Get(kBindCancel).Pads, PadSet({kPadA}));
+  EXPECT_EQ(b.Get(kBindDecision).Pads, PadSet({kPadX}));
+  const TInputMapping m = b.Mapping();
+  EXPECT_EQ(m.Pads[kBtnCancel], PadSet({kPadA}));
+  EXPECT_EQ(m.Pads[kBtnDecision], PadSet({kPadX}));
+  // The keys stay as they were.
+  EXPECT_EQ(b.Get(kBindDecision).Keys, TInputBindings::Default(kBindDecision).Keys);
 }
 
 TEST(InputBindings, SavedAndReadBack) {
   TInputBindings b;
   ASSERT_TRUE(b.Assign(kBindDecision, 0, kVkK));
-  ASSERT_TRUE(b.Assign(kBindShift, 2, kPadStart));
+  ASSERT_TRUE(b.Assign(kBindShift, kPadSlot, kPadStart));
   ASSERT_TRUE(b.Assign(kBindFastForward, 0, 'P'));
   b.Clear(kBindUp, 1);
   TSettingsStore store;
   store.Set("Input", "Left", "Keypad 4");  // dropped: Left is not bound
   b.Save(store);
-  EXPECT_EQ(store.Get("Input", "Decision", ""), "K,Return");
+  EXPECT_EQ(store.Get("Input", "Decision", ""), "K,Return,Z");
+  EXPECT_EQ(store.Get("Input", "DecisionPad", ""), "A,X");
   EXPECT_EQ(store.Get("Input", "ShiftPad", ""), "Start");
+  EXPECT_EQ(store.Get("Input", "Up", ""), "Up");  // K went to the decision
   EXPECT_EQ(store.Get("Input", "FastForward", ""), "P");
   EXPECT_FALSE(store.Get("Input", "Left"));
   TSettingsStore reread;
@@ -107,6 +201,7 @@ TEST(InputBindings, SavedAndReadBack) {
     EXPECT_EQ(back.IsCustom(i), b.IsCustom(i)) << BindableName(i);
   }
   EXPECT_EQ(back.Mapping().Keys, b.Mapping().Keys);
+  EXPECT_EQ(back.Mapping().Pads, b.Mapping().Pads);
 }
 
 struct TFileCase {
@@ -120,15 +215,21 @@ struct TFileCase {
 // Whatever a hand-edited file says, the bindings stay ones the screen could
 // have made.
 const TFileCase kFileCases[] = {
-    {"UnknownKeyName", "[Input]\nDecision=Nonsense\n", kBindDecision, {{0, 0}, kPadA}, true},
-    {"HotKeysDropped", "[Input]\nDecision=F1,F12\n", kBindDecision, {{0, 0}, kPadA}, true},
-    {"FastForwardKeyDropped", "[Input]\nCancel=Tab,X\n", kBindCancel, {{kVkX, 0}, kPadB}, true},
-    {"OnlyTwoKeys", "[Input]\nUp=W,I,Up\n", kBindUp, {{'W', 'I'}, -1}, true},
-    {"EmptyList", "[Input]\nDown=\n", kBindDown, {{0, 0}, -1}, true},
-    {"UnknownPad", "[Input]\nDecisionPad=Trigger\n", kBindDecision, {{kVkSpace, kVkReturn}, -1}, true},
-    {"PadNameAnyCase", "[Input]\nCancelPad=leftshoulder\n", kBindCancel, {{kVkEscape, 96}, kPadLeftShoulder}, true},
-    {"FastForwardWithoutKey", "[Input]\nFastForward=F5\n", kBindFastForward, {{kVkTab, 0}, -1}, false},
-    {"SeparatorsOnly", "[Input]\nLeft=,,,\n", kBindLeft, {{0, 0}, -1}, true},
+    {"UnknownKeyName", "[Input]\nDecision=Nonsense\n", kBindDecision, {{}, PadSet({kPadA, kPadX})}, true},
+    {"HotKeysDropped", "[Input]\nDecision=F1,F12\n", kBindDecision, {{}, PadSet({kPadA, kPadX})}, true},
+    {"FastForwardKeyDropped", "[Input]\nCancel=Tab,X\n", kBindCancel, {{kVkX}, PadSet({kPadB})}, true},
+    {"ThreeKeys", "[Input]\nUp=W,I,Up\n", kBindUp, {{'W', 'I', 38}, 0}, true},
+    {"EightKeysAtMost", "[Input]\nUp=A,B,C,D,E,F,G,H,I\n", kBindUp, {{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 0}, true},
+    {"ARepeatedKeyOnce", "[Input]\nUp=W,W,Up,W\n", kBindUp, {{'W', 38}, 0}, true},
+    {"EmptyList", "[Input]\nDown=\n", kBindDown, {{}, 0}, true},
+    {"UnknownPad", "[Input]\nDecisionPad=Trigger\n", kBindDecision, {{kVkSpace, kVkReturn, kVkZ}, 0}, true},
+    {"PadList", "[Input]\nDecisionPad=A,Trigger,y\n", kBindDecision, {{kVkSpace, kVkReturn, kVkZ}, PadSet({kPadA, kPadY})},
+     true},
+    {"PadNameAnyCase", "[Input]\nCancelPad=leftshoulder\n", kBindCancel,
+     {{kVkEscape, kVkKeypad0, kVkInsert, kVkX, 'C', 'V', 'B', 'N'}, PadSet({kPadLeftShoulder})}, true},
+    {"FastForwardWithoutKey", "[Input]\nFastForward=F5\n", kBindFastForward, {{kVkTab}, 0}, false},
+    {"FastForwardHasOneKey", "[Input]\nFastForward=P,O\n", kBindFastForward, {{'P'}, 0}, true},
+    {"SeparatorsOnly", "[Input]\nLeft=,,,\n", kBindLeft, {{}, 0}, true},
 };
 
 class FileCase : public ::testing::TestWithParam<TFileCase> {};

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(KeyScript, BadScriptLine,
 
 TEST(KeyScript, MissingFileIsAnError) {
   EXPECT_THROW(TScriptedKeySource::LoadFile("/no/such/keys.txt"), EVskError);
+  // A folder would otherwise read as an empty script.
+  EXPECT_THROW(TScriptedKeySource::LoadFile(::testing::TempDir()), EVskError);
 }
 
 TEST(KeyScript, HoldsKeysForTheirFramesAndAnnouncesEachPressOnce) {

@@ -240,7 +240,7 @@ TEST(MultiInput, KeyTableKeepsItsSlots) {
 }
 
 // The player's bindings reach the sampler: the bound keys and pad button
-// give the button, the keys taken away give nothing, and a Shift key gives
+// give the button, the keys replaced give nothing, and a Shift key gives
 // the shift button only while nobody has bound it.
 TEST(MultiInput, FollowsThePlayersBindings) {
   TFakeKeys keys;
@@ -262,7 +262,7 @@ TEST(MultiInput, FollowsThePlayersBindings) {
   EXPECT_EQ(heldWith({'K'}, 0), ButtonBit(kBtnDecision));
   EXPECT_EQ(heldWith({kVkReturn}, 0), ButtonBit(kBtnDecision));
   EXPECT_EQ(heldWith({32}, 0), 0u) << "Space gave way to K";
-  EXPECT_EQ(heldWith({kVkZ}, 0), 0u) << "a bound button keeps only its own keys";
+  EXPECT_EQ(heldWith({kVkZ}, 0), ButtonBit(kBtnDecision)) << "a new first key leaves the third one";
   EXPECT_EQ(heldWith({}, 1u << kPadStart), ButtonBit(kBtnDecision));
   EXPECT_EQ(heldWith({}, 1u << kPadA), 0u);
   EXPECT_EQ(heldWith({'Q'}, 0), ButtonBit(kBtnShift));

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/Translate.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/KivrelPng.h"
+#include "platform/Language.h"
 #include "shell/DataCheck.h"
 #include "shell/DataDump.h"
 
@@ -101,6 +103,32 @@ TEST_F(CheckDump, SoundGameHasOnlyWarningsForMissingResources) {
   EXPECT_NE(report.find("warning: VSK_RT.ldb: system, titleName: Title \"Opening\""), std::string::npos) << report;
   EXPECT_NE(report.find("warning: VSK_RT.ldb: commonEvents 1, line 1: Music \"Theme\""), std::string::npos) << report;
   EXPECT_NE(report.find("0 errors, 4 warnings"), std::string::npos) << report;
+}
+
+// The report is the user's language throughout: what is wrong and the
+// kinds, not only its frame; the game's names and the places stay.
+TEST_F(CheckDump, ProblemsAreToldInTheUsersLanguage) {
+  TLcfMap m;
+  TLcfEventScriptList s;
+  s.Append({1005, 0, "", {9}});  // common event 9 does not exist
+  s.Append({});
+  m.events.Get(3)->pages.Items(0)->SetScript(s);
+  m.events.Get(3)->pages.Items(0)->graphicName = "Ghost";
+  Write(game / "Map0002.lmu", m.SaveFile());
+  SetTextCatalogue(FindCatalogue({"de"}, CatalogueFolders()));
+  std::string report;
+  const int status = Check(report);
+  SetTextCatalogue(nullptr);
+  EXPECT_EQ(status, 0) << report;
+  for (const char* line : {
+           "Warnung: Map0002.lmu: event 3, page 1: CharSet \"Ghost\" ist weder im Spiel noch im Laufzeitpaket\n",
+           "Warnung: Map0002.lmu: event 3, page 1, line 1: ruft das allgemeine Ereignis 9 auf, das es nicht gibt\n",
+           "Warnungen nach Art: 1 fehlend: Title, 1 fehlend: Music, 1 fehlend: Sound, 1 fehlend: CharSet, "
+           "1 fehlendes allgemeines Ereignis\n",
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("is in neither"), std::string::npos) << report;
+  EXPECT_EQ(report.rfind("Codepage: 1250 (erkannt: WINDOWS-1250)\n", 0), 0u) << report;
 }
 
 TEST_F(CheckDump, NamesInTheGamesPageAreFoundUnderUtf8NamesAndThePageIsNamed) {
@@ -270,6 +298,85 @@ TEST_F(CheckDump, ScriptTargetsAndUnknownCommandsAreWarnings) {
   std::ostringstream plain;
   RunCheck(o, plain);
   EXPECT_EQ(plain.str().find("55555"), std::string::npos) << plain.str();
+}
+
+// A skill an actor or class learns and a troop's monster are looked up when
+// the game reaches them, and a missing one stops the game there: errors.
+TEST_F(CheckDump, RecordsNamingMissingRecordsAreErrors) {
+  TLcfDataBase db;
+  db.LoadFromFile(game);
+  db.skills.Get(1);
+  db.monsters.Get(2);
+  db.actors.Get(1)->learning.Get(1)->skillId = 1;  // fine
+  db.actors.Get(1)->learning.Get(2)->skillId = 40;
+  db.classes.Get(3)->learning.Get(1)->skillId = 41;
+  db.troops.Get(1)->members.Get(1)->monsterId = 2;  // fine
+  db.troops.Get(1)->members.Get(2)->monsterId = 50;
+  db.SaveToFile(game);
+  std::string report;
+  EXPECT_EQ(Check(report), 1) << report;
+  for (const char* line : {
+           "error: VSK_RT.ldb: actors 1, learning 2: skill 40 does not exist: ",
+           "error: VSK_RT.ldb: classes 3, learning 1: skill 41 does not exist: ",
+           "error: VSK_RT.ldb: troops 1, members 2: monster 50 does not exist: ",
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_NE(report.find("errors by kind: 2 missing skill, 1 missing monster\n"), std::string::npos) << report;
+}
+
+// The party put where the map has no cell stands there unseen and cannot
+// walk back: teleports and start positions off their map are told, except
+// along an axis the map loops on.
+TEST_F(CheckDump, PlacesOffTheirMapAreWarnings) {
+  TLcfMap m2;  // 20 by 15, looping east to west
+  m2.scrollType = TLcfMap::kScrollHorizontal;
+  TLcfEventScriptList s;
+  s.Append({10810, 0, "", {1, 2, 1, 0}});    // map 1 is 3 by 2: its last cell
+  s.Append({10810, 0, "", {1, 3, 1, 0}});    // one east of it
+  s.Append({10810, 0, "", {1, 0, -1, 0}});   // one north of it
+  s.Append({10810, 0, "", {2, 99, 3, 0}});   // map 2 loops east to west
+  s.Append({10810, 0, "", {2, 3, 15, 0}});   // but not north to south
+  s.Append({});
+  m2.events.Get(3)->pages.Items(0)->SetScript(s);
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  tree.startPosition.partyX = 4;
+  WriteTree();
+  std::string report;
+  EXPECT_EQ(Check(report), 0) << report;
+  const std::string at = "warning: Map0002.lmu: event 3, page 1, line ";
+  for (const std::string& line : {
+           at + "2: teleports to (3, 1) is outside map 1, which is 3 by 2 cells\n",
+           at + "3: teleports to (0, -1) is outside map 1, which is 3 by 2 cells\n",
+           at + "5: teleports to (3, 15) is outside map 2, which is 20 by 15 cells\n",
+           std::string("warning: VSK_RT.lmt: start position: starts at (4, 0) is outside map 1, which is 3 by 2 cells\n"),
+       })
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find(at + "1:"), std::string::npos) << report;
+  EXPECT_EQ(report.find(at + "4:"), std::string::npos) << report;
+}
+
+// A map naming a tileset that does not exist is drawn with tileset 1, and
+// without tiles when there is none: the warning says which.
+TEST_F(CheckDump, MissingTilesetSaysWhatTheMapIsDrawnWith) {
+  TLcfMap m2;
+  m2.chipSetId = 42;
+  Write(game / "Map0002.lmu", m2.SaveFile());
+  const struct {
+    bool firstTileset;
+    const char* said;
+  } cases[] = {
+      {true, "warning: Map0002.lmu: map 2: tileset 42 does not exist; tileset 1 is used\n"},
+      {false, "warning: Map0002.lmu: map 2: tileset 42 does not exist, nor tileset 1: the map is drawn without tiles\n"},
+  };
+  for (const auto& c : cases) {
+    TLcfDataBase db;
+    db.LoadFromFile(game);
+    if (!c.firstTileset) db.chipSets.Clear();
+    db.SaveToFile(game);
+    std::string report;
+    Check(report);
+    EXPECT_NE(report.find(c.said), std::string::npos) << report;
+  }
 }
 
 TEST_F(CheckDump, UnknownChunksOfRealFilesPass) {

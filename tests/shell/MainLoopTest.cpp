@@ -336,13 +336,17 @@ TEST(CommandLine, OptionsAndErrors) {
   ASSERT_FALSE(ParseCommandLine({"--screenshot", "0:first.png"}, cl));
   ASSERT_EQ(cl.screenshots.size(), 1u);
   EXPECT_EQ(cl.screenshots[0].frame, 0);
+  // The last frame's own picture is taken before the run ends.
+  EXPECT_FALSE(ParseCommandLine({"--frames", "5", "--screenshot", "5:last.png"}, cl));
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--screenshot", "5"},
         {"--screenshot", "-1:a.png"}, {"--screenshot", "0:"}, {"--dump", "everything"}, {"--view-map", "0"}, {"--game"}, {"--frame-times"},
         // 0 frames would mean no limit; an option after the words would be
         // taken for a word.
-        {"--frames", "0"}, {"TestPlay", "--frames", "2"}, {"BattleTest", "x", "Window", "1", "0", "0", "0", "--seed", "1"}}) {
+        {"--frames", "0"}, {"TestPlay", "--frames", "2"}, {"--dump", "save", "0"}, {"--dump", "save", "16"},
+        // A picture after the last frame would never be written.
+        {"--screenshot", "10:a.png", "--frames", "5"}, {"--frames", "5", "--screenshot", "6:a.png"}, {"BattleTest", "x", "Window", "1", "0", "0", "0", "--seed", "1"}}) {
     auto err = ParseCommandLine(bad, cl);
     ASSERT_TRUE(err.has_value()) << bad[0];
     EXPECT_NE(err->find("usage:"), std::string::npos);

@@ -295,6 +295,27 @@ TEST_F(ResourceLookup, MissingResourcesAreReportedOnce) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+TEST_F(ResourceLookup, MissingResourceLineSaysWhatBecomesOfIt) {
+  // A full-package game (or one with a package set) that lacks a file has
+  // nothing standing in for it: the line must not blame a missing package.
+  const struct {
+    bool noRtp;
+    const char* said;
+    const char* notSaid;
+  } cases[] = {
+      {true, "(replaced: no run-time package)", "not played"},
+      {false, "(not played: neither the game's folder nor the run-time package holds it)", "replaced"},
+  };
+  for (const auto& c : cases) {
+    report.str("");
+    auto d = Data(rtp.string(), c.noRtp);
+    d.ReportMissing("Music", "Town");
+    const std::string text = report.str();
+    EXPECT_NE(text.find("missing resource \"Town\" in Music " + std::string(c.said)), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.notSaid), std::string::npos) << text;
+  }
+}
+
 TEST_F(ResourceLookup, OggMusicAndSoundsAreFound) {
   Touch(game / "Music" / "Theme.ogg");
   Touch(game / "Sound" / "Bell.OGG");

@@ -30,6 +30,26 @@ class WindowSmoke : public ::testing::Test {
       GTEST_SKIP() << "no window here: " << e.what() << " " << e.Context();
     }
   }
+  // The game's window.
+  SDL_Window* Window() {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    return window;
+  }
+  // True once the window is w by h: the server resizes in its own time.
+  bool WaitForSize(SDL_Window* window, int w, int h) {
+    for (int i = 0; i < 200; ++i) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      if (ww == w && wh == h) return true;
+      draw->WaitFrame();
+    }
+    return false;
+  }
+  bool Resize(SDL_Window* window, int w, int h) {
+    SDL_SetWindowSize(window, w, h);
+    return WaitForSize(window, w, h);
+  }
   std::unique_ptr<TKivrelDraw> draw;
 };
 
@@ -108,17 +128,9 @@ TEST_F(WindowSmoke, AResizedWindowShowsTheBoardByTheScalingMode) {
   TKivrelBoard& board = draw->Board();
   for (int y = 0; y < kBoardHeight; ++y)
     for (int x = 0; x < kBoardWidth; ++x) board.SetPixel(x, y, 0xFFFF);
-  SDL_Window* window = SDL_GetWindowFromID(1);
-  for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Window* window = Window();
   ASSERT_NE(window, nullptr);
-  SDL_SetWindowSize(window, 1000, 700);
-  // The server resizes in its own time.
-  for (int i = 0; i < 200; ++i) {
-    draw->WaitFrame();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w == 1000 && h == 700) break;
-  }
+  Resize(window, 1000, 700);
   struct TCase {
     TScaling scaling;
     TViewRect board;
@@ -150,6 +162,32 @@ TEST_F(WindowSmoke, AResizedWindowShowsTheBoardByTheScalingMode) {
       EXPECT_TRUE(black(midX, r.Top - 1) && black(midX, r.Bottom)) << int(c.scaling);
     }
   }
+}
+
+// Full screen and back (F4 twice) gives the window the size the user had
+// chosen, not the size of its scale.
+TEST_F(WindowSmoke, LeavingFullScreenRestoresTheResizedWindow) {
+  SDL_Window* window = Window();
+  ASSERT_NE(window, nullptr);
+  if (!Resize(window, 1000, 700)) {
+    if (std::getenv("VSK_EXPECT_VIDEO_DRIVER")) FAIL() << "the window was not resized";
+    GTEST_SKIP() << "the server keeps the window's size";
+  }
+  draw->SetScreenMode(TScreenMode::smFullScreen);
+  draw->Present();
+  draw->WaitFrame();
+  draw->SetScreenMode(TScreenMode::smWindow);
+  draw->Present();
+  int w = 0, h = 0;
+  EXPECT_TRUE(WaitForSize(window, 1000, 700)) << [&] {
+    SDL_GetWindowSize(window, &w, &h);
+    return std::to_string(w) + "x" + std::to_string(h);
+  }();
+  // A scale chosen while full screen is the window's size afterwards.
+  draw->SetScreenMode(TScreenMode::smFullScreen);
+  draw->SetWindowScale(3);
+  draw->SetScreenMode(TScreenMode::smWindow);
+  EXPECT_TRUE(WaitForSize(window, 960, 720));
 }
 
 TEST(WindowDriver, ReportsTheVideoDriver) {

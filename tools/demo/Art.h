@@ -25,7 +25,7 @@ TCanvas DrawBackdropShore();
 TCanvas DrawBackdropPeaks();
 TCanvas DrawChipSet();     // 480 by 256 tileset
 TCanvas DrawPeople();      // 288 by 256: hero, companion, villagers, animal
-TCanvas DrawSeer();        // 288 by 256: the seer alone, in the first place
+TCanvas DrawVisitors();    // 288 by 256: the seer, then the lodger
 TCanvas DrawVehicles();    // 288 by 256: boat, ship, airship
 TCanvas DrawFaces();       // 192 by 192: the people's and the dog's, then the seer's
 TCanvas DrawMonsterSlime();

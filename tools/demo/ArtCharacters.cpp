@@ -303,11 +303,16 @@ const TPerson kPeople[7] = {
      false, false, true, Rgb(96, 80, 64), false, false},
 };
 
+// The people's sheet is full: those who came to Elmbrook from elsewhere
+// have a sheet of their own.
 // Seer Ilsa, who reads the stars below the fountain: silver hair and a
-// night-blue robe with pale violet trim. She has a set of her own, as the
-// people's sheet is full.
+// night-blue robe with pale violet trim.
 const TPerson kSeer{Rgb(236, 206, 184), Rgb(216, 216, 236), Rgb(56, 56, 128), Rgb(40, 40, 96), Rgb(56, 40, 64),
                     THair::Long, true, false, false, Rgb(200, 176, 248), false, false};
+// Fenn, the lodger who keeps the cottage's beds: a ginger traveller in a
+// moss-green coat and brown breeches.
+const TPerson kLodger{Rgb(240, 196, 156), Rgb(200, 104, 48), Rgb(84, 124, 64), Rgb(120, 88, 56), Rgb(72, 48, 32),
+                      THair::Short, false, false, false, Rgb(216, 184, 112), false, false};
 
 // A portrait for the message window and the menus, 48 by 48.
 void DrawFace(TCanvas& out, int slot, const TPerson& p, TRgb backTop, TRgb backBottom) {
@@ -435,9 +440,10 @@ TCanvas DrawPeople() {
   return c;
 }
 
-TCanvas DrawSeer() {
+TCanvas DrawVisitors() {
   TCanvas c(288, 256);
   DrawPerson(c, 0, kSeer);
+  DrawPerson(c, 1, kLodger);
   return c;
 }
 

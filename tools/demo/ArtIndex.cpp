@@ -19,7 +19,7 @@ std::vector<TPicture> AllPictures() {
   add("Backdrop", "Peaks", DrawBackdropPeaks());
   add("ChipSet", "Elmbrook", DrawChipSet());
   add("CharSet", "People", DrawPeople());
-  add("CharSet", "Seer", DrawSeer());
+  add("CharSet", "Visitors", DrawVisitors());
   add("CharSet", "Vehicles", DrawVehicles());
   add("FaceSet", "Faces", DrawFaces());
   add("Monster", "DewSlime", DrawMonsterSlime());

@@ -39,18 +39,20 @@ add_custom_command(
   COMMENT "Writing the demo game to ${VSK_DEMO_DIR}")
 add_custom_target(demo_game ALL DEPENDS ${CMAKE_BINARY_DIR}/demo.stamp)
 # The same game in German (code page 1252) and Japanese (932), with its files
-# under translated UTF-8 names: the end-to-end cases of real games' text.
-foreach(_lang de ja)
+# under translated UTF-8 names: the end-to-end cases of real games' text; and
+# the English game with its battles in the traditional layout, the end-to-end
+# case of that layout.
+foreach(_variant de ja traditional)
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp
-    COMMAND vsk_demo ${CMAKE_BINARY_DIR}/demo_${_lang} ${_lang}
-    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp
+    OUTPUT ${CMAKE_BINARY_DIR}/demo_${_variant}.stamp
+    COMMAND vsk_demo ${CMAKE_BINARY_DIR}/demo_${_variant} ${_variant}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo_${_variant}.stamp
     DEPENDS ${_demo_dep}
-    COMMENT "Writing the demo game in ${_lang} to ${CMAKE_BINARY_DIR}/demo_${_lang}")
-  list(APPEND _demo_languages ${CMAKE_BINARY_DIR}/demo_${_lang}.stamp)
+    COMMENT "Writing the demo game (${_variant}) to ${CMAKE_BINARY_DIR}/demo_${_variant}")
+  list(APPEND _demo_variants ${CMAKE_BINARY_DIR}/demo_${_variant}.stamp)
 endforeach()
-add_custom_target(demo_languages ALL DEPENDS ${_demo_languages})
-add_dependencies(demo_game demo_languages)
+add_custom_target(demo_variants ALL DEPENDS ${_demo_variants})
+add_dependencies(demo_game demo_variants)
 # The demo's own tests (tests/demo) need its builder.
 if(TARGET test_demo)
   target_link_libraries(test_demo PRIVATE vsk_demo_lib)

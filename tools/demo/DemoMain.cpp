@@ -1,8 +1,11 @@
-// vsk_demo OUTPUT_DIR [LANGUAGE]: writes the bundled demo game, "Lanterns of
-// Elmbrook", into OUTPUT_DIR. Everything is drawn, composed and laid out in
-// code, and the same program always writes the same bytes. With a language
-// ("de" or "ja") the same game is written translated, its text in the
-// language's code page and its files under translated UTF-8 names.
+// vsk_demo OUTPUT_DIR [LANGUAGE|traditional]: writes the bundled demo game,
+// "Lanterns of Elmbrook", into OUTPUT_DIR. Everything is drawn, composed and
+// laid out in code, and the same program always writes the same bytes. With a
+// language ("de" or "ja") the same game is written translated, its text in
+// the language's code page and its files under translated UTF-8 names. With
+// "traditional" it is the English game with its battles in the traditional
+// layout (the status beside the commands, the monsters listed by name)
+// instead of the gauge layout.
 // (vsk_demo --builtin FILE writes the player's built-in pictures and sounds
 // instead, see Builtin.h.)
 #include <cstdio>
@@ -29,9 +32,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const demo::TLanguage* language = argc == 3 ? demo::FindLanguage(argv[2]) : nullptr;
-  if (argc < 2 || argc > 3 || (argc == 3 && !language)) {
-    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR [de|ja] | vsk_demo --builtin SOURCE_FILE\n");
+  const bool traditional = argc == 3 && std::string(argv[2]) == "traditional";
+  const demo::TLanguage* language = argc == 3 && !traditional ? demo::FindLanguage(argv[2]) : nullptr;
+  if (argc < 2 || argc > 3 || (argc == 3 && !language && !traditional)) {
+    std::fprintf(stderr, "usage: vsk_demo OUTPUT_DIR [de|ja|traditional] | vsk_demo --builtin SOURCE_FILE\n");
     return 2;
   }
   // A file's name on disk (UTF-8) and a word of game text (in the page).
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
     for (const auto& s : demo::AllSounds()) out.Bytes("Sound/" + file(s.name) + ".wav", s.bytes);
     out.Bytes("Movie/" + file("Lanterns") + ".avi", demo::WriteAvi(demo::ComposeLanternMovie()));
     demo::TDemoGame game = demo::BuildGame(language);
+    if (traditional) game.db->battle.layout = 0;  // the traditional layout
     out.Bytes(vsk::kDataBaseFileName, game.db->SaveToBytes());
     out.Bytes(vsk::kMapTreeFileName, game.tree->SaveFile());
     for (const auto& map : game.maps) out.Bytes(vsk::MapFileName(map->Id), map->SaveFile());

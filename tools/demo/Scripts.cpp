@@ -158,7 +158,7 @@ TLcfEventScriptList DiceScript() {
 }
 
 void AddTown(TLcfMap& map) {
-  TLcfEventPageItem& seer = AddPerson(map, "Seer Ilsa", 16, 15, 0, 0, "Seer");
+  TLcfEventPageItem& seer = AddPerson(map, "Seer Ilsa", 16, 15, 0, 0, "Visitors");
   seer.SetScript(SeerScript());
   // Nobody stands here until the lantern is found.
   TLcfEventItem& post = *map.events.Get(map.events.LastId() + 1);
@@ -178,7 +178,7 @@ void AddTown(TLcfMap& map) {
 }
 
 void AddCottage(TLcfMap& map) {
-  AddPerson(map, "Lodger Fenn", 6, 5, 1, 3).SetScript(InnScript());
+  AddPerson(map, "Lodger Fenn", 6, 5, 1, 3, "Visitors").SetScript(InnScript());
   // The barrel in the corner hides gold once.
   const int32_t bx = 15, by = 9;
   const int32_t tile = map.upperLayer.Tile(bx, by);
