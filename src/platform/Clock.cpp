@@ -6,10 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace vsk {
 
 namespace {
@@ -66,6 +62,12 @@ uint64_t TSteadyClock::NowMs() { return static_cast<uint64_t>((SteadyNs() - star
 // A page has one thread, and sleeping hands it back to the browser (which
 // draws, plays and takes input meanwhile). Timers tick on the game thread
 // when it wakes: a simulated clock follows the real one.
+extern "C" {
+// The page's own sleep (library_vsk.js): it suspends the program where it
+// waits, however deep in nested frame loops that is.
+void vsk_page_sleep(uint32_t ms);
+}
+
 namespace {
 
 TSimulatedClock& PageTimers() {
@@ -88,7 +90,7 @@ void CatchUp() {
 }  // namespace
 
 void TSteadyClock::Sleep(uint32_t ms) {
-  emscripten_sleep(ms);
+  vsk_page_sleep(ms);
   CatchUp();
 }
 

@@ -51,13 +51,20 @@ function query(c) {
   for (const f of c.shots || []) q.append('shot', String(f));
   for (const w of c.words || []) q.append('word', w);
   if (c.frameTimes) q.set('frametimes', '1');
+  if (c.build === 'vsk_rt') q.set('suspend', 'asyncify');
   return q.toString();
 }
+
+// Chromium runs the player that the browser suspends where it waits; the one
+// rewritten to unwind its stack, which other browsers run, is asked for.
+const builds = ['vsk_rt_jspi', 'vsk_rt'];
 
 // Opens the player page with the case's arguments and waits for its end.
 async function play(c) {
   await browser.go(`${base}/player.html?${query(c)}`);
   const code = await browser.until('return window.vskStatus && window.vskStatus.exited', 120000, 'the player to end');
+  const build = await browser.run('return vskStatus.build');
+  expect(build === (c.build || builds[0]), `the page ran ${build}`);
   if (code !== 0) {
     const s = await browser.run('return window.vskStatus');
     throw new Error(`the player ended with ${code}: ${s.message || s.stderr.join(' / ')}`);
@@ -81,10 +88,12 @@ const cases = [
   { name: 'battle', input: 'battle_auto.txt', shots: [130], words: ['BattleTest', 'x', 'Window', '3', '0', '0', '0'] },
   { name: 'main_menu', input: 'menu.txt', shots: [540] },
 ];
-for (const c of cases) await check(`board ${c.name}@${c.shots.join(',')} as on the desktop`, async () => {
-  await play(c);
-  await compareShots(c);
-});
+for (const build of builds) {
+  for (const c of cases) await check(`${build}: board ${c.name}@${c.shots.join(',')} as on the desktop`, async () => {
+    await play({ ...c, build });
+    await compareShots(c);
+  });
+}
 
 await check('the title music is heard (FluidSynth with the default soundfont)', async () => {
   await browser.go(`${base}/player.html?frames=900`);
@@ -115,10 +124,15 @@ await check('a movie is reported once and skipped', async () => {
   expect(lines.length === 1 && lines[0].includes('VFW_E_NO_DECOMPRESSOR'), `the movie was reported as ${JSON.stringify(lines)}`);
 });
 
-await check('a save survives a reload of the page and Continue loads it', async () => {
-  await play({ input: 'save.txt', frames: 1520 });
+for (const build of builds) await check(`${build}: a save survives a reload of the page and Continue loads it`, async () => {
+  // Each build's own save: what an earlier one kept is gone first.
+  await browser.go(`${base}/vsk_rt.html?wait`);
+  await browser.runAsync(`const done = arguments[arguments.length - 1];
+    const r = indexedDB.deleteDatabase('/persist');
+    r.onsuccess = r.onerror = r.onblocked = () => done();`);
+  await play({ input: 'save.txt', frames: 1520, build });
   await browser.until('return vskStatus.synced > 0 || null', 20000, 'the browser storage to take the save');
-  await play({ name: 'continue', input: 'continue.txt', shots: [305, 370, 510] });
+  await play({ name: 'continue', input: 'continue.txt', shots: [305, 370, 510], build });
   await compareShots({ name: 'continue', shots: [305, 370, 510] });
 });
 
@@ -237,35 +251,42 @@ function walkCost(list) {
 }
 await check('measures', async () => {
   // The steady clock of the page counts from the page's navigation.
-  const starts = [];
-  for (let r = 0; r < 3; ++r) {
-    await play({ frames: 60, words: ['TestPlay'], frameTimes: true });
-    const f = frames(await browser.run("return vskFile('/run/frames.txt')")).find((x) => x.scene === 6 && x.drawn);
-    starts.push((f.start + f.cost) / 1e6);
+  for (const build of builds) {
+    const starts = [];
+    for (let r = 0; r < 3; ++r) {
+      await play({ frames: 60, words: ['TestPlay'], frameTimes: true, build });
+      const f = frames(await browser.run("return vskFile('/run/frames.txt')")).find((x) => x.scene === 6 && x.drawn);
+      starts.push((f.start + f.cost) / 1e6);
+    }
+    const start = starts.sort((a, b) => a - b)[1];
+    rows.push([`page load to the title's first frame (${build}), ms (median of 3)`, start.toFixed(0), '< 2000', start < 2000]);
   }
-  const start = starts.sort((a, b) => a - b)[1];
-  rows.push(['page load to the title\'s first frame, ms (median of 3)', start.toFixed(0), '< 2000', start < 2000]);
 
-  await play({ input: 'walk.txt', frames: 1600, frameTimes: true });
-  const page = walkCost(frames(await browser.run("return vskFile('/run/frames.txt')")));
   const times = join(scratch, 'walk.txt');
   spawnSync(join(native, 'vsk_rt'), ['--headless', '--game', join(native, 'demo'), '--seed', '1', '--input',
     join(root, 'tests/e2e/input/walk.txt'), '--frames', '1600', '--frame-times', times]);
   const desk = walkCost(frames(readFileSync(times, 'utf8')));
-  const ratio = page.mean / desk.mean;
-  rows.push(['town walk: frame cost, page / native headless, ms (mean; median)',
-    `${page.mean.toFixed(3)} / ${desk.mean.toFixed(3)} = ${ratio.toFixed(1)}x; ${page.median.toFixed(3)} / ${desk.median.toFixed(3)}`,
-    '< 3x', ratio < 3]);
-
-  let gz = 0, br = 0, raw = 0;
-  for (const f of ['vsk_rt.html', 'player.html', 'player.js', 'zip.js', 'vsk_rt.js', 'vsk_rt.wasm', 'vsk_rt.data', 'libfluidsynth.js']) {
-    const bytes = readFileSync(join(web, f));
-    raw += bytes.length;
-    gz += gzipSync(bytes, { level: 9 }).length;
-    br += brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  for (const build of builds) {
+    await play({ input: 'walk.txt', frames: 1600, frameTimes: true, build });
+    const page = walkCost(frames(await browser.run("return vskFile('/run/frames.txt')")));
+    const ratio = page.mean / desk.mean;
+    rows.push([`town walk (${build}): frame cost, page / native headless, ms (mean; median)`,
+      `${page.mean.toFixed(3)} / ${desk.mean.toFixed(3)} = ${ratio.toFixed(1)}x; ${page.median.toFixed(3)} / ${desk.median.toFixed(3)}`,
+      '< 3x', ratio < 3]);
   }
-  const mb = (n) => (n / 1048576).toFixed(1);
-  rows.push(['page files, MB: gzip -9 (brotli 11; as stored)', `${mb(gz)} (${mb(br)}; ${mb(raw)})`, '< 15', gz / 1048576 < 15]);
+
+  // What a browser loads: the page, the packed files and one of the players.
+  for (const build of builds) {
+    let gz = 0, br = 0, raw = 0;
+    for (const f of ['vsk_rt.html', 'player.html', 'player.js', 'zip.js', `${build}.js`, `${build}.wasm`, 'vsk_rt.data', 'libfluidsynth.js']) {
+      const bytes = readFileSync(join(web, f));
+      raw += bytes.length;
+      gz += gzipSync(bytes, { level: 9 }).length;
+      br += brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    }
+    const mb = (n) => (n / 1048576).toFixed(1);
+    rows.push([`page files with ${build}, MB: gzip -9 (brotli 11; as stored)`, `${mb(gz)} (${mb(br)}; ${mb(raw)})`, '< 15', gz / 1048576 < 15]);
+  }
 });
 for (const [what, figure, goal, ok] of rows) console.log(`  ${what}: ${figure} (goal ${goal}${ok ? '' : ', missed'})`);
 writeFileSync(join(out, 'measures.txt'), rows.map((r) => r.join('\t')).join('\n') + '\n');

@@ -13,9 +13,26 @@ set(ENV{PKG_CONFIG_PATH} "")
 # Neither the tests nor the benchmarks run in a page.
 set(VSK_TESTS OFF)
 set(VSK_BENCH OFF)
-# Errors travel as exceptions through the whole player.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# How the frame wait, deep inside the game's nested frame loops, hands the
+# page back to the browser until the next frame. "jspi": the browser suspends
+# the program where it waits (WebAssembly's promise integration), and errors
+# travel as WebAssembly's own exceptions. "asyncify": for browsers without
+# that, the whole program is rewritten to unwind and rewind its stack, which
+# costs time in every frame, and exceptions are thrown through JavaScript.
+# ./web builds both and the page runs the first its browser can.
+set(VSK_WEB_SUSPEND asyncify CACHE STRING "how the page's frame wait sleeps: jspi or asyncify")
+set_property(CACHE VSK_WEB_SUSPEND PROPERTY STRINGS jspi asyncify)
+if(VSK_WEB_SUSPEND STREQUAL "jspi")
+  set(_exceptions -fwasm-exceptions)
+  set(VSK_WEB_SUSPEND_LINK -sASYNCIFY=0)
+elseif(VSK_WEB_SUSPEND STREQUAL "asyncify")
+  set(_exceptions -fexceptions)
+  set(VSK_WEB_SUSPEND_LINK -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=vsk_page_sleep)
+else()
+  message(FATAL_ERROR "VSK_WEB_SUSPEND is jspi or asyncify, not \"${VSK_WEB_SUSPEND}\"")
+endif()
+add_compile_options(${_exceptions})
+add_link_options(${_exceptions})
 
 # The files packed with the page, at the paths the player looks for them.
 set(VSK_WEB_FILES
@@ -47,15 +64,15 @@ function(vsk_web_platform)
     get_filename_component(_real ${_f} REALPATH)
     list(APPEND _pack "SHELL:--preload-file ${_real}@${_f}")
   endforeach()
-  # The game's nested frame loops wait for the next frame by sleeping, which
-  # hands control back to the browser.
   target_link_options(vsk_rt PRIVATE
-    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    ${VSK_WEB_SUSPEND_LINK} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sMODULARIZE=1 -sEXPORT_NAME=createVskPlayer -sENVIRONMENT=web -sEXIT_RUNTIME=1
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,addRunDependency,removeRunDependency
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/platform/web/library_vsk.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=vsk_sdl_audio_helpers
     ${_pack})
+  # (In the program itself, not in a library that could leave it out.)
+  target_sources(vsk_rt PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/PageEntry.c)
   add_dependencies(vsk_rt demo_game)
   set_property(TARGET vsk_rt APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/demo.stamp
     ${CMAKE_SOURCE_DIR}/src/platform/web/library_vsk.js)

@@ -49,6 +49,20 @@
     });
   }
 
+  // A browser that can suspend WebAssembly where it waits runs the player
+  // built for that; the others run the one rewritten to unwind its stack,
+  // which is slower (suspend=asyncify asks for it anyway).
+  const build = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function' &&
+    query.get('suspend') !== 'asyncify' ? 'vsk_rt_jspi' : 'vsk_rt';
+  status.build = build;
+  const playerLoaded = new Promise((loaded, failed) => {
+    const script = document.createElement('script');
+    script.src = build + '.js';
+    script.onload = loaded;
+    script.onerror = () => failed(new Error('vsk_rt: ' + script.src + ' could not be loaded'));
+    document.body.appendChild(script);
+  });
+
   // A sent game's folder and file names stay inside its folder.
   function safeName(name) {
     const parts = String(name).split('/').filter((p) => p !== '' && p !== '.');
@@ -58,6 +72,12 @@
 
   async function start(game) {
     await window.vskFluidReady;
+    try {
+      await playerLoaded;
+    } catch (err) {
+      show(err.message);
+      return;
+    }
     // An input script comes from the page's own site only.
     let input = null;
     if (query.has('input')) {
@@ -79,6 +99,8 @@
     let player = null;
     const config = {
       arguments: args,
+      // Both players pack the same files; only their code differs.
+      locateFile: (path, dir) => dir + (path === 'vsk_rt.wasm' ? build + '.wasm' : path),
       canvas: canvas,
       print: (line) => console.log(line),
       printErr: (line) => { status.stderr.push(line); console.warn(line); },
